@@ -1,0 +1,191 @@
+#pragma once
+// Scene objects, their transforms and their components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class World;
+class SceneObject;
+class Component;
+
+enum class Space { World = 0, Self = 1 };
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+
+    SceneObject& gameObject() const { return owner_; }
+
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+    void setLocalEulerAngles(const Vec3& e) { localRotation_ = quatFromEuler(e); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+    void setPosition(const Vec3& p);
+    void setRotation(const Quat& q);
+    void setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
+
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+
+    // Local point to world point (position, rotation and scale), and back.
+    Vec3 transformPoint(const Vec3& p) const;
+    Vec3 inverseTransformPoint(const Vec3& p) const;
+    // Directions use rotation only.
+    Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }
+    Vec3 inverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+
+    // Translation along the world axes or the object's own axes.
+    void translate(const Vec3& v, Space space = Space::Self);
+    // Rotation by Euler angles (degrees) about the object's own axes or the world axes.
+    void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+
+    Transform* parent() const;
+
+private:
+    SceneObject& owner_;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_ = identityQuat();
+    Vec3 localScale_{1.0f};
+};
+
+class SceneObject : public Object {
+public:
+    SceneObject(World& world, std::string name);
+    ~SceneObject() override;
+
+    World& world() const { return world_; }
+
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag);
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    SceneObject* parent() const { return parent_; }
+    const std::vector<SceneObject*>& children() const { return children_; }
+    // Re-parents; with worldPositionStays the world pose is kept, otherwise the local one.
+    void setParent(SceneObject* parent, bool worldPositionStays = true);
+    // Direct child by name, or a path of names separated by '/' ("Arm/Hand").
+    SceneObject* find(std::string_view path) const;
+    // "Root/Arm/Hand".
+    std::string path() const;
+    bool isDescendantOf(const SceneObject* other) const;
+
+    template <class T, class... Args>
+    T* addComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    std::vector<T*> getComponents() const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    bool surviveSceneLoad() const { return surviveSceneLoad_; }
+
+private:
+    friend class World;
+    void attach(std::unique_ptr<Component> c);
+    void propagateActiveChange(bool wasActive);
+
+    World& world_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool surviveSceneLoad_ = false;
+    Transform transform_;
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    // The registered type name, as scene files and logs name it.
+    virtual const char* typeName() const = 0;
+
+    SceneObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const { return gameObject_->transform(); }
+    World& world() const { return gameObject_->world(); }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
+
+    // Frame hooks; the engine calls them on active and enabled components only.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onGUI() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    virtual void onApplicationFocus(bool /*focused*/) {}
+    virtual void onApplicationQuit() {}
+
+    // Routines that run on this component; they end with the component or when its object is
+    // deactivated.
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    bool started() const { return started_; }
+
+private:
+    friend class SceneObject;
+    friend class World;
+    SceneObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
+};
+
+template <class T>
+T* SceneObject::getComponent() const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneObject::getComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+    return out;
+}
+
+}  // namespace engine

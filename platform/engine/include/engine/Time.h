@@ -1,0 +1,48 @@
+#pragma once
+// The engine's clocks. The frame driver advances them; nothing reads the system clock.
+#include <cstdint>
+
+namespace engine {
+
+class Time {
+public:
+    // Scaled frame time; inside a fixed step it is the fixed step's length.
+    float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    // Exponentially smoothed scaled frame time.
+    float smoothDeltaTime() const { return smoothDeltaTime_; }
+    float fixedDeltaTime() const { return fixedDeltaTime_; }
+    float timeScale() const { return timeScale_; }
+    // Scaled seconds since start.
+    double time() const { return time_; }
+    double unscaledTime() const { return unscaledTime_; }
+    // Real seconds since the app started, not affected by the time scale.
+    double realtimeSinceStartup() const { return realtime_; }
+    long frameCount() const { return frameCount_; }
+    bool inFixedStep() const { return inFixedStep_; }
+
+    // The device's local date-time in 100-nanosecond ticks since 0001-01-01 00:00.
+    std::int64_t deviceNowTicks() const { return deviceStartTicks_ + static_cast<std::int64_t>(realtime_ * 1e7); }
+    void setDeviceStartTicks(std::int64_t ticks) { deviceStartTicks_ = ticks; }
+
+    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    void setFixedDeltaTime(float s) { fixedDeltaTime_ = s; }
+
+private:
+    friend class World;
+    float deltaTime_ = 0;
+    float unscaledDeltaTime_ = 0;
+    float smoothDeltaTime_ = 0;
+    float fixedDeltaTime_ = 0.02f;
+    float timeScale_ = 1;
+    double time_ = 0;
+    double unscaledTime_ = 0;
+    double realtime_ = 0;
+    double fixedTime_ = 0;
+    long frameCount_ = 0;
+    bool inFixedStep_ = false;
+    // 2026-01-01 00:00:00 by default.
+    std::int64_t deviceStartTicks_ = 639028224000000000LL;
+};
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#pragma once
+// The world: owner of every scene object, the clocks, input, log and routines, and the frame driver.
+//
+// Order of one frame (step):
+//   1. drain the main-thread queue (reports from other threads)
+//   2. advance the clocks
+//   3. start of components that have not started (before their first fixed step or update)
+//   4. fixed steps, as many as the elapsed time holds: components' fixedUpdate (machines that handle
+//      fixed update among them), then the fixed-step hooks (physics)
+//   5. update of components (machines and their delayed events among them)
+//   6. routines
+//   7. late update of components
+//   8. GUI
+//   9. end-of-frame destruction
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Routine.h"
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+// Work handed to the main thread by other threads.
+class MainThreadQueue {
+public:
+    void post(std::function<void()> fn);
+    void drain();
+
+private:
+    std::mutex mutex_;
+    std::vector<std::function<void()>> pending_;
+};
+
+// Per-world state that a layer above keeps (the machine registry, physics, cameras...).
+class WorldService {
+public:
+    virtual ~WorldService() = default;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+    // Asks for destruction of an object (with its children) or a component; completed at the end
+    // of the frame, after which references to it test as missing.
+    void destroy(Object* object);
+    void markSurviveSceneLoad(SceneObject* object);
+    // Destroys every root object that is not marked to survive, at once, then runs `build` with
+    // activation held back, so components wake (awake, onEnable) after all fields are set.
+    void loadScene(const std::function<void(World&)>& build);
+    // Holds back awake/onEnable of new components until endLoad (what loadScene does around build).
+    void beginLoad() { loading_ = true; }
+    void endLoad();
+    bool loading() const { return loading_; }
+
+    // Objects in creation order (children included), live ones only.
+    const std::vector<SceneObject*>& objects() const { return objectOrder_; }
+    std::vector<SceneObject*> rootObjects() const;
+    // First object whose path (or, with no '/', name) matches.
+    SceneObject* find(std::string_view path) const;
+    // Components in the order they were added.
+    const std::vector<Component*>& components() const { return componentOrder_; }
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Input& input() { return input_; }
+    Log& log() { return log_; }
+    RoutineScheduler& routines() { return routines_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+
+    // One frame of `dt` unscaled seconds.
+    void step(float dt);
+
+    void sendApplicationPause(bool paused);
+    void sendApplicationFocus(bool focused);
+    void sendApplicationQuit();
+    bool quitRequested() const { return quitRequested_; }
+
+    // Called once per fixed step after the components (physics and the like).
+    int addFixedStepHook(std::function<void()> hook);
+    void removeFixedStepHook(int id);
+
+    template <class T>
+    T& service() {
+        static const char key = 0;
+        for (auto& [k, s] : services_)
+            if (k == &key) return static_cast<T&>(*s);
+        services_.emplace_back(&key, std::make_unique<T>(*this));
+        return static_cast<T&>(*services_.back().second);
+    }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    void registerObject(SceneObject* o);
+    void registerComponent(Component* c);
+    void completeDestruction();
+    void destroyNow(SceneObject* o);
+    void wake(Component* c);
+    template <class Fn>
+    void forEachActiveComponent(Fn&& fn);
+
+    std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, in creation order
+    std::vector<SceneObject*> objectOrder_;
+    std::vector<Component*> componentOrder_;
+    std::vector<Object*> pendingDestroy_;
+    std::vector<std::pair<int, std::function<void()>>> fixedHooks_;
+    std::vector<std::pair<const void*, std::unique_ptr<WorldService>>> services_;
+    int nextHook_ = 1;
+    Time time_;
+    Input input_;
+    Log log_;
+    RoutineScheduler routines_;
+    MainThreadQueue mainThread_;
+    bool quitRequested_ = false;
+    bool tearingDown_ = false;
+    bool loading_ = false;
+};
+
+}  // namespace engine

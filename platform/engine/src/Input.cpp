@@ -1,0 +1,37 @@
+#include "engine/Input.h"
+
+namespace engine {
+
+Input::Axis* Input::find(std::string_view name) {
+    for (Axis& a : axes_)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+const Input::Axis* Input::find(std::string_view name) const {
+    for (const Axis& a : axes_)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+Input::Axis& Input::findOrAdd(std::string_view name) {
+    if (Axis* a = find(name)) return *a;
+    axes_.push_back({std::string(name), 0, 0});
+    return axes_.back();
+}
+
+float Input::getAxis(std::string_view name) const {
+    const Axis* a = find(name);
+    return a ? a->smoothed : 0.0f;
+}
+float Input::getAxisRaw(std::string_view name) const {
+    const Axis* a = find(name);
+    return a ? a->raw : 0.0f;
+}
+void Input::setAxis(std::string_view name, float smoothed, float raw) {
+    Axis& a = findOrAdd(name);
+    a.smoothed = smoothed;
+    a.raw = raw;
+}
+void Input::setAxisSmoothed(std::string_view name, float value) { findOrAdd(name).smoothed = value; }
+void Input::setAxisRaw(std::string_view name, float value) { findOrAdd(name).raw = value; }
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+#pragma once
+// The type registry: every action and component type by its class name, with its editor category,
+// its field description and, for components, its public operations callable by name.
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/SceneObject.h"
+#include "fsm/Fields.h"
+#include "fsm/StateAction.h"
+#include "fsm/Value.h"
+
+namespace fsm {
+
+// A public operation of a component, callable by name from machines, scripts and scenes.
+struct Operation {
+    std::string name;
+    std::vector<VarKind> params;
+    bool isRoutine = false;  // starts a routine on the component
+    std::function<void(engine::Component&, std::span<const Value>)> invoke;
+};
+
+namespace detail {
+template <class T>
+struct ParamKind {
+    using D = std::remove_cvref_t<T>;
+    static constexpr VarKind kind = HolderKind<D>::kind;
+};
+template <class T>
+std::remove_cvref_t<T> fromValue(const Value& v) {
+    using D = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<D, float>) {
+        if (auto n = numberFromValue(v)) return *n;
+        return 0.0f;
+    } else if constexpr (std::is_same_v<D, std::int32_t>) {
+        if (auto n = numberFromValue(v)) return static_cast<std::int32_t>(*n);
+        return 0;
+    } else {
+        if (auto p = std::get_if<D>(&v)) return *p;
+        return D{};
+    }
+}
+}  // namespace detail
+
+template <class C>
+class Operations {
+public:
+    explicit Operations(std::vector<Operation>& out) : out_(out) {}
+
+    // A method taking values of holder kinds (float, int, bool, string, vectors, object refs...).
+    // A method that returns a Routine is started as a routine of the component.
+    template <class R, class... Args>
+    Operations& add(const char* name, R (C::*method)(Args...)) {
+        Operation op;
+        op.name = name;
+        op.params = {detail::ParamKind<Args>::kind...};
+        op.isRoutine = std::is_same_v<R, engine::Routine>;
+        op.invoke = [method](engine::Component& c, std::span<const Value> args) {
+            call(static_cast<C&>(c), method, args, std::index_sequence_for<Args...>{});
+        };
+        out_.push_back(std::move(op));
+        return *this;
+    }
+
+private:
+    template <class R, class... Args, std::size_t... I>
+    static void call(C& c, R (C::*method)(Args...), std::span<const Value> args, std::index_sequence<I...>) {
+        if constexpr (std::is_same_v<R, engine::Routine>) {
+            c.startRoutine((c.*method)(detail::fromValue<Args>(I < args.size() ? args[I] : Value{})...));
+        } else {
+            (c.*method)(detail::fromValue<Args>(I < args.size() ? args[I] : Value{})...);
+        }
+    }
+    std::vector<Operation>& out_;
+};
+
+enum class TypeKind { Action, Component };
+
+struct TypeInfo {
+    std::string name;
+    std::string category;  // actions: the editor category; components: empty
+    TypeKind kind = TypeKind::Action;
+    std::function<std::unique_ptr<StateAction>()> createAction;         // actions
+    std::function<engine::Component*(engine::SceneObject&)> addTo;      // components
+    std::function<void(engine::Component&, FieldVisitor&)> describe;    // components
+    std::vector<Operation> operations;                                  // components
+
+    const Operation* operation(std::string_view opName) const;
+};
+
+class TypeRegistry {
+public:
+    // An action type: default-constructible, with FSM_TYPE and describe().
+    template <class A>
+    void action(const char* category) {
+        TypeInfo t;
+        t.name = A::kTypeName;
+        t.category = category;
+        t.kind = TypeKind::Action;
+        t.createAction = [] { return std::unique_ptr<StateAction>(new A()); };
+        add(std::move(t));
+    }
+
+    // A component type: default-constructible. Its fields come from `describe` (or its own
+    // describe(FieldVisitor&) member), its operations from a static operations(Operations<C>&).
+    template <class C>
+    void component(std::function<void(C&, FieldVisitor&)> describe = nullptr) {
+        TypeInfo t;
+        t.name = C::kTypeName;
+        t.kind = TypeKind::Component;
+        t.addTo = [](engine::SceneObject& o) -> engine::Component* { return o.addComponent<C>(); };
+        if (describe) {
+            t.describe = [describe](engine::Component& c, FieldVisitor& v) { describe(static_cast<C&>(c), v); };
+        } else if constexpr (requires(C& c, FieldVisitor& v) { c.describe(v); }) {
+            t.describe = [](engine::Component& c, FieldVisitor& v) { static_cast<C&>(c).describe(v); };
+        } else {
+            t.describe = [](engine::Component&, FieldVisitor&) {};
+        }
+        if constexpr (requires(Operations<C>& ops) { C::operations(ops); }) {
+            Operations<C> ops(t.operations);
+            C::operations(ops);
+        }
+        add(std::move(t));
+    }
+
+    const TypeInfo* find(std::string_view name) const;
+    // In registration order.
+    const std::vector<TypeInfo>& types() const { return types_; }
+    // A new action of that type with its reset applied, or nullptr.
+    std::unique_ptr<StateAction> createAction(std::string_view name) const;
+    // The registered type closest in spelling to `name`, for "did you mean" hints (empty if none).
+    std::string nearest(std::string_view name, TypeKind kind) const;
+
+private:
+    void add(TypeInfo t);
+    std::vector<TypeInfo> types_;
+};
+
+// Edit distance, for suggestions.
+std::size_t editDistance(std::string_view a, std::string_view b);
+// The candidate closest to `name` within a distance that makes it a plausible typo, or empty.
+std::string nearestName(std::string_view name, const std::vector<std::string>& candidates);
+
+}  // namespace fsm

@@ -1,0 +1,83 @@
+#pragma once
+// The runtime's per-world state: the running machines, delayed-event handles, observers for traces
+// and the random source of weighted picks.
+#include <cstdint>
+#include <random>
+#include <string_view>
+#include <vector>
+
+#include "engine/World.h"
+#include "fsm/Event.h"
+#include "fsm/Holders.h"
+
+namespace fsm {
+
+class StateMachine;
+class State;
+class StatecraftFSM;
+
+// Sees what machines do, for the player's trace. Every call is optional.
+class FsmObserver {
+public:
+    virtual ~FsmObserver() = default;
+    // `target` is the state the event leads to, or nullptr when nothing handles it; `pending` when
+    // it arrived while a change of state was already held.
+    virtual void eventReceived(const StateMachine&, const FsmEvent&, const State* /*target*/, bool /*pending*/) {}
+    virtual void stateEntered(const StateMachine&, const State* /*from*/, const State& /*to*/) {}
+    virtual void delayedEventScheduled(const StateMachine&, const FsmEvent&, float /*delay*/) {}
+};
+
+class FsmRuntime : public engine::WorldService {
+public:
+    explicit FsmRuntime(engine::World& world) : world_(world), rng_(5489u) {}
+
+    engine::World& world() const { return world_; }
+
+    // Every machine (sub-machines included) in creation order.
+    const std::vector<StateMachine*>& machines() const { return machines_; }
+    void add(StateMachine* m) { machines_.push_back(m); }
+    void remove(StateMachine* m);
+
+    // Every running machine gets the event of that name; callable by components.
+    void broadcast(FsmEvent* e, const StateMachine* exclude = nullptr);
+
+    std::uint64_t newDelayedId();
+    void delayedDone(std::uint64_t id);
+    bool isPending(std::uint64_t id) const;
+
+    void seed(std::uint32_t s) { rng_.seed(s); }
+    // Uniform in [0, 1).
+    float random01() { return static_cast<float>(rng_() >> 8) * (1.0f / 16777216.0f); }
+
+    // Runtime logging into machine logs and the engine log.
+    bool loggingEnabled = true;
+
+    void addObserver(FsmObserver* o) { observers_.push_back(o); }
+    void removeObserver(FsmObserver* o);
+    const std::vector<FsmObserver*>& observers() const { return observers_; }
+
+private:
+    engine::World& world_;
+    std::vector<StateMachine*> machines_;
+    std::vector<std::uint64_t> pendingDelayed_;
+    std::vector<FsmObserver*> observers_;
+    std::uint64_t nextDelayed_ = 1;
+    std::mt19937 rng_;
+};
+
+FsmRuntime& runtime(engine::World& world);
+
+// Broadcast of an event by name to every running machine of the world.
+void broadcastEventByName(engine::World& world, std::string_view eventName);
+
+// The bool variable of that name, or nothing.
+Variable* findBoolVariable(VariableSet& vars, std::string_view name);
+// The int variable of that name bound into a holder; when there is none, a detached holder of that
+// name whose writes reach nobody.
+IntVar findIntVariable(VariableSet& vars, std::string_view name);
+
+// Host components on an object, in component order, and the first one.
+std::vector<StatecraftFSM*> hostComponents(const engine::SceneObject& object);
+StatecraftFSM* firstHostComponent(const engine::SceneObject& object);
+
+}  // namespace fsm

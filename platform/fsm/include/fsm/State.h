@@ -1,0 +1,51 @@
+#pragma once
+// A state: an ordered list of actions and the transitions that leave it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fsm/StateAction.h"
+
+namespace fsm {
+
+class StateMachine;
+
+struct Transition {
+    FsmEvent* event = nullptr;
+    class State* target = nullptr;
+};
+
+class State {
+public:
+    State(StateMachine& machine, std::string name) : machine_(machine), name_(std::move(name)) {}
+
+    const std::string& name() const { return name_; }
+    StateMachine& machine() const { return machine_; }
+
+    StateAction& addAction(std::unique_ptr<StateAction> action);
+    template <class T>
+    T& add() {
+        return static_cast<T&>(addAction(std::make_unique<T>()));
+    }
+    const std::vector<std::unique_ptr<StateAction>>& actions() const { return actions_; }
+
+    void addTransition(FsmEvent* event, State* target) { transitions_.push_back({event, target}); }
+    const std::vector<Transition>& transitions() const { return transitions_; }
+    // The target of this state's transition on `event`, or nullptr.
+    State* transitionOn(const FsmEvent* event) const {
+        for (const Transition& t : transitions_)
+            if (t.event == event) return t.target;
+        return nullptr;
+    }
+
+private:
+    friend class StateMachine;
+    StateMachine& machine_;
+    std::string name_;
+    std::vector<std::unique_ptr<StateAction>> actions_;
+    std::vector<StateAction*> entered_;  // this stay: actions that got enter
+    std::vector<StateAction*> active_;   // this stay: entered and not finished
+    std::vector<Transition> transitions_;
+};
+
+}  // namespace fsm

@@ -1,0 +1,116 @@
+#pragma once
+// The base of every action a state runs, and the operations actions call on the runtime.
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/Routine.h"
+#include "engine/World.h"
+#include "fsm/Event.h"
+#include "fsm/Fields.h"
+#include "fsm/Holders.h"
+
+namespace fsm {
+
+class State;
+class StateMachine;
+class FsmComponent;
+
+// Declares the registered type name of an action or component class.
+#define FSM_TYPE(Name)                                 \
+    static constexpr const char* kTypeName = #Name;   \
+    const char* typeName() const override { return kTypeName; }
+
+class StateAction {
+public:
+    virtual ~StateAction() = default;
+    virtual const char* typeName() const = 0;
+
+    // Public configuration fields in declaration order (a derived class describes its base first).
+    virtual void describe(FieldVisitor& /*v*/) {}
+
+    // Hooks; the runtime calls them, the defaults do nothing.
+    virtual void reset() {}
+    virtual void preprocess() {}
+    virtual void init() {}
+    virtual void enter() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}
+    virtual void exit() {}
+    virtual std::string errorCheck() { return {}; }
+    virtual void drawDebug() {}
+
+    // Designer switch: a disabled action gets no enter and no per-frame hooks.
+    bool enabled = true;
+
+    bool finished() const { return finished_; }
+
+    engine::SceneObject* owner() const { return owner_; }
+    StateMachine* machine() const { return machine_; }
+    State* state() const { return state_; }
+    engine::World& world() const;
+
+protected:
+    // ---- operations on the runtime ----
+    void finish();
+    void sendEvent(const EventRef& e);
+    DelayedEvent sendDelayedEvent(const EventRef& e, float delay);
+    bool wasSent(const DelayedEvent* handle) const;
+    void broadcastEvent(const EventRef& e, bool excludeSelf);
+    void sendEventToObject(engine::SceneObject* target, std::string_view eventName, bool sendToChildren,
+                           bool excludeSelf);
+    FsmEvent* eventByName(std::string_view name);
+    StateMachine* findSubMachine(std::string_view name) const;
+    StateMachine* machineOnObject(engine::SceneObject* object, std::string_view machineName);
+    engine::RoutineId startRoutine(engine::Routine routine);
+    void stopRoutine(engine::RoutineId id);
+    void logWarning(std::string_view text);
+    void logError(std::string_view text);
+    engine::SceneObject* resolveOwnerTarget(const OwnerTarget* target) const;
+    engine::SceneObject* resolveOwnerTarget(const OwnerTarget& target) const { return resolveOwnerTarget(&target); }
+    void requestLateUpdate();
+    void requestFixedUpdate();
+    int randomWeightedIndex(std::span<const FloatVar> weights);
+    float realTime() const;
+    bool isVisible(engine::SceneObject* object) const;
+
+private:
+    friend class State;
+    friend class StateMachine;
+    engine::SceneObject* owner_ = nullptr;
+    StateMachine* machine_ = nullptr;
+    State* state_ = nullptr;
+    bool finished_ = false;
+};
+
+// The runtime's warning when update cache finds nothing on a target.
+std::string missingComponentText(const char* kind, const engine::SceneObject* target);
+
+// Base of actions that work on one component kind of a target object; keeps the last target and
+// what was found on it.
+template <class C>
+class ComponentCacheAction : public StateAction {
+protected:
+    // True when the target carries the component; afterwards `cachedComponent()` is it.
+    bool updateCache(engine::SceneObject* target) {
+        if (!target || !engine::Ref<engine::SceneObject>(target)) return false;
+        if (!cachedComponent_ || cachedObject_.get() != target) {
+            cachedObject_ = target;
+            C* found = target->getComponent<C>();
+            cachedComponent_ = found;
+            if (!found) logComponentMissing(C::kTypeName, target);
+        }
+        return static_cast<bool>(cachedComponent_);
+    }
+    C* cachedComponent() const { return cachedComponent_.get(); }
+
+private:
+    void logComponentMissing(const char* kind, engine::SceneObject* target) {
+        this->logWarning(missingComponentText(kind, target));
+    }
+    engine::Ref<engine::SceneObject> cachedObject_;
+    engine::Ref<C> cachedComponent_;
+};
+
+}  // namespace fsm

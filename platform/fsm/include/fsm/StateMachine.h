@@ -1,0 +1,148 @@
+#pragma once
+// A state machine: states, transitions, variables, events, sub-machines, and the driver that decides
+// when each action hook runs.
+//
+// State changes requested while a hook runs (an action sending an event to its own machine) are
+// held and applied when the hook returns: the actions behind it in the same pass get no call, and
+// no action's exit runs while its own hook is on the stack. The first event that has a transition
+// wins; later events sent during the same hook are reported as arriving while a change is pending
+// and take no transition. Events that arrive while no hook of the machine runs (from a component or
+// another machine) are handled at once. The state's own transitions are looked up before the
+// machine's global transitions.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/World.h"
+#include "fsm/Event.h"
+#include "fsm/State.h"
+#include "fsm/Variables.h"
+
+namespace fsm {
+
+class StatecraftFSM;
+
+struct MachineLogEntry {
+    engine::LogLevel level;
+    std::string state;
+    std::string action;
+    std::string text;
+};
+
+class StateMachine {
+public:
+    StateMachine(engine::World& world, std::string name);
+    ~StateMachine();
+    StateMachine(const StateMachine&) = delete;
+    StateMachine& operator=(const StateMachine&) = delete;
+
+    // ---- structure (built by the loader or a test, before initialise) ----
+    const std::string& name() const { return name_; }
+    engine::World& world() const { return world_; }
+    VariableSet& variables() { return variables_; }
+    const VariableSet& variables() const { return variables_; }
+
+    State& addState(std::string name);
+    State* findState(std::string_view name) const;
+    const std::vector<std::unique_ptr<State>>& states() const { return states_; }
+    void setStartState(State* s) { startState_ = s; }
+    State* startState() const { return startState_; }
+    void addGlobalTransition(FsmEvent* event, State* target) { globalTransitions_.push_back({event, target}); }
+    const std::vector<Transition>& globalTransitions() const { return globalTransitions_; }
+    // Events the machine declares (the editor's event list); transitions use them.
+    FsmEvent* declareEvent(std::string_view name, bool global = false);
+    const std::vector<FsmEvent*>& declaredEvents() const { return declaredEvents_; }
+    bool declares(const FsmEvent* e) const;
+
+    StateMachine& addSubMachine(std::string name);
+    const std::vector<std::unique_ptr<StateMachine>>& subMachines() const { return subMachines_; }
+    StateMachine* findSubMachine(std::string_view name) const;
+    StateMachine* hostMachine() const { return hostMachine_; }
+
+    // Pending delayed events survive leaving the state when set.
+    bool keepDelayedEvents = false;
+
+    // ---- facts ----
+    StatecraftFSM* hostComponent() const { return host_; }
+    engine::SceneObject* owner() const { return owner_; }
+    State* activeState() const { return active_; }
+    const std::string& activeStateName() const;
+    bool initialized() const { return initialized_; }
+    bool running() const;
+    bool handlesLateUpdate() const { return handlesLateUpdate_; }
+    bool handlesFixedUpdate() const { return handlesFixedUpdate_; }
+    // "Player/Arm" + " (" + name + ")", for traces.
+    std::string label() const;
+    const std::vector<MachineLogEntry>& log() const { return log_; }
+    // Problems found while binding holders at initialise (a variable that is missing or of the
+    // wrong kind). The loader reports them before anything runs; here they are logged.
+    const std::vector<std::string>& bindErrors() const { return bindErrors_; }
+
+    // ---- lifecycle, driven by the host component ----
+    // Binds every holder, then preprocess (once per machine, remembered) and initialisation.
+    void initialize(StatecraftFSM& host, engine::SceneObject& owner);
+    void start();  // enters the start state
+    void stop();   // leaves the active state (exit) and stops
+    void update();
+    void lateUpdate();
+    void fixedUpdate();
+
+    // ---- events ----
+    void sendEvent(FsmEvent* event);
+    DelayedEvent sendDelayedEvent(FsmEvent* event, float delay);
+    int pendingDelayedEvents() const { return static_cast<int>(delayed_.size()); }
+
+    // ---- operations actions ask for ----
+    void requestLateUpdate();
+    void requestFixedUpdate();
+    void record(engine::LogLevel level, const StateAction* action, std::string_view text);
+
+private:
+    enum class Phase { Update, LateUpdate, FixedUpdate };
+    struct Pending {
+        std::uint64_t id;
+        FsmEvent* event;
+        double fireAt;  // scaled time
+        long frame;     // frame it was scheduled in
+    };
+    void bindAll();
+    void runPhase(Phase phase);
+    void enterState(State* state);
+    void exitActive();
+    // Applies held transitions and finished events until the machine settles.
+    void settle();
+    void checkFinished();
+    void processDelayed();
+    State* targetFor(const FsmEvent* e) const;
+    void bindContext(StateAction& a, State& s);
+
+    engine::World& world_;
+    std::string name_;
+    VariableSet variables_;
+    std::vector<std::unique_ptr<State>> states_;
+    std::vector<Transition> globalTransitions_;
+    std::vector<FsmEvent*> declaredEvents_;
+    std::vector<std::unique_ptr<StateMachine>> subMachines_;
+    std::vector<std::string> bindErrors_;
+    std::vector<MachineLogEntry> log_;
+    std::vector<Pending> delayed_;
+    StateMachine* hostMachine_ = nullptr;
+    StatecraftFSM* host_ = nullptr;
+    engine::SceneObject* owner_ = nullptr;
+    State* startState_ = nullptr;
+    State* active_ = nullptr;
+    State* pendingTarget_ = nullptr;
+    FsmEvent* pendingEvent_ = nullptr;
+    int hookDepth_ = 0;
+    bool finishedRaised_ = false;
+    bool exiting_ = false;
+    bool prepared_ = false;
+    bool initialized_ = false;
+    bool started_ = false;
+    bool handlesLateUpdate_ = false;
+    bool handlesFixedUpdate_ = false;
+};
+
+}  // namespace fsm

@@ -1,0 +1,35 @@
+#pragma once
+// The host component: carries one state machine on a scene object and steps it with the frame.
+#include <memory>
+
+#include "engine/SceneObject.h"
+#include "fsm/StateMachine.h"
+
+namespace fsm {
+
+class StatecraftFSM : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "StatecraftFSM";
+    const char* typeName() const override { return kTypeName; }
+
+    explicit StatecraftFSM(engine::World& world, std::string machineName = "FSM");
+    ~StatecraftFSM() override;
+
+    StateMachine& machine() { return *machine_; }
+    const StateMachine& machine() const { return *machine_; }
+
+    // Initialises the machine now (otherwise done when the component wakes).
+    void initialize();
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void lateUpdate() override;
+    void fixedUpdate() override;
+    void onDestroy() override;
+
+private:
+    std::unique_ptr<StateMachine> machine_;
+};
+
+}  // namespace fsm

@@ -1,0 +1,378 @@
+#include "fsm/StateMachine.h"
+
+#include <algorithm>
+
+#include "fsm/Runtime.h"
+#include "fsm/StatecraftFSM.h"
+
+namespace fsm {
+
+namespace {
+// A machine that keeps switching state on its own events within one settle is stopped here.
+constexpr int kMaxTransitionsPerSettle = 100;
+
+// Binds every holder field of an action to the machine's variables and events.
+class Binder : public FieldVisitor {
+public:
+    Binder(StateMachine& m, const State& s, const StateAction& a, std::vector<std::string>& errors)
+        : m_(m), s_(s), a_(a), errors_(errors) {}
+
+    void field(std::string_view name, FieldRef ref, const FieldMeta& meta) override {
+        field_ = name;
+        std::visit([&](auto r) { bindOne(r, meta); }, ref);
+    }
+
+private:
+    void error(std::string_view what) {
+        errors_.push_back(m_.name() + "/" + s_.name() + "/" + a_.typeName() + "." + std::string(field_) + ": " +
+                          std::string(what));
+    }
+
+    template <class H>
+    void holder(H& h, const FieldMeta& meta) {
+        if (meta.mustNameVariable) h.makeNoneIfUnset();
+        if (!h.usesVariable() || h.isNone()) return;
+        Variable* v = m_.variables().find(h.variableName());
+        if (!v) {
+            error("no variable named '" + h.variableName() + "'");
+            return;
+        }
+        if (!h.bind(*v))
+            error("variable '" + h.variableName() + "' is " + varKindName(v->kind) + ", not the kind this field takes");
+    }
+
+    // Plain values and component fields have nothing to bind.
+    template <class T>
+    void bindOne(T, const FieldMeta&) {}
+    template <class T, VarKind K>
+    void bindOne(Var<T, K>* h, const FieldMeta& meta) { holder(*h, meta); }
+    void bindOne(EnumVar* h, const FieldMeta& meta) { holder(*h, meta); }
+    void bindOne(ArrayVar* h, const FieldMeta& meta) { holder(*h, meta); }
+    void bindOne(AnyVar* h, const FieldMeta& meta) {
+        h->makeNoneIfUnset();
+        holder(*h, meta);
+    }
+    void bindOne(EventRef* e, const FieldMeta&) {
+        if (!e->event() && !e->name().empty()) e->bind(events(m_.world()).getOrCreate(e->name()));
+    }
+    void bindOne(OwnerTarget* t, const FieldMeta&) { holder(t->gameObject, {}); }
+    void bindOne(EventTargetSpec* t, const FieldMeta&) {
+        holder(t->excludeSelf, {});
+        holder(t->gameObject.gameObject, {});
+        holder(t->fsmName, {});
+        holder(t->sendToChildren, {});
+        holder(t->fsmComponent, {});
+    }
+    template <class T>
+    void bindOne(std::vector<T>* list, const FieldMeta& meta) {
+        for (T& item : *list) bindOne(&item, meta);
+    }
+
+    StateMachine& m_;
+    const State& s_;
+    const StateAction& a_;
+    std::vector<std::string>& errors_;
+    std::string_view field_;
+};
+}  // namespace
+
+StateMachine::StateMachine(engine::World& world, std::string name) : world_(world), name_(std::move(name)) {
+    runtime(world_).add(this);
+}
+
+StateMachine::~StateMachine() {
+    for (const Pending& p : delayed_) runtime(world_).delayedDone(p.id);
+    runtime(world_).remove(this);
+}
+
+State& StateMachine::addState(std::string name) {
+    states_.push_back(std::make_unique<State>(*this, std::move(name)));
+    if (!startState_) startState_ = states_.back().get();
+    return *states_.back();
+}
+
+State* StateMachine::findState(std::string_view name) const {
+    for (const auto& s : states_)
+        if (s->name() == name) return s.get();
+    return nullptr;
+}
+
+FsmEvent* StateMachine::declareEvent(std::string_view name, bool global) {
+    FsmEvent* e = events(world_).getOrCreate(name);
+    if (global) e->setGlobal(true);
+    if (!declares(e)) declaredEvents_.push_back(e);
+    return e;
+}
+
+bool StateMachine::declares(const FsmEvent* e) const {
+    return std::find(declaredEvents_.begin(), declaredEvents_.end(), e) != declaredEvents_.end();
+}
+
+StateMachine& StateMachine::addSubMachine(std::string name) {
+    subMachines_.push_back(std::make_unique<StateMachine>(world_, std::move(name)));
+    subMachines_.back()->hostMachine_ = this;
+    return *subMachines_.back();
+}
+
+StateMachine* StateMachine::findSubMachine(std::string_view name) const {
+    for (const auto& m : subMachines_)
+        if (m->name() == name) return m.get();
+    return nullptr;
+}
+
+const std::string& StateMachine::activeStateName() const {
+    static const std::string empty;
+    return active_ ? active_->name() : empty;
+}
+
+bool StateMachine::running() const {
+    if (!started_) return false;
+    if (hostMachine_) return hostMachine_->running();
+    return host_ && host_->isActiveAndEnabled() && !host_->destroyRequested();
+}
+
+std::string StateMachine::label() const {
+    std::string out = owner_ ? owner_->path() : std::string("?");
+    out += " (";
+    if (hostMachine_) out += hostMachine_->name() + "/";
+    out += name_ + ")";
+    return out;
+}
+
+void StateMachine::bindContext(StateAction& a, State& s) {
+    a.owner_ = owner_;
+    a.machine_ = this;
+    a.state_ = &s;
+}
+
+void StateMachine::bindAll() {
+    for (auto& s : states_) {
+        // Reserve the per-stay lists once, so entering a state allocates nothing.
+        s->entered_.reserve(s->actions_.size());
+        s->active_.reserve(s->actions_.size());
+        for (auto& a : s->actions_) {
+            Binder b(*this, *s, *a, bindErrors_);
+            a->describe(b);
+        }
+    }
+    for (const std::string& e : bindErrors_) world_.log().error(e);
+}
+
+void StateMachine::initialize(StatecraftFSM& host, engine::SceneObject& owner) {
+    if (initialized_) return;
+    host_ = &host;
+    owner_ = &owner;
+    bindAll();
+    for (auto& sub : subMachines_) sub->initialize(host, owner);
+    if (!prepared_) {
+        prepared_ = true;
+        for (auto& s : states_)
+            for (auto& a : s->actions_) {
+                bindContext(*a, *s);
+                a->preprocess();
+            }
+    }
+    for (auto& s : states_)
+        for (auto& a : s->actions_) {
+            bindContext(*a, *s);
+            a->init();
+        }
+    initialized_ = true;
+}
+
+void StateMachine::requestLateUpdate() {
+    for (StateMachine* m = this; m; m = m->hostMachine_) m->handlesLateUpdate_ = true;
+}
+
+void StateMachine::requestFixedUpdate() {
+    for (StateMachine* m = this; m; m = m->hostMachine_) m->handlesFixedUpdate_ = true;
+}
+
+void StateMachine::record(engine::LogLevel level, const StateAction* action, std::string_view text) {
+    if (!runtime(world_).loggingEnabled) return;
+    log_.push_back({level, activeStateName(), action ? action->typeName() : "", std::string(text)});
+    world_.log().write(level, text);
+}
+
+void StateMachine::start() {
+    if (started_ || !initialized_) return;
+    started_ = true;
+    for (auto& sub : subMachines_) sub->start();
+    if (startState_) {
+        ++hookDepth_;
+        enterState(startState_);
+        --hookDepth_;
+        settle();
+    }
+}
+
+void StateMachine::stop() {
+    if (!started_) return;
+    for (auto& sub : subMachines_) sub->stop();
+    ++hookDepth_;
+    exitActive();
+    --hookDepth_;
+    active_ = nullptr;
+    pendingTarget_ = nullptr;
+    started_ = false;
+}
+
+State* StateMachine::targetFor(const FsmEvent* e) const {
+    if (active_)
+        if (State* t = active_->transitionOn(e)) return t;
+    for (const Transition& t : globalTransitions_)
+        if (t.event == e) return t.target;
+    return nullptr;
+}
+
+void StateMachine::sendEvent(FsmEvent* event) {
+    if (!event || !started_) return;
+    FsmRuntime& rt = runtime(world_);
+    // Events sent from exit hooks take no transition: the machine is already on its way out.
+    const bool alreadyPending = pendingTarget_ != nullptr || exiting_;
+    State* target = alreadyPending ? nullptr : targetFor(event);
+    for (FsmObserver* o : rt.observers()) o->eventReceived(*this, *event, target, alreadyPending);
+    if (!target) return;
+    pendingTarget_ = target;
+    pendingEvent_ = event;
+    if (hookDepth_ == 0) settle();
+}
+
+DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay) {
+    if (!event) return {};
+    FsmRuntime& rt = runtime(world_);
+    const std::uint64_t id = rt.newDelayedId();
+    delayed_.push_back({id, event, world_.time().time() + static_cast<double>(delay), world_.time().frameCount()});
+    for (FsmObserver* o : rt.observers()) o->delayedEventScheduled(*this, *event, delay);
+    return {id};
+}
+
+void StateMachine::exitActive() {
+    if (!active_) return;
+    exiting_ = true;
+    for (StateAction* a : active_->entered_) {
+        bindContext(*a, *active_);
+        a->exit();
+    }
+    exiting_ = false;
+    active_->entered_.clear();
+    active_->active_.clear();
+    if (!keepDelayedEvents) {
+        FsmRuntime& rt = runtime(world_);
+        for (const Pending& p : delayed_) rt.delayedDone(p.id);
+        delayed_.clear();
+    }
+}
+
+void StateMachine::enterState(State* state) {
+    State* from = active_;
+    active_ = state;
+    finishedRaised_ = false;
+    for (FsmObserver* o : runtime(world_).observers()) o->stateEntered(*this, from, *state);
+    state->entered_.clear();
+    state->active_.clear();
+    for (auto& up : state->actions_) {
+        StateAction* a = up.get();
+        if (!a->enabled) continue;
+        bindContext(*a, *state);
+        a->finished_ = false;
+        state->entered_.push_back(a);
+        a->enter();
+        if (!a->finished_) state->active_.push_back(a);
+        if (pendingTarget_ || active_ != state) break;  // a state change is held: the rest get no enter
+    }
+}
+
+void StateMachine::checkFinished() {
+    if (!active_ || pendingTarget_ || finishedRaised_) return;
+    if (!active_->active_.empty()) return;
+    finishedRaised_ = true;
+    sendEvent(events(world_).finished());
+}
+
+void StateMachine::settle() {
+    if (hookDepth_ != 0) return;
+    int transitions = 0;
+    for (;;) {
+        if (!pendingTarget_) {
+            ++hookDepth_;
+            checkFinished();
+            --hookDepth_;
+            if (!pendingTarget_) return;
+        }
+        if (++transitions > kMaxTransitionsPerSettle) {
+            world_.log().error("State machine " + label() + " changed state more than 100 times in one step; stopped");
+            pendingTarget_ = nullptr;
+            started_ = false;
+            return;
+        }
+        State* target = pendingTarget_;
+        pendingTarget_ = nullptr;
+        pendingEvent_ = nullptr;
+        ++hookDepth_;
+        exitActive();
+        enterState(target);
+        --hookDepth_;
+    }
+}
+
+void StateMachine::processDelayed() {
+    if (delayed_.empty()) return;
+    const double now = world_.time().time() + 1e-6;
+    const long frame = world_.time().frameCount();
+    FsmRuntime& rt = runtime(world_);
+    // In order of scheduling. Sending may change state (which drops the pending list) or schedule
+    // new events, so the scan starts over after each send; events scheduled this frame wait.
+    for (std::size_t i = 0; i < delayed_.size();) {
+        const Pending p = delayed_[i];
+        if (p.frame == frame || p.fireAt > now) {
+            ++i;
+            continue;
+        }
+        rt.delayedDone(p.id);
+        delayed_.erase(delayed_.begin() + static_cast<std::ptrdiff_t>(i));
+        sendEvent(p.event);
+        i = 0;
+    }
+}
+
+void StateMachine::runPhase(Phase phase) {
+    if (!active_) return;
+    State* s = active_;
+    ++hookDepth_;
+    auto& list = s->active_;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        StateAction* a = list[i];
+        if (a->finished_) continue;
+        switch (phase) {
+            case Phase::Update: a->update(); break;
+            case Phase::LateUpdate: a->lateUpdate(); break;
+            case Phase::FixedUpdate: a->fixedUpdate(); break;
+        }
+        if (pendingTarget_ || active_ != s) break;
+    }
+    if (active_ == s) std::erase_if(list, [](const StateAction* a) { return a->finished_; });
+    --hookDepth_;
+    settle();
+}
+
+void StateMachine::update() {
+    if (!running()) return;
+    processDelayed();
+    runPhase(Phase::Update);
+    for (auto& sub : subMachines_) sub->update();
+}
+
+void StateMachine::lateUpdate() {
+    if (!running()) return;
+    if (handlesLateUpdate_) runPhase(Phase::LateUpdate);
+    for (auto& sub : subMachines_) sub->lateUpdate();
+}
+
+void StateMachine::fixedUpdate() {
+    if (!running()) return;
+    if (handlesFixedUpdate_) runPhase(Phase::FixedUpdate);
+    for (auto& sub : subMachines_) sub->fixedUpdate();
+}
+
+}  // namespace fsm

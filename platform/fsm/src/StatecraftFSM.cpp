@@ -1,0 +1,20 @@
+#include "fsm/StatecraftFSM.h"
+
+namespace fsm {
+
+StatecraftFSM::StatecraftFSM(engine::World& world, std::string machineName)
+    : machine_(std::make_unique<StateMachine>(world, std::move(machineName))) {}
+
+StatecraftFSM::~StatecraftFSM() = default;
+
+void StatecraftFSM::initialize() { machine_->initialize(*this, gameObject()); }
+
+void StatecraftFSM::awake() { initialize(); }
+
+void StatecraftFSM::start() { machine_->start(); }
+void StatecraftFSM::update() { machine_->update(); }
+void StatecraftFSM::lateUpdate() { machine_->lateUpdate(); }
+void StatecraftFSM::fixedUpdate() { machine_->fixedUpdate(); }
+void StatecraftFSM::onDestroy() { machine_->stop(); }
+
+}  // namespace fsm
