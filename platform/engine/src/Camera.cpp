@@ -1,0 +1,60 @@
+#include "engine/Camera.h"
+
+#include <cmath>
+
+#include "engine/World.h"
+
+namespace engine {
+
+Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
+    const Vec3 local = glm::inverse(transform().rotation()) * (world - transform().position());
+    const float aspect = pixelHeight > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight) : 1.0f;
+    const float tanHalf = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    if (local.z == 0.0f || tanHalf == 0.0f) return Vec3(pixelWidth * 0.5f, pixelHeight * 0.5f, local.z);
+    const float ndcX = local.x / (local.z * tanHalf * aspect);
+    const float ndcY = local.y / (local.z * tanHalf);
+    return Vec3((ndcX + 1.0f) * 0.5f * static_cast<float>(pixelWidth), (ndcY + 1.0f) * 0.5f * static_cast<float>(pixelHeight),
+                local.z);
+}
+
+bool Camera::seesBounds(const Vec3& center, const Vec3& extents) const {
+    // Conservative test against the view frustum: any corner of the box inside, or the box around
+    // the camera's view axis. Good enough for a stand-in that decides "is it on screen".
+    const float aspect = pixelHeight > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight) : 1.0f;
+    const float tanHalfY = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    const float tanHalfX = tanHalfY * aspect;
+    const Quat inv = glm::inverse(transform().rotation());
+    const Vec3 origin = transform().position();
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner = center + Vec3((i & 1) ? extents.x : -extents.x, (i & 2) ? extents.y : -extents.y,
+                                          (i & 4) ? extents.z : -extents.z);
+        const Vec3 l = inv * (corner - origin);
+        lo = glm::min(lo, l);
+        hi = glm::max(hi, l);
+    }
+    // The box in camera space against the frustum's slabs at the box's far depth.
+    if (hi.z < nearClipPlane || lo.z > farClipPlane) return false;
+    const float depth = std::min(hi.z, farClipPlane);
+    return lo.x <= depth * tanHalfX && hi.x >= -depth * tanHalfX && lo.y <= depth * tanHalfY && hi.y >= -depth * tanHalfY;
+}
+
+Camera* Camera::main(const World& world) {
+    for (Component* c : world.components()) {
+        auto* cam = dynamic_cast<Camera*>(c);
+        if (cam && !cam->destroyRequested() && cam->isActiveAndEnabled() && cam->gameObject().tag() == "MainCamera")
+            return cam;
+    }
+    return nullptr;
+}
+
+std::vector<Camera*> Camera::all(const World& world) {
+    std::vector<Camera*> out;
+    for (Component* c : world.components()) {
+        auto* cam = dynamic_cast<Camera*>(c);
+        if (cam && !cam->destroyRequested() && cam->isActiveAndEnabled()) out.push_back(cam);
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// Reads scene files into engine objects, components and machines, through the type registry's
+// field descriptions. The whole file is checked first; nothing is created when it has errors.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/World.h"
+#include "fsm/Registry.h"
+
+namespace scene {
+
+struct Diagnostic {
+    enum class Severity { Error, Warning };
+    Severity severity = Severity::Error;
+    std::string file;
+    int line = 0;     // 1-based; 0 when unknown
+    int column = 0;   // 1-based; 0 when unknown
+    std::string path; // JSON location, e.g. /objects/0/machines/1/states/2/actions/0/fields/storeVector
+    std::string message;
+    // "file:line:column: error: message (at /json/path)"
+    std::string format() const;
+};
+
+struct SceneSettings {
+    float fixedDeltaTime = 0.02f;
+    float timeScale = 1.0f;
+    std::uint32_t seed = 1;
+};
+
+// What the input script asks of the player beyond the world itself.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    virtual void loadScene(const std::string& path) = 0;  // relative to the scene file's folder
+    virtual void quit() = 0;
+};
+
+// The scene's input script: steps due at a frame or a scaled time.
+class Script {
+public:
+    struct Step;
+    Script();
+    ~Script();
+    Script(Script&&) noexcept;
+    Script& operator=(Script&&) noexcept;
+    // Runs every step that is due at this frame (frame number before the step) or time and has not
+    // run yet, in file order.
+    void runDue(engine::World& world, long frame, double time, ScriptHost& host);
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+
+private:
+    friend class Loader;
+    std::vector<std::unique_ptr<Step>> steps_;
+};
+
+struct LoadResult {
+    bool ok = false;  // no errors: the scene was built
+    std::string name;
+    std::vector<Diagnostic> diagnostics;  // errors and warnings, in file order
+    SceneSettings settings;
+    Script script;
+    std::size_t errorCount() const;
+};
+
+struct LoadLimits {
+    std::size_t maxBytes = 16u << 20;  // 16 MiB
+    int maxDepth = 64;
+};
+
+// Checks and, when the file is sound, builds it into `world` (inside World::loadScene, so objects
+// marked to survive stay).
+LoadResult loadSceneFile(const std::string& path, const fsm::TypeRegistry& registry, engine::World& world,
+                         const LoadLimits& limits = {});
+// The same from text; `fileName` is used in diagnostics and to resolve relative paths.
+LoadResult loadSceneText(std::string_view text, const std::string& fileName, const fsm::TypeRegistry& registry,
+                         engine::World& world, const LoadLimits& limits = {});
+// Checks only; builds nothing.
+std::vector<Diagnostic> checkSceneFile(const std::string& path, const fsm::TypeRegistry& registry,
+                                       const LoadLimits& limits = {});
+
+}  // namespace scene
