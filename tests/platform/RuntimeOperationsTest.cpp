@@ -157,8 +157,8 @@ TEST(Holders, LongVariableNamesBindLikeShortOnes) {
 // ---- call order, finish and events ----
 
 TEST(CallOrder, EventFromUpdateSkipsActionsBehindAndExitsEveryEnteredAction) {
+    std::vector<std::string> journal;  // outlives the machines, whose teardown calls exit
     MachineFixture f;
-    std::vector<std::string> journal;
     fsm::State& next = f.machine().addState("Next");
     f.state->addTransition(f.machine().declareEvent("go"), &next);
     auto& a = f.add<CountingAction>();

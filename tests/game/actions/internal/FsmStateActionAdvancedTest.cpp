@@ -139,8 +139,8 @@ TEST(FsmStateActionAdvanced, OnUpdateLeavesFlagsAnotherActionTurnedOn) {
 }
 
 TEST(FsmStateActionAdvanced, LateWorkFollowsEveryUpdateOfTheFrame) {
+    std::vector<std::string> journal;  // outlives the machines, whose teardown calls exit
     MachineFixture f;
-    std::vector<std::string> journal;
     auto& probe = f.add<AdvancedProbe>();
     probe.everyFrame = true;
     probe.updateType = FrameUpdateSelector::OnLateUpdate;
