@@ -573,10 +573,11 @@ TEST(ComponentCache, UpdateCacheLooksUpOnceAndWarnsWhenMissing) {
     EXPECT_EQ(a.cachedComponent(), marker2);
     EXPECT_EQ(warnings(f.world), 2);
 
-    // A destroyed target is missing; the cache stays as it was.
+    // A destroyed target is missing (actions hold it as a reference); the cache stays as it was.
+    const fsm::ObjectRef bareRef(bare);
     f.world.destroy(bare);
     f.frame();
-    EXPECT_FALSE(a.updateCache(bare));
+    EXPECT_FALSE(a.updateCache(bareRef.get()));
     EXPECT_EQ(a.cachedComponent(), marker2);
 }
 
