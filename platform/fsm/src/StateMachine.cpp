@@ -341,9 +341,6 @@ void StateMachine::runPhase(Phase phase) {
     State* s = active_;
     ++hookDepth_;
     auto& list = s->active_;
-    // Actions live in separate heap blocks: asking for all of them up front lets their cache misses
-    // overlap instead of being met one after another.
-    for (StateAction* a : list) __builtin_prefetch(a);
     // Finished actions leave the list after the pass; the flag spares the scan when none finished
     // (also one that finished outside a hook, from a routine, is seen here).
     bool sawFinished = false;
