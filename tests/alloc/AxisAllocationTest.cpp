@@ -156,6 +156,47 @@ TEST(Allocation, RunningAxisMachinesAllocateNothingPerFrame) {
     EXPECT_NEAR(*m.variables().find("PlayerCharacterOneExtendedMovementMagnitude")->storage<float>(), std::sqrt(0.49f + 0.0625f), 1e-5f);
 }
 
+namespace {
+// Switches its machine to the other state on every update.
+class Toggle : public fsm::StateAction {
+public:
+    FSM_TYPE(Toggle)
+    fsm::EventRef event;
+    void describe(fsm::FieldVisitor& v) override { v.field("event", &event); }
+    void update() override { sendEvent(event); }
+};
+}  // namespace
+
+TEST(Allocation, SwitchingStatesEveryFrameAllocatesNothing) {
+    MachineFixture f;
+    fsm::StateMachine& m = f.machine();
+    fsm::State& other = m.addState("TheOtherStateWithALongName");
+    fsm::FsmEvent* toggle = m.declareEvent("toggleBetweenTheTwoStates");
+    f.state->addTransition(toggle, &other);
+    other.addTransition(toggle, f.state);
+    m.variables().add("AxisReadingStoredHere", fsm::VarKind::Float);
+    for (fsm::State* s : {f.state, &other}) {
+        auto& axis = f.add<game::GetAxisAdvanced>(s);
+        axis.axisName = fsm::StringVar(std::string("HorizontalAxisForTheLeftStick"));
+        axis.store = fsm::FloatVar::named("AxisReadingStoredHere");
+        auto& t = f.add<Toggle>(s);
+        t.event = fsm::EventRef("toggleBetweenTheTwoStates");
+    }
+    f.world.input().setAxis("HorizontalAxisForTheLeftStick", 0.5f);
+    f.begin();
+    f.frame();
+    const std::string before = m.activeStateName();
+    {
+        AllocationCounter counter;
+        f.frame(100);
+        EXPECT_EQ(counter.count(), 0);
+    }
+    EXPECT_EQ(m.activeStateName(), before);  // an even number of switches
+    f.frame();
+    EXPECT_NE(m.activeStateName(), before);
+    EXPECT_EQ(*m.variables().find("AxisReadingStoredHere")->storage<float>(), 0.5f);
+}
+
 TEST(Allocation, CounterSeesAllocations) {
     // Guards the test above: the replacement operator new is the one in use.
     AllocationCounter counter;

@@ -30,10 +30,6 @@ public:
     void describe(fsm::FieldVisitor& v) override;
     void reset() override;
     void update() override;
-
-protected:
-    // One update; with `gate`, mobile readings are taken only while it is true.
-    void run(const fsm::BoolVar* gate);
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 #include "game/GameTypes.h"
 #include "game/actions/Input/GetAxisVectorAdvancedIfBool.h"
@@ -58,14 +59,19 @@ const std::vector<VectorCase> kVectorCases = {
 
 }  // namespace
 
-TEST(GetAxisVectorAdvanced, BasisReadingsAndSnapping) {
+namespace {
+// Runs the table on either action; the gate of the IfBool action is closed, which must not matter
+// with engine axes.
+template <class A>
+void runVectorCases() {
     for (const VectorCase& c : kVectorCases) {
         SCOPED_TRACE(c.name);
         MachineFixture f;
-        auto& a = f.add<GetAxisVectorAdvanced>();
-        a.mapToPlane = c.plane;
+        auto& a = f.add<A>();
+        a.mapToPlane = static_cast<typename A::AxisPlane>(c.plane);
         a.multiplier = fsm::FloatVar(c.multiplier);
         a.getRaw = fsm::BoolVar(c.getRaw);
+        if constexpr (std::is_same_v<A, game::GetAxisVectorAdvancedIfBool>) a.IfBool = fsm::BoolVar(false);
         if (c.relativeEuler) {
             engine::SceneObject* cam = f.object("Camera");
             cam->transform().setEulerAngles(*c.relativeEuler);
@@ -82,6 +88,30 @@ TEST(GetAxisVectorAdvanced, BasisReadingsAndSnapping) {
         expectVec(f.value<Vec3>("move"), c.expected);
         EXPECT_NEAR(f.value<float>("speed"), glm::length(c.expected), kTol);
     }
+}
+}  // namespace
+
+TEST(GetAxisVectorAdvanced, BasisReadingsAndSnapping) { runVectorCases<GetAxisVectorAdvanced>(); }
+
+TEST(GetAxisVectorAdvancedIfBool, BasisReadingsAndSnappingWithTheGateClosed) {
+    runVectorCases<game::GetAxisVectorAdvancedIfBool>();
+}
+
+TEST(GetAxisVectorAdvanced, EachVectorActionDeclaresItsOwnAxisPlane) {
+    static_assert(!std::is_same_v<GetAxisVectorAdvanced::AxisPlane, game::GetAxisVectorAdvancedIfBool::AxisPlane>);
+    for (const fsm::EnumInfo* info : {&GetAxisVectorAdvanced::kAxisPlaneInfo,
+                                      &game::GetAxisVectorAdvancedIfBool::kAxisPlaneInfo}) {
+        EXPECT_STREQ(info->name, "AxisPlane");
+        ASSERT_EQ(info->members.size(), 3u);
+        std::int32_t v = -1;
+        EXPECT_TRUE(info->valueOf("XZ", v));
+        EXPECT_EQ(v, 0);
+        EXPECT_TRUE(info->valueOf("XY", v));
+        EXPECT_EQ(v, 1);
+        EXPECT_TRUE(info->valueOf("YZ", v));
+        EXPECT_EQ(v, 2);
+    }
+    static_assert(sizeof(GetAxisVectorAdvanced::AxisPlane) == 4);
 }
 
 TEST(GetAxisVectorAdvanced, TiltedForwardPreconditionHolds) {

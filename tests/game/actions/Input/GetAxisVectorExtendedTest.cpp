@@ -154,6 +154,12 @@ TEST(GetAxisVectorExtended, PlanesAndOutOfRangePlane) {
     }
 }
 
+TEST(GetAxisVectorExtended, OwnAxisPlane) {
+    EXPECT_STREQ(GetAxisVectorExtended::kAxisPlaneInfo.name, "AxisPlane");
+    EXPECT_STREQ(GetAxisVectorExtended::kAxisPlaneInfo.memberName(2), "YZ");
+    EXPECT_EQ(GetAxisVectorExtended::kAxisPlaneInfo.members.size(), 3u);
+}
+
 TEST(GetAxisVectorExtended, FieldsResetAndMarkings) {
     GetAxisVectorExtended a;
     const auto l = testing_support::describeFields(a);
