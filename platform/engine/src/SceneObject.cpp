@@ -169,6 +169,12 @@ void Component::setEnabled(bool enabled) {
     }
 }
 
+void Component::setFramePhases(std::uint8_t phases) {
+    if (phases == phases_) return;
+    if (registered_) gameObject_->world().setPhases(this, phases);
+    else phases_ = phases;
+}
+
 RoutineId Component::startRoutine(Routine routine) {
     World& w = world();
     SceneObject* go = gameObject_;

@@ -181,11 +181,21 @@ void StateMachine::initialize(StatecraftFSM& host, engine::SceneObject& owner) {
 }
 
 void StateMachine::requestLateUpdate() {
-    for (StateMachine* m = this; m; m = m->hostMachine_) m->handlesLateUpdate_ = true;
+    StateMachine* root = this;
+    for (StateMachine* m = this; m; m = m->hostMachine_) {
+        m->handlesLateUpdate_ = true;
+        root = m;
+    }
+    if (root->host_ && root->initialized_) root->host_->refreshFramePhases();
 }
 
 void StateMachine::requestFixedUpdate() {
-    for (StateMachine* m = this; m; m = m->hostMachine_) m->handlesFixedUpdate_ = true;
+    StateMachine* root = this;
+    for (StateMachine* m = this; m; m = m->hostMachine_) {
+        m->handlesFixedUpdate_ = true;
+        root = m;
+    }
+    if (root->host_ && root->initialized_) root->host_->refreshFramePhases();
 }
 
 void StateMachine::record(engine::LogLevel level, const StateAction* action, std::string_view text) {

@@ -7,7 +7,17 @@ StatecraftFSM::StatecraftFSM(engine::World& world, std::string machineName)
 
 StatecraftFSM::~StatecraftFSM() = default;
 
-void StatecraftFSM::initialize() { machine_->initialize(*this, gameObject()); }
+void StatecraftFSM::initialize() {
+    machine_->initialize(*this, gameObject());
+    refreshFramePhases();
+}
+
+void StatecraftFSM::refreshFramePhases() {
+    std::uint8_t phases = PhaseUpdate;
+    if (machine_->handlesFixedUpdate()) phases |= PhaseFixed;
+    if (machine_->handlesLateUpdate()) phases |= PhaseLate;
+    setFramePhases(phases);
+}
 
 void StatecraftFSM::awake() { initialize(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects, their transforms and their components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -163,10 +164,21 @@ public:
 
     bool started() const { return started_; }
 
+    // The per-frame hooks a component takes part in. The world keeps one list per phase, so a
+    // component that leaves a phase out costs nothing there.
+    enum FramePhase : std::uint8_t { PhaseFixed = 1, PhaseUpdate = 2, PhaseLate = 4, PhaseGUI = 8, PhaseAll = 15 };
+    std::uint8_t framePhases() const { return phases_; }
+
+protected:
+    void setFramePhases(std::uint8_t phases);
+
 private:
     friend class SceneObject;
     friend class World;
     SceneObject* gameObject_ = nullptr;
+    std::uint64_t order_ = 0;  // creation order, which every phase list keeps
+    std::uint8_t phases_ = PhaseAll;
+    bool registered_ = false;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -108,11 +108,18 @@ private:
     void destroyNow(SceneObject* o);
     void wake(Component* c);
     template <class Fn>
-    void forEachActiveComponent(Fn&& fn);
+    void forEachActiveComponent(const std::vector<Component*>& list, Fn&& fn);
+    void setPhases(Component* c, std::uint8_t phases);
+    void unregisterComponent(Component* c);
+    void startNewComponents();
 
     std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, in creation order
     std::vector<SceneObject*> objectOrder_;
     std::vector<Component*> componentOrder_;
+    std::vector<Component*> phaseLists_[4];  // fixed, update, late, GUI; creation order
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> startScratch_;
+    std::uint64_t nextOrder_ = 1;
     std::vector<Object*> pendingDestroy_;
     std::vector<std::pair<int, std::function<void()>>> fixedHooks_;
     std::vector<std::pair<const void*, std::unique_ptr<WorldService>>> services_;
