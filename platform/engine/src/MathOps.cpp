@@ -12,9 +12,8 @@ Quat fromToRotation(const Vec3& from, const Vec3& to) {
     if (d >= 1.0f - 1e-6f) return identityQuat();
     if (d <= -1.0f + 1e-6f) {
         // Opposite: a half turn about any axis perpendicular to `from`; +Y unless `from` is along it.
-        Vec3 axis = glm::cross(Vec3(0, 1, 0), from);
-        if (glm::dot(axis, axis) < 1e-12f) axis = glm::cross(Vec3(1, 0, 0), from);
-        axis = glm::normalize(axis);
+        Vec3 axis = std::fabs(from.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+        axis = glm::normalize(axis - glm::dot(axis, from) * from);
         return Quat(0.0f, axis.x, axis.y, axis.z);
     }
     const Vec3 c = glm::cross(from, to);
