@@ -318,6 +318,20 @@ int Session::finish() {
         }
     }
     if (opts.reportPath.empty() && opts.expectPath.empty()) return status;
+    // The stored report is read before anything is written, in case both name the same file.
+    Json expected;
+    if (!opts.expectPath.empty()) {
+        std::ifstream f(opts.expectPath, std::ios::binary);
+        if (!f) {
+            io.err << "play: cannot read " << opts.expectPath << '\n';
+            return kBadUsage;
+        }
+        expected = Json::parse(f, nullptr, false, true);
+        if (expected.is_discarded()) {
+            io.err << "play: " << opts.expectPath << " is not valid JSON\n";
+            return kBadUsage;
+        }
+    }
     const Json report = buildReport(world, &registry, RunFacts{sceneName, framesRun, trace->counts()});
     if (!opts.reportPath.empty()) {
         std::ofstream f(opts.reportPath, std::ios::binary);
@@ -328,16 +342,6 @@ int Session::finish() {
         }
     }
     if (!opts.expectPath.empty()) {
-        std::ifstream f(opts.expectPath, std::ios::binary);
-        if (!f) {
-            io.err << "play: cannot read " << opts.expectPath << '\n';
-            return kBadUsage;
-        }
-        const Json expected = Json::parse(f, nullptr, false, true);
-        if (expected.is_discarded()) {
-            io.err << "play: " << opts.expectPath << " is not valid JSON\n";
-            return kBadUsage;
-        }
         const std::vector<Difference> diffs = compareReports(expected, report);
         if (!diffs.empty()) {
             io.err << "play: the report differs from " << opts.expectPath << " in " << diffs.size() << " place"

@@ -16,6 +16,7 @@ void PathRecorder::sample(const engine::World& world) {
         t.name = o->path();
         const engine::Vec3 p = o->transform().position();
         const engine::Vec2 q(p.x, p.z);
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) continue;
         if (t.points.empty() || glm::length(t.points.back() - q) > 1e-5f) t.points.push_back(q);
     }
 }
