@@ -305,6 +305,13 @@ int Session::run() {
 }
 
 int Session::finish() {
+    const TraceCounts& c = trace->counts();
+    char summary[200];
+    std::snprintf(summary, sizeof summary,
+                  "end: %ld frames, %zu state changes, %zu event deliveries (%zu unhandled), %d warnings, %d errors",
+                  framesRun, c.stateChanges, c.events, c.unhandledEvents, world.log().count(engine::LogLevel::Warning),
+                  world.log().count(engine::LogLevel::Error));
+    trace->note("end", summary, Json{{"frames", framesRun}});
     trace->flush();
     if (traceFile.is_open()) traceFile.flush();
     int status = kRan;

@@ -74,3 +74,27 @@ TEST(TypeList, ListsActionsAndComponentsWithFieldsInDeclarationOrder) {
     EXPECT_NE(list.find("action ScriptControl CallMethod\n  gameObject OwnerTarget\n  component StringVar (required)\n"),
               std::string::npos);
 }
+
+namespace {
+class Turret : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "Turret";
+    const char* typeName() const override { return kTypeName; }
+    float range = 5;
+    engine::Ref<engine::SceneObject> aim;
+    void describe(fsm::FieldVisitor& v) {
+        v.field("range", &range);
+        v.field("aim", &aim);
+    }
+    void Fire(float, fsm::ObjectRef) {}
+    engine::Routine Sweep() { co_return; }
+    static void operations(fsm::Operations<Turret>& ops) { ops.add("Fire", &Turret::Fire).add("Sweep", &Turret::Sweep); }
+};
+}  // namespace
+
+TEST(TypeList, ComponentsListTheirOperations) {
+    fsm::TypeRegistry r;
+    r.component<Turret>();
+    EXPECT_EQ(player::listTypes(r), "component Turret\n  range float\n  aim object\n"
+                                    "  operation Fire(float, object)\n  routine Sweep()\n");
+}
