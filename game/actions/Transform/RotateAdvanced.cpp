@@ -59,7 +59,8 @@ void RotateAdvanced::onFixedUpdate() {
 void RotateAdvanced::DoRotate() {
     engine::SceneObject* go = resolveOwnerTarget(gameObject);
     if (!go) return;
-    engine::Vec3 angles = vector.isNone() ? engine::Vec3(xAngle.value(), yAngle.value(), zAngle.value()) : vector.value();
+    engine::Vec3 angles =
+        vector.isNone() ? engine::Vec3(xAngle.value(), yAngle.value(), zAngle.value()) : vector.value();
     if (!xAngle.isNone()) angles.x = xAngle.value();
     if (!yAngle.isNone()) angles.y = yAngle.value();
     if (!zAngle.isNone()) angles.z = zAngle.value();

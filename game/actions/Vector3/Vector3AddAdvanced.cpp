@@ -32,8 +32,8 @@ void Vector3AddAdvanced::phase(Selector which) {
     if (everyFrame) return;
     // A single addition happens in the chosen phase before finishing: an earlier update of the same
     // frame does not finish the action without adding. A value that names no phase finishes at once.
-    const bool namesAPhase =
-        updateType == Selector::OnUpdate || updateType == Selector::OnLateUpdate || updateType == Selector::OnFixedUpdate;
+    const bool namesAPhase = updateType == Selector::OnUpdate || updateType == Selector::OnLateUpdate ||
+                             updateType == Selector::OnFixedUpdate;
     if (updateType == which || !namesAPhase) finish();
 }
 

@@ -12,7 +12,8 @@ public:
     fsm::Vector3Var vector3Variable;
     fsm::Vector3Var addVector;
     bool everyFrame = false;
-    StatecraftActionsUtils::EveryFrameUpdateSelector updateType = StatecraftActionsUtils::EveryFrameUpdateSelector::OnUpdate;
+    StatecraftActionsUtils::EveryFrameUpdateSelector updateType =
+        StatecraftActionsUtils::EveryFrameUpdateSelector::OnUpdate;
     bool perSecond = false;
 
     void describe(fsm::FieldVisitor& v) override;
