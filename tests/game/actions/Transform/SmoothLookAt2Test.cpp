@@ -191,3 +191,19 @@ TEST(SmoothLookAt2, ContinuesFromItsOwnRotation) {
     s.f.frame();
     EXPECT_NEAR(turnedFromStart(s.f.owner), before + 0.1f * (90.0f - before), 2e-3f);
 }
+
+TEST(SmoothLookAt2, NewVisitStartsFromCurrentRotation) {
+    LookAtScene s(0.02f);
+    fsm::State& away = s.f.machine().addState("Away");
+    s.f.state->addTransition(s.f.machine().declareEvent("leave"), &away);
+    away.addTransition(s.f.machine().declareEvent("back"), s.f.state);
+    s.target->transform().setPosition(Vec3(10, 0, 0));
+    s.f.begin();
+    s.f.frame(3);
+    s.f.machine().sendEvent(fsm::events(s.f.world).getOrCreate("leave"));
+    // Turned elsewhere while the state was left: the new visit continues from there.
+    s.f.owner->transform().setEulerAngles(Vec3(0, 60, 0));
+    s.f.machine().sendEvent(fsm::events(s.f.world).getOrCreate("back"));
+    s.f.frame();
+    EXPECT_NEAR(turnedFromStart(s.f.owner), 60.0f + 0.1f * 30.0f, 2e-3f);
+}
