@@ -32,6 +32,7 @@ World::~World() {
         c->onDestroy();
     }
     services_.clear();
+    tagIndex_.clear();
     componentOrder_.clear();
     objectOrder_.clear();
     owned_.clear();
@@ -40,12 +41,24 @@ World::~World() {
 SceneObject* World::createObject(std::string name, SceneObject* parent) {
     owned_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
     SceneObject* o = owned_.back().get();
+    o->serial_ = nextSerial_++;
     objectOrder_.push_back(o);
+    tagIndex_[o->tag_].push_back(o);  // the newest object: creation order holds
     if (parent) o->setParent(parent, false);
     return o;
 }
 
 void World::registerComponent(Component* c) { componentOrder_.push_back(c); }
+
+const std::vector<SceneObject*>& World::objectsWithTag(const std::string& tag) { return tagIndex_[tag]; }
+
+void World::retag(SceneObject* o, const std::string& oldTag) {
+    if (auto it = tagIndex_.find(oldTag); it != tagIndex_.end()) std::erase(it->second, o);
+    auto& list = tagIndex_[o->tag_];
+    auto pos = std::upper_bound(list.begin(), list.end(), o->serial_,
+                                [](std::uint64_t serial, const SceneObject* x) { return serial < x->serial_; });
+    list.insert(pos, o);
+}
 
 void World::wake(Component* c) {
     if (c->destroyRequested()) return;
@@ -133,6 +146,7 @@ void World::destroyNow(SceneObject* o) {
     o->parent_ = nullptr;
     o->children_.clear();
     std::erase(objectOrder_, o);
+    if (auto tagged = tagIndex_.find(o->tag_); tagged != tagIndex_.end()) std::erase(tagged->second, o);
     auto it = std::find_if(owned_.begin(), owned_.end(), [o](const auto& p) { return p.get() == o; });
     if (it != owned_.end()) owned_.erase(it);
 }
