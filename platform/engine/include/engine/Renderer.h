@@ -3,6 +3,7 @@
 // of some enabled camera of its world.
 #include "engine/Bounds.h"
 #include "engine/SceneObject.h"
+#include "engine/World.h"
 
 namespace engine {
 
