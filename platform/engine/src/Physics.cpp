@@ -52,7 +52,10 @@ const std::vector<Collider*>& Collider::instances() {
 
 // ---- SphereCollider ----
 
-Vec3 SphereCollider::worldCenter() const { return transform().transformPoint(center); }
+Vec3 SphereCollider::worldCenter() const {
+    const Transform& t = transform();
+    return center == Vec3(0.0f) ? t.position() : t.transformPoint(center);
+}
 float SphereCollider::worldRadius() const { return radius * maxAbs(transform().lossyScale()); }
 
 Bounds SphereCollider::bounds() const { return {worldCenter(), Vec3(std::fabs(worldRadius()))}; }
@@ -149,11 +152,13 @@ int overlapSphere(World& world, const Vec3& center, float radius, std::int32_t l
     out.clear();
     if (layerMask == 0 || radius < 0) return 0;
     const bool triggers = physicsSettings(world).queriesHitTriggers;
+    const auto mask = static_cast<std::uint32_t>(layerMask);
     for (Collider* c : Collider::instances()) {
-        if (!usable(c, &world)) continue;
-        if (c->isTrigger && !triggers) continue;
+        // Cheap tests first: layer and trigger, then world and state, then the shape.
+        if (!c || (c->isTrigger && !triggers)) continue;
         const int layer = c->gameObject().layer();
-        if (layer < 0 || layer >= 32 || (static_cast<std::uint32_t>(layerMask) & (std::uint32_t{1} << layer)) == 0) continue;
+        if (layer < 0 || layer >= 32 || (mask & (std::uint32_t{1} << layer)) == 0) continue;
+        if (!usable(c, &world)) continue;
         if (c->overlapsSphere(center, radius)) out.push_back(c);
     }
     return static_cast<int>(out.size());
