@@ -3,6 +3,7 @@
 #include "engine/Camera.h"
 #include "engine/Physics.h"
 #include "engine/Renderer.h"
+#include "fsm/StockActions.h"
 
 namespace fsm {
 
@@ -35,6 +36,7 @@ void registerEngineTypes(TypeRegistry& r) {
         v.field("height", &c.height);
         v.field("skinWidth", &c.skinWidth);
     });
+    registerStockActions(r);
 }
 
 }  // namespace fsm
