@@ -143,3 +143,23 @@ TEST(ActivateGameObjectIfBool, ResetValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ActivateGameObjectIfBool, EveryFrameKeepsSettingAndNeverFinishes) {
+    Harness h;
+    h.a->activate = false;
+    h.a->everyFrame = true;
+    h.f.value<bool>("gate") = true;
+    h.f.begin();
+    EXPECT_FALSE(h.a->finished());
+    h.t.target->setActive(true);
+    h.f.frame();
+    EXPECT_FALSE(h.t.target->activeSelf());
+    h.f.value<bool>("gate") = false;
+    h.t.target->setActive(true);
+    h.f.frame();
+    EXPECT_TRUE(h.t.target->activeSelf());
+}
+
+}  // namespace

@@ -192,3 +192,26 @@ TEST(FindClosest2, MissingOriginWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FindClosest2, ObjectsAskedToBeDestroyedAreNoCandidates) {
+    MachineFixture f;
+    auto* gone = f.object("Gone");
+    auto* kept = f.object("Kept");
+    gone->setLayer(1);
+    kept->setLayer(1);
+    gone->transform().setPosition({0, 0, 1});
+    kept->transform().setPosition({0, 0, 2});
+    f.var("found", fsm::VarKind::Object);
+    auto& a = f.add<game::FindClosest2>();
+    a.storeObject = fsm::ObjectVar::named("found");
+    a.everyFrame = true;
+    f.begin();
+    EXPECT_EQ(f.value<fsm::ObjectRef>("found").get(), gone);
+    f.world.destroy(gone);
+    a.DoFindClosest();
+    EXPECT_EQ(f.value<fsm::ObjectRef>("found").get(), kept);
+}
+
+}  // namespace

@@ -124,3 +124,40 @@ TEST(GetOverlapSphere, GizmoIsARedSphereAtTheCentre) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GetOverlapSphere, ArrayOfAnotherElementKindIsLeftAloneButTheEventIsSent) {
+    MachineFixture f;
+    auto* o = f.object("Near");
+    o->addComponent<engine::SphereCollider>();
+    fsm::Variable& arr = f.var("numbers", fsm::VarKind::Array);
+    arr.elementKind = fsm::VarKind::Float;
+    arr.elements = {fsm::Value(1.0f)};
+    fsm::State& found = f.machine().addState("Found");
+    f.state->addTransition(f.machine().declareEvent("found"), &found);
+    auto& a = f.add<game::GetOverlapSphere>();
+    a.array = fsm::ArrayVar::named("numbers");
+    a.radius = 1.0f;
+    a.onFoundGameObject = fsm::EventRef("found");
+    f.begin();
+    EXPECT_EQ(arr.elements, (std::vector<fsm::Value>{fsm::Value(1.0f)}));
+    EXPECT_EQ(f.machine().activeStateName(), "Found");
+}
+
+TEST(GetOverlapSphere, NoOwnerAndNoPositionSearchesNothing) {
+    MachineFixture f;
+    f.object("Near")->addComponent<engine::SphereCollider>();
+    fsm::Variable& arr = f.var("hits", fsm::VarKind::Array);
+    arr.elementKind = fsm::VarKind::Object;
+    f.var("o", fsm::VarKind::Object);
+    auto& a = f.add<game::GetOverlapSphere>();
+    a.owner.option = fsm::OwnerTarget::SpecifyObject;
+    a.owner.gameObject = fsm::ObjectVar::named("o");
+    a.array = fsm::ArrayVar::named("hits");
+    a.radius = 100.0f;
+    f.begin();
+    EXPECT_TRUE(arr.elements.empty());
+}
+
+}  // namespace
