@@ -53,7 +53,12 @@ void World::registerComponent(Component* c) { componentOrder_.push_back(c); }
 const std::vector<SceneObject*>& World::objectsWithTag(const std::string& tag) { return tagIndex_[tag]; }
 
 void World::retag(SceneObject* o, const std::string& oldTag) {
-    if (auto it = tagIndex_.find(oldTag); it != tagIndex_.end()) std::erase(it->second, o);
+    if (auto it = tagIndex_.find(oldTag); it != tagIndex_.end()) {
+        // From the back: a new object is tagged right after creation, when it is the last one.
+        auto& old = it->second;
+        auto pos = std::find(old.rbegin(), old.rend(), o);
+        if (pos != old.rend()) old.erase(std::next(pos).base());
+    }
     auto& list = tagIndex_[o->tag_];
     auto pos = std::upper_bound(list.begin(), list.end(), o->serial_,
                                 [](std::uint64_t serial, const SceneObject* x) { return serial < x->serial_; });

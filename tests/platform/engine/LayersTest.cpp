@@ -1,6 +1,8 @@
 // Layer names and masks, and the engine's lists of active objects (all, and by tag from the index).
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/Layers.h"
 
 namespace {
@@ -86,6 +88,44 @@ TEST(TagIndex, DestroyedObjectsLeaveTheIndex) {
     w.step(0.1f);
     EXPECT_EQ(w.objectsWithTag("T").size(), 1u);
     EXPECT_TRUE(w.objectsWithTag("Nobody").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Random creation, retagging, deactivation and destruction: the index always agrees with a scan.
+TEST(TagIndex, AgreesWithAScanAfterRandomChanges) {
+    engine::World w;
+    std::mt19937 rng(11);
+    const std::vector<std::string> tags = {"Untagged", "A", "B", "C"};
+    std::vector<engine::SceneObject*> live;
+    for (int step = 0; step < 600; ++step) {
+        const int op = static_cast<int>(rng() % 5);
+        if (op == 0 || live.empty()) {
+            engine::SceneObject* parent = live.empty() || rng() % 3 ? nullptr : live[rng() % live.size()];
+            live.push_back(w.createObject("o" + std::to_string(step), parent));
+        } else if (op == 1 || op == 2) {
+            live[rng() % live.size()]->setTag(tags[rng() % tags.size()]);
+        } else if (op == 3) {
+            auto* o = live[rng() % live.size()];
+            o->setActive(!o->activeSelf());
+        } else {
+            w.destroy(live[rng() % live.size()]);
+            w.step(0.01f);
+            std::erase_if(live, [&](engine::SceneObject* o) {
+                return std::find(w.objects().begin(), w.objects().end(), o) == w.objects().end();
+            });
+        }
+        if (step % 25 != 0) continue;
+        for (const std::string& tag : tags) {
+            std::vector<engine::SceneObject*> fromIndex, scanned;
+            engine::findActiveObjectsWithTag(w, tag, fromIndex);
+            for (auto* o : w.objects())
+                if (o->tag() == tag && engine::isListedActive(o)) scanned.push_back(o);
+            ASSERT_EQ(fromIndex, scanned) << "step " << step << " tag " << tag;
+        }
+    }
 }
 
 }  // namespace
