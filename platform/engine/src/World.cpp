@@ -33,6 +33,7 @@ World::~World() {
     }
     for (auto& list : phaseLists_) list.clear();
     unstarted_.clear();
+    tagIndex_.clear();
     // Objects go before services: component destructors may still reach a service.
     componentOrder_.clear();
     objectOrder_.clear();
@@ -43,7 +44,9 @@ World::~World() {
 SceneObject* World::createObject(std::string name, SceneObject* parent) {
     owned_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
     SceneObject* o = owned_.back().get();
+    o->serial_ = nextSerial_++;
     objectOrder_.push_back(o);
+    tagIndex_[o->tag_].push_back(o);  // the newest object: creation order holds
     if (parent) o->setParent(parent, false);
     return o;
 }
@@ -80,6 +83,21 @@ void World::unregisterComponent(Component* c) {
     std::erase(unstarted_, c);
     for (auto& list : phaseLists_) std::erase(list, c);
     c->registered_ = false;
+}
+
+const std::vector<SceneObject*>& World::objectsWithTag(const std::string& tag) { return tagIndex_[tag]; }
+
+void World::retag(SceneObject* o, const std::string& oldTag) {
+    if (auto it = tagIndex_.find(oldTag); it != tagIndex_.end()) {
+        // From the back: a new object is tagged right after creation, when it is the last one.
+        auto& old = it->second;
+        auto pos = std::find(old.rbegin(), old.rend(), o);
+        if (pos != old.rend()) old.erase(std::next(pos).base());
+    }
+    auto& list = tagIndex_[o->tag_];
+    auto pos = std::upper_bound(list.begin(), list.end(), o->serial_,
+                                [](std::uint64_t serial, const SceneObject* x) { return serial < x->serial_; });
+    list.insert(pos, o);
 }
 
 void World::wake(Component* c) {
@@ -168,6 +186,7 @@ void World::destroyNow(SceneObject* o) {
     o->parent_ = nullptr;
     o->children_.clear();
     std::erase(objectOrder_, o);
+    if (auto tagged = tagIndex_.find(o->tag_); tagged != tagIndex_.end()) std::erase(tagged->second, o);
     auto it = std::find_if(owned_.begin(), owned_.end(), [o](const auto& p) { return p.get() == o; });
     if (it != owned_.end()) owned_.erase(it);
 }

@@ -120,6 +120,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool surviveSceneLoad_ = false;
+    std::uint64_t serial_ = 0;  // creation order, for the world's tag index
     Transform transform_;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
