@@ -31,10 +31,11 @@ World::~World() {
         }
         c->onDestroy();
     }
-    services_.clear();
+    // Objects go before services: component destructors may still reach a service.
     componentOrder_.clear();
     objectOrder_.clear();
     owned_.clear();
+    services_.clear();
 }
 
 SceneObject* World::createObject(std::string name, SceneObject* parent) {

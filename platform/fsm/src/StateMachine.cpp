@@ -345,17 +345,27 @@ void StateMachine::runPhase(Phase phase) {
     State* s = active_;
     ++hookDepth_;
     auto& list = s->active_;
+    // Actions live in separate heap blocks: asking for all of them up front lets their cache misses
+    // overlap instead of being met one after another.
+    for (StateAction* a : list) __builtin_prefetch(a);
+    // Finished actions leave the list after the pass; the flag spares the scan when none finished
+    // (also one that finished outside a hook, from a routine, is seen here).
+    bool sawFinished = false;
     for (std::size_t i = 0; i < list.size(); ++i) {
         StateAction* a = list[i];
-        if (a->finished_) continue;
+        if (a->finished_) {
+            sawFinished = true;
+            continue;
+        }
         switch (phase) {
             case Phase::Update: a->update(); break;
             case Phase::LateUpdate: a->lateUpdate(); break;
             case Phase::FixedUpdate: a->fixedUpdate(); break;
         }
+        sawFinished |= a->finished_;
         if (pendingTarget_ || active_ != s) break;
     }
-    if (active_ == s) std::erase_if(list, [](const StateAction* a) { return a->finished_; });
+    if (sawFinished && active_ == s) std::erase_if(list, [](const StateAction* a) { return a->finished_; });
     --hookDepth_;
     settle();
 }
@@ -368,12 +378,15 @@ void StateMachine::update() {
 }
 
 void StateMachine::lateUpdate() {
+    // Most machines never ask for late update: leave before the running test touches more memory.
+    if (!handlesLateUpdate_ && subMachines_.empty()) return;
     if (!running()) return;
     if (handlesLateUpdate_) runPhase(Phase::LateUpdate);
     for (auto& sub : subMachines_) sub->lateUpdate();
 }
 
 void StateMachine::fixedUpdate() {
+    if (!handlesFixedUpdate_ && subMachines_.empty()) return;
     if (!running()) return;
     if (handlesFixedUpdate_) runPhase(Phase::FixedUpdate);
     for (auto& sub : subMachines_) sub->fixedUpdate();
