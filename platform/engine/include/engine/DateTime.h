@@ -3,17 +3,21 @@
 // time zone), spans between them, and exact parsing of texts against custom date-and-time patterns.
 //
 // Pattern letters (culture-independent):
-//   d, dd        day of month, 1-2 digits / exactly 2      M, MM      month, 1-2 / 2 digits
-//   MMM, MMMM    month name, "Jan" / "January"             y, yy      year, 1-2 / 2 digits (00-49 is
-//   yyy          year, 3-4 digits                          yyyy+      year, exactly 4    2000-2049,
-//   H, HH        hour 0-23, 1-2 / 2 digits                 h, hh      hour 1-12            50-99 1900s)
-//   m, mm        minutes, 1-2 / 2 digits                   s, ss      seconds, 1-2 / 2 digits
-//   f..fffffff   fraction of a second, exactly that many digits
-//   F..FFFFFFF   fraction of a second, up to that many digits (or none)
-//   t, tt        "A"/"P", "AM"/"PM" (any letter case)      ddd, dddd  day name, checked against the date
-//   'text', "text"  literal text     \c  the character c     %c  the single letter c as a pattern
+//   d, dd         day of month: 1-2 digits / exactly 2
+//   ddd, dddd     day name "Tue" / "Tuesday" (any letter case), checked against the date
+//   M, MM         month: 1-2 digits / exactly 2
+//   MMM, MMMM     month name "Jan" / "January" (any letter case)
+//   y, yy         year: 1-2 digits / exactly 2; 00-49 are 2000-2049, 50-99 are 1950-1999
+//   yyy, yyyy     year: 3-4 digits / exactly 4 (more letters: also exactly 4)
+//   H, HH         hour 0-23: 1-2 digits / exactly 2
+//   h, hh         hour 1-12 (with t or tt for the half of the day)
+//   m, mm         minutes; s, ss  seconds: 1-2 digits / exactly 2
+//   f..fffffff    fraction of a second, exactly that many digits
+//   F..FFFFFFF    fraction of a second, up to that many digits (or none)
+//   t, tt         "A" or "P" / "AM" or "PM" (any letter case)
+//   'text' "text" literal text; \c the character c; %c the single letter c as a pattern
 // Every other character stands for itself. The whole text must match the whole pattern; parts the
-// pattern leaves out are those of 0001-01-01 00:00:00.
+// pattern leaves out are those of 0001-01-01 00:00:00. A field given twice must agree.
 #include <cstdint>
 #include <string>
 #include <string_view>
