@@ -40,16 +40,16 @@ TEST_P(EventTargets, Resolves) {
     f.begin();
     EventRecorder rec(f.world);
 
-    fsm::EventTargetSpec spec;
-    spec.target = c.kind;
-    spec.excludeSelf = c.excludeSelf;
+    fsm::EventTargetSpec record;
+    record.target = c.kind;
+    record.excludeSelf = c.excludeSelf;
     if (!c.object.empty())
-        spec.gameObject = {fsm::OwnerTarget::SpecifyObject, fsm::ObjectVar(fsm::ObjectRef(f.world.find(c.object)))};
-    spec.fsmName = c.fsmName;
-    spec.sendToChildren = c.children;
-    if (c.component) spec.fsmComponent = fsm::AssetRef(b2);
+        record.gameObject = {fsm::OwnerTarget::SpecifyObject, fsm::ObjectVar(fsm::ObjectRef(f.world.find(c.object)))};
+    record.fsmName = c.fsmName;
+    record.sendToChildren = c.children;
+    if (c.component) record.fsmComponent = fsm::AssetRef(b2);
     fsm::StateMachine& from = c.fromSub ? sub : f.machine();
-    fsm::sendEventToDestination(from, spec, fsm::events(f.world).getOrCreate("e"));
+    fsm::sendEventToDestination(from, record, fsm::events(f.world).getOrCreate("e"));
     EXPECT_EQ(rec.received, c.received);
 }
 
