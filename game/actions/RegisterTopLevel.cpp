@@ -1,4 +1,6 @@
 #include "game/GameTypes.h"
+#include "game/actions/FloatToTime.h"
+#include "game/actions/FloatToTime2.h"
 #include "game/actions/MovementDirection.h"
 
 namespace game {
@@ -6,6 +8,8 @@ namespace game {
 // Actions without an editor category.
 void registerTopLevelTypes(fsm::TypeRegistry& r) {
     r.action<MovementDirection>("");
+    r.action<FloatToTime>("");
+    r.action<FloatToTime2>("");
 }
 
 }  // namespace game

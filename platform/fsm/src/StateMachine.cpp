@@ -248,11 +248,14 @@ void StateMachine::sendEvent(FsmEvent* event) {
     if (hookDepth_ == 0) settle();
 }
 
-DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay) {
+DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay) { return sendDelayedEvent(event, delay, nullptr); }
+
+DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay, const EventTargetSpec* destination) {
     if (!event) return {};
     FsmRuntime& rt = runtime(world_);
     const std::uint64_t id = rt.newDelayedId();
-    delayed_.push_back({id, event, world_.time().time() + static_cast<double>(delay), world_.time().frameCount()});
+    delayed_.push_back(
+        {id, event, world_.time().time() + static_cast<double>(delay), world_.time().frameCount(), destination});
     for (FsmObserver* o : rt.observers()) o->delayedEventScheduled(*this, *event, delay);
     return {id};
 }
@@ -341,7 +344,8 @@ void StateMachine::processDelayed() {
         }
         rt.delayedDone(p.id);
         delayed_.erase(delayed_.begin() + static_cast<std::ptrdiff_t>(i));
-        sendEvent(p.event);
+        if (p.destination) sendEventToDestination(*this, *p.destination, p.event);
+        else sendEvent(p.event);
         i = 0;
     }
 }
