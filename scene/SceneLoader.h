@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/World.h"
@@ -29,6 +30,7 @@ struct SceneSettings {
     float fixedDeltaTime = 0.02f;
     float timeScale = 1.0f;
     std::uint32_t seed = 1;
+    std::vector<std::pair<int, std::string>> layers;  // layer number and its name
 };
 
 // What the input script asks of the player beyond the world itself.
@@ -82,5 +84,8 @@ LoadResult loadSceneText(std::string_view text, const std::string& fileName, con
 // Checks only; builds nothing.
 std::vector<Diagnostic> checkSceneFile(const std::string& path, const fsm::TypeRegistry& registry,
                                        const LoadLimits& limits = {});
+// Checks text only; builds nothing.
+std::vector<Diagnostic> checkSceneText(std::string_view text, const std::string& fileName,
+                                       const fsm::TypeRegistry& registry, const LoadLimits& limits = {});
 
 }  // namespace scene
