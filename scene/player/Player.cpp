@@ -342,7 +342,7 @@ int Session::finish() {
     const Json report = buildReport(world, &registry, RunFacts{sceneName, framesRun, trace->counts()});
     if (!opts.reportPath.empty()) {
         std::ofstream f(opts.reportPath, std::ios::binary);
-        f << dump(report) << '\n';
+        f << dumpReadable(report) << '\n';
         if (!f) {
             io.err << "play: cannot write " << opts.reportPath << '\n';
             status = kBadUsage;
