@@ -94,3 +94,35 @@ TEST(PlayerRun, BadScenesAreExitStatusOneWithTheirErrors) {
     const Played good = play({"--check", d.write("two.json", kTwoStates)});
     EXPECT_EQ(good.status, player::kRan) << good.out;
 }
+
+TEST(PlayerRun, AScriptCanLoadAnotherSceneWhoseScriptCountsFromItsOwnStart) {
+    TempDir d;
+    d.write("second.json", R"({
+      "name": "second",
+      "objects": [ { "name": "Tower" } ],
+      "script": [ { "frame": 2, "quit": true } ]
+    })");
+    const std::string first = d.write("first.json", R"({
+      "name": "first",
+      "objects": [ { "name": "Hut" } ],
+      "script": [ { "frame": 3, "loadScene": "second.json" }, { "frame": 4, "quit": true } ]
+    })");
+    const Played p = play({first, "--report", (d.path / "r.json").string()});
+    ASSERT_EQ(p.status, player::kRan) << p.err;
+    const auto report = player::Json::parse(d.read("r.json"));
+    EXPECT_EQ(report["scene"], "second");
+    EXPECT_EQ(report["frames"], 5);  // 3 frames of the first scene, 2 of the second
+    ASSERT_EQ(report["objects"].size(), 1u);
+    EXPECT_EQ(report["objects"][0]["path"], "Tower");
+    EXPECT_NE(p.out.find("scene second ("), std::string::npos) << p.out;
+}
+
+TEST(PlayerRun, ALoadedSceneThatIsBadEndsTheRunWithStatusOne) {
+    TempDir d;
+    d.write("broken.json", "{ \"objects\": [ { \"name\": 3 } ] }");
+    const std::string first =
+        d.write("first.json", R"({ "objects": [], "script": [ { "frame": 1, "loadScene": "broken.json" } ] })");
+    const Played p = play({first, "--quiet"});
+    EXPECT_EQ(p.status, player::kBadScene);
+    EXPECT_NE(p.err.find("broken.json"), std::string::npos) << p.err;
+}
