@@ -1,6 +1,7 @@
 #include "fsm/EngineTypes.h"
 
 #include "engine/Camera.h"
+#include "fsm/StockActions.h"
 
 namespace fsm {
 
@@ -12,6 +13,7 @@ void registerEngineTypes(TypeRegistry& r) {
         v.field("pixelWidth", &c.pixelWidth);
         v.field("pixelHeight", &c.pixelHeight);
     });
+    registerStockActions(r);
 }
 
 }  // namespace fsm
