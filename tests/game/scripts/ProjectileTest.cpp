@@ -302,3 +302,16 @@ TEST(Projectile, TargetAtOwnPositionEndsHomingAndStays) {
     EXPECT_EQ(w.pos(), Vec3(3, 0, 3));
     EXPECT_EQ(w.shot->transform().rotation(), facing);  // no direction to face
 }
+
+// Facing along the flight also works straight up or down, where world up gives no roll.
+TEST(Projectile, FacesAlongVerticalFlight) {
+    for (float dir : {1.0f, -1.0f}) {
+        SCOPED_TRACE(dir);
+        ProjectileWorld w;
+        w.goal->transform().setPosition(Vec3(0, 30 * dir, 0));
+        w.p->ActivateProjectile(w.goal);
+        w.frame();
+        expectNear(w.pos(), Vec3(0, 0.5f * dir, 0));
+        expectNear(w.shot->transform().forward(), Vec3(0, dir, 0));
+    }
+}
