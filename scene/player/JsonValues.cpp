@@ -171,4 +171,56 @@ std::string dump(const Json& j, int indent) {
     return j.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
+namespace {
+bool flat(const Json& j) {
+    for (const Json& e : j)
+        if (e.is_structured()) return false;
+    return true;
+}
+
+void write(const Json& j, int depth, std::string& out) {
+    const std::string pad(static_cast<std::size_t>(depth + 1) * 2, ' ');
+    const std::string closePad(static_cast<std::size_t>(depth) * 2, ' ');
+    if (!j.is_structured()) {
+        out += dump(j, -1);
+        return;
+    }
+    if (j.empty()) {
+        out += j.is_array() ? "[]" : "{}";
+        return;
+    }
+    if (flat(j)) {
+        std::string line = j.is_array() ? "[" : "{ ";
+        bool first = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (!first) line += ", ";
+            first = false;
+            if (j.is_object()) line += dump(Json(it.key()), -1) + ": ";
+            line += dump(it.value(), -1);
+        }
+        line += j.is_array() ? "]" : " }";
+        if (line.size() + pad.size() <= 110) {
+            out += line;
+            return;
+        }
+    }
+    out += j.is_array() ? "[\n" : "{\n";
+    bool first = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!first) out += ",\n";
+        first = false;
+        out += pad;
+        if (j.is_object()) out += dump(Json(it.key()), -1) + ": ";
+        write(it.value(), depth + 1, out);
+    }
+    out += "\n" + closePad + (j.is_array() ? "]" : "}");
+}
+}  // namespace
+
+std::string dumpReadable(const Json& j) {
+    std::string out;
+    write(j, 0, out);
+    return out;
+}
+
 }  // namespace player

@@ -47,5 +47,8 @@ public:
 
 // Dump with the player's settings (invalid UTF-8 replaced rather than thrown on).
 std::string dump(const Json& j, int indent = 2);
+// Indented like dump, but arrays and objects that hold only plain values and fit on a line are
+// written on one line ([0.0, 12.0, -8.0]), so reports stay short and diffs stay readable.
+std::string dumpReadable(const Json& j);
 
 }  // namespace player

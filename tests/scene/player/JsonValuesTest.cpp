@@ -82,3 +82,19 @@ TEST(JsonValues, VariablesOfEveryKind) {
     EXPECT_EQ(player::variableValue(*vars.find("list")), Json::array({1, 2}));
     EXPECT_EQ(player::variableValue(*vars.find("c")), Json::array({1.0, 0.5, 0.0, 1.0}));
 }
+
+TEST(JsonValues, ReadableDumpKeepsPlainListsOnOneLineAndParsesBack) {
+    const Json j = Json::parse(R"({"a": [1.5, -2.0, 3], "b": {"c": "x", "d": [ {"e": null}, [] ]}, "f": {}})");
+    EXPECT_EQ(player::dumpReadable(j), "{\n"
+                                       "  \"a\": [1.5, -2.0, 3],\n"
+                                       "  \"b\": {\n"
+                                       "    \"c\": \"x\",\n"
+                                       "    \"d\": [\n"
+                                       "      { \"e\": null },\n"
+                                       "      []\n"
+                                       "    ]\n"
+                                       "  },\n"
+                                       "  \"f\": {}\n"
+                                       "}");
+    EXPECT_EQ(Json::parse(player::dumpReadable(j)), j);
+}

@@ -156,6 +156,8 @@ public:
     virtual void onApplicationPause(bool /*paused*/) {}
     virtual void onApplicationFocus(bool /*focused*/) {}
     virtual void onApplicationQuit() {}
+    // Editor debug drawing (engine/EditorDebug.h runs it), recorded through engine/Debug.h.
+    virtual void drawDebug() {}
 
     // Routines that run on this component; they end with the component or when its object is
     // deactivated.
