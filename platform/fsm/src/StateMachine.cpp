@@ -371,25 +371,36 @@ void StateMachine::runPhase(Phase phase) {
 }
 
 void StateMachine::update() {
-    if (!running()) return;
-    processDelayed();
-    runPhase(Phase::Update);
-    for (auto& sub : subMachines_) sub->update();
+    if (running()) stepUpdate();
 }
 
 void StateMachine::lateUpdate() {
-    // Most machines never ask for late update: leave before the running test touches more memory.
-    if (!handlesLateUpdate_ && subMachines_.empty()) return;
-    if (!running()) return;
-    if (handlesLateUpdate_) runPhase(Phase::LateUpdate);
-    for (auto& sub : subMachines_) sub->lateUpdate();
+    if (running()) stepLateUpdate();
 }
 
 void StateMachine::fixedUpdate() {
-    if (!handlesFixedUpdate_ && subMachines_.empty()) return;
-    if (!running()) return;
+    if (running()) stepFixedUpdate();
+}
+
+// The step* forms are called by the host component, which the world only calls while it is active
+// and enabled, and by a host machine for its sub-machines: the running test is already answered.
+void StateMachine::stepUpdate() {
+    if (!started_) return;
+    processDelayed();
+    runPhase(Phase::Update);
+    for (auto& sub : subMachines_) sub->stepUpdate();
+}
+
+void StateMachine::stepLateUpdate() {
+    if (!started_) return;
+    if (handlesLateUpdate_) runPhase(Phase::LateUpdate);
+    for (auto& sub : subMachines_) sub->stepLateUpdate();
+}
+
+void StateMachine::stepFixedUpdate() {
+    if (!started_) return;
     if (handlesFixedUpdate_) runPhase(Phase::FixedUpdate);
-    for (auto& sub : subMachines_) sub->fixedUpdate();
+    for (auto& sub : subMachines_) sub->stepFixedUpdate();
 }
 
 }  // namespace fsm

@@ -22,9 +22,9 @@ void StatecraftFSM::refreshFramePhases() {
 void StatecraftFSM::awake() { initialize(); }
 
 void StatecraftFSM::start() { machine_->start(); }
-void StatecraftFSM::update() { machine_->update(); }
-void StatecraftFSM::lateUpdate() { machine_->lateUpdate(); }
-void StatecraftFSM::fixedUpdate() { machine_->fixedUpdate(); }
+void StatecraftFSM::update() { machine_->stepUpdate(); }
+void StatecraftFSM::lateUpdate() { machine_->stepLateUpdate(); }
+void StatecraftFSM::fixedUpdate() { machine_->stepFixedUpdate(); }
 void StatecraftFSM::onDestroy() { machine_->stop(); }
 
 }  // namespace fsm

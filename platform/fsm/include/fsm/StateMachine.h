@@ -89,6 +89,10 @@ public:
     void update();
     void lateUpdate();
     void fixedUpdate();
+    // The same without the running test, for callers that know the machine's host runs.
+    void stepUpdate();
+    void stepLateUpdate();
+    void stepFixedUpdate();
 
     // ---- events ----
     void sendEvent(FsmEvent* event);
