@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Layers.h"
 #include "fsm/Runtime.h"
 #include "fsm/StatecraftFSM.h"
 #include "scene/AssetTypes.h"
@@ -2147,6 +2148,7 @@ void Loader::build(engine::World& world, LoadResult& result) {
         w.time().setFixedDeltaTime(settings_.fixedDeltaTime);
         w.time().setTimeScale(settings_.timeScale);
         fsm::runtime(w).seed(settings_.seed);
+        for (const auto& [index, layerName] : settings_.layers) engine::layers(w).setLayerName(index, layerName);
         sceneAssets(w).replace(std::move(assets_));
         const Cur objs = root["objects"];
         if (objs && objs->is_array()) {

@@ -22,6 +22,8 @@ struct Operation {
     std::vector<VarKind> params;
     bool isRoutine = false;  // starts a routine on the component
     std::function<void(engine::Component&, std::span<const Value>)> invoke;
+    // Routines only: starts the routine on the component and returns its id (none if it ended at once).
+    std::function<engine::RoutineId(engine::Component&, std::span<const Value>)> start;
 };
 
 namespace detail {
@@ -62,6 +64,11 @@ public:
         op.invoke = [method](engine::Component& c, std::span<const Value> args) {
             call(static_cast<C&>(c), method, args, std::index_sequence_for<Args...>{});
         };
+        if constexpr (std::is_same_v<R, engine::Routine>) {
+            op.start = [method](engine::Component& c, std::span<const Value> args) {
+                return startOne(static_cast<C&>(c), method, args, std::index_sequence_for<Args...>{});
+            };
+        }
         out_.push_back(std::move(op));
         return *this;
     }
@@ -74,6 +81,11 @@ private:
         } else {
             (c.*method)(detail::fromValue<Args>(I < args.size() ? args[I] : Value{})...);
         }
+    }
+    template <class... Args, std::size_t... I>
+    static engine::RoutineId startOne(C& c, engine::Routine (C::*method)(Args...), std::span<const Value> args,
+                                      std::index_sequence<I...>) {
+        return c.startRoutine((c.*method)(detail::fromValue<Args>(I < args.size() ? args[I] : Value{})...));
     }
     std::vector<Operation>& out_;
 };

@@ -1,0 +1,93 @@
+#include "scene/player/Expect.h"
+
+#include <cmath>
+
+namespace player {
+
+bool numbersClose(double a, double b, const Tolerance& tol) {
+    if (a == b) return true;
+    const double d = std::fabs(a - b);
+    return d <= tol.absolute || d <= tol.relative * std::max(std::fabs(a), std::fabs(b));
+}
+
+namespace {
+std::string shortText(const Json& j) {
+    std::string s = dump(j, -1);
+    if (s.size() > 100) s = s.substr(0, 97) + "...";
+    return s;
+}
+
+std::string elementLabel(const Json& e) {
+    if (!e.is_object()) return {};
+    if (auto p = e.find("path"); p != e.end() && p->is_string()) return "[" + p->get<std::string>() + "]";
+    auto o = e.find("object");
+    auto n = e.find("name");
+    if (n != e.end() && n->is_string()) {
+        std::string label = (o != e.end() && o->is_string()) ? o->get<std::string>() + " " : "";
+        return "[" + label + n->get<std::string>() + "]";
+    }
+    return {};
+}
+
+std::string escapeKey(const std::string& k) {
+    std::string out;
+    for (char c : k) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
+void compare(const Json& e, const Json& a, const std::string& path, const Tolerance& tol, std::vector<Difference>& out) {
+    if (e.is_number() && a.is_number()) {
+        if (!numbersClose(e.get<double>(), a.get<double>(), tol)) out.push_back({path, shortText(e), shortText(a)});
+        return;
+    }
+    if (e.type() != a.type()) {
+        out.push_back({path, shortText(e), shortText(a)});
+        return;
+    }
+    if (e.is_object()) {
+        for (auto it = e.begin(); it != e.end(); ++it) {
+            const std::string p = path + "/" + escapeKey(it.key());
+            auto found = a.find(it.key());
+            if (found == a.end()) out.push_back({p, shortText(it.value()), "(missing)"});
+            else compare(it.value(), *found, p, tol, out);
+        }
+        for (auto it = a.begin(); it != a.end(); ++it)
+            if (!e.contains(it.key())) out.push_back({path + "/" + escapeKey(it.key()), "(missing)", shortText(it.value())});
+        return;
+    }
+    if (e.is_array()) {
+        const std::size_t n = std::min(e.size(), a.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string label = elementLabel(e[i]);
+            compare(e[i], a[i], path + "/" + std::to_string(i) + label, tol, out);
+        }
+        for (std::size_t i = n; i < e.size(); ++i)
+            out.push_back({path + "/" + std::to_string(i) + elementLabel(e[i]), shortText(e[i]), "(missing)"});
+        for (std::size_t i = n; i < a.size(); ++i)
+            out.push_back({path + "/" + std::to_string(i) + elementLabel(a[i]), "(missing)", shortText(a[i])});
+        return;
+    }
+    if (e != a) out.push_back({path, shortText(e), shortText(a)});
+}
+}  // namespace
+
+std::vector<Difference> compareReports(const Json& expected, const Json& actual, const Tolerance& tol) {
+    std::vector<Difference> out;
+    compare(expected, actual, "", tol, out);
+    return out;
+}
+
+std::string formatDifferences(const std::vector<Difference>& diffs, std::size_t limit) {
+    std::string out;
+    for (std::size_t i = 0; i < diffs.size() && i < limit; ++i)
+        out += "  " + (diffs[i].path.empty() ? std::string("/") : diffs[i].path) + ": expected " + diffs[i].expected +
+               ", actual " + diffs[i].actual + "\n";
+    if (diffs.size() > limit) out += "  ... and " + std::to_string(diffs.size() - limit) + " more\n";
+    return out;
+}
+
+}  // namespace player

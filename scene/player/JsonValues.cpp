@@ -1,0 +1,226 @@
+#include "scene/player/JsonValues.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace player {
+
+double roundSignificant(double v, int digits) {
+    if (!std::isfinite(v) || v == 0.0) return v == 0.0 ? 0.0 : v;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    const double r = std::strtod(buf, nullptr);
+    return r == 0.0 ? 0.0 : r;
+}
+
+Json number(double v) {
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    return roundSignificant(v);
+}
+
+Json vec(const engine::Vec2& v) { return Json::array({number(v.x), number(v.y)}); }
+Json vec(const engine::Vec3& v) { return Json::array({number(v.x), number(v.y), number(v.z)}); }
+
+Json quat(const engine::Quat& qIn) {
+    engine::Quat q = qIn;
+    if (q.w < 0) q = -q;
+    return Json::array({number(q.x), number(q.y), number(q.z), number(q.w)});
+}
+
+Json euler(const engine::Vec3& d) {
+    Json out = Json::array();
+    for (int i = 0; i < 3; ++i) {
+        double r = roundSignificant(d[i]);
+        if (r >= 360.0 || r <= -360.0) r = 0.0;
+        out.push_back(number(r));
+    }
+    return out;
+}
+
+Json color(const engine::Color& c) { return Json::array({number(c.r), number(c.g), number(c.b), number(c.a)}); }
+
+Json objectPath(const engine::SceneObject* o) { return o ? Json(o->path()) : Json(nullptr); }
+
+Json assetValue(const engine::Object* o) {
+    if (!o) return nullptr;
+    if (auto* c = dynamic_cast<const engine::Component*>(o))
+        return Json{{"object", c->gameObject().path()}, {"component", c->typeName()}};
+    if (auto* so = dynamic_cast<const engine::SceneObject*>(o)) return so->path();
+    return o->name();
+}
+
+Json valueJson(const fsm::Value& v) {
+    return std::visit(
+        [](const auto& x) -> Json {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, float>) return number(x);
+            else if constexpr (std::is_same_v<T, std::int32_t> || std::is_same_v<T, bool> ||
+                               std::is_same_v<T, std::string>)
+                return x;
+            else if constexpr (std::is_same_v<T, engine::Vec2> || std::is_same_v<T, engine::Vec3>) return vec(x);
+            else if constexpr (std::is_same_v<T, engine::Color>) return color(x);
+            else if constexpr (std::is_same_v<T, engine::Rect>)
+                return Json::array({number(x.x), number(x.y), number(x.width), number(x.height)});
+            else if constexpr (std::is_same_v<T, engine::Quat>) return quat(x);
+            else if constexpr (std::is_same_v<T, fsm::ObjectRef>) return objectPath(x.get());
+            else return assetValue(x.get());
+        },
+        v);
+}
+
+Json variableValue(const fsm::Variable& v) {
+    if (v.kind == fsm::VarKind::Array) {
+        Json list = Json::array();
+        for (const fsm::Value& e : v.elements) list.push_back(valueJson(e));
+        return list;
+    }
+    return valueJson(v.value);
+}
+
+namespace {
+const char* targetKindName(fsm::EventTargetKind k) {
+    switch (k) {
+        case fsm::EventTargetKind::Self: return "Self";
+        case fsm::EventTargetKind::SceneObjects: return "SceneObjects";
+        case fsm::EventTargetKind::SceneObjectMachines: return "SceneObjectMachines";
+        case fsm::EventTargetKind::HostComponents: return "HostComponents";
+        case fsm::EventTargetKind::BroadcastAll: return "BroadcastAll";
+        case fsm::EventTargetKind::HostMachine: return "HostMachine";
+        case fsm::EventTargetKind::SubMachine: return "SubMachine";
+    }
+    return "Self";
+}
+
+Json varRef(const fsm::HolderBase& h) { return Json{{"var", h.variableName()}}; }
+
+template <class H>
+Json holderJson(const H& h) {
+    if (h.usesVariable()) return varRef(h);
+    return valueJson(fsm::Value(h.value()));
+}
+Json holderJson(const fsm::EnumVar& h) {
+    if (h.usesVariable()) return varRef(h);
+    if (h.enumType)
+        if (const char* m = h.enumType->memberName(h.value())) return m;
+    return h.value();
+}
+Json holderJson(const fsm::ArrayVar& h) {
+    if (h.usesVariable()) return varRef(h);
+    Json list = Json::array();
+    for (const fsm::Value& e : h.elements()) list.push_back(valueJson(e));
+    return list;
+}
+Json holderJson(const fsm::AnyVar& h) { return h.usesVariable() ? varRef(h) : Json(nullptr); }
+Json holderJson(const fsm::EventRef& e) {
+    if (e.empty()) return nullptr;
+    return e.event() ? e.event()->name() : e.name();
+}
+Json holderJson(const fsm::OwnerTarget& t) {
+    if (t.option == fsm::OwnerTarget::UseOwner) return "owner";
+    return Json{{"object", holderJson(t.gameObject)}};
+}
+Json holderJson(const fsm::EventTargetSpec& s) {
+    return Json{{"target", targetKindName(s.target)},         {"excludeSelf", holderJson(s.excludeSelf)},
+                {"gameObject", holderJson(s.gameObject)},      {"fsmName", holderJson(s.fsmName)},
+                {"sendToChildren", holderJson(s.sendToChildren)}, {"fsmComponent", holderJson(s.fsmComponent)}};
+}
+}  // namespace
+
+Json fieldJson(const fsm::FieldRef& ref) {
+    return std::visit(
+        [](const auto& r) -> Json {
+            using T = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<T, fsm::EnumField>) {
+                const std::int32_t v = r.get(r.target);
+                if (const char* m = r.info->memberName(v)) return m;
+                return v;
+            } else if constexpr (std::is_same_v<T, fsm::ObjectRefField>) {
+                const engine::Object* o = r.get(r.target);
+                if (!o) return nullptr;
+                if (auto* c = dynamic_cast<const engine::Component*>(o)) return c->gameObject().path();
+                return o->name();
+            } else if constexpr (std::is_same_v<T, engine::Ref<engine::SceneObject>*>) {
+                return objectPath(r->get());
+            } else if constexpr (std::is_same_v<T, bool*> || std::is_same_v<T, std::int32_t*> ||
+                                 std::is_same_v<T, std::string*>) {
+                return *r;
+            } else if constexpr (std::is_same_v<T, float*>) {
+                return number(*r);
+            } else if constexpr (std::is_same_v<T, engine::Vec2*> || std::is_same_v<T, engine::Vec3*>) {
+                return vec(*r);
+            } else if constexpr (std::is_same_v<T, engine::Color*>) {
+                return color(*r);
+            } else if constexpr (requires { r->begin(); r->size(); }) {
+                Json list = Json::array();
+                for (const auto& item : *r) list.push_back(holderJson(item));
+                return list;
+            } else {
+                return holderJson(*r);
+            }
+        },
+        ref);
+}
+
+void FieldJsonWriter::field(std::string_view name, fsm::FieldRef ref, const fsm::FieldMeta&) {
+    fields[std::string(name)] = fieldJson(ref);
+}
+
+std::string dump(const Json& j, int indent) {
+    return j.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+namespace {
+bool flat(const Json& j) {
+    for (const Json& e : j)
+        if (e.is_structured()) return false;
+    return true;
+}
+
+void write(const Json& j, int depth, std::string& out) {
+    const std::string pad(static_cast<std::size_t>(depth + 1) * 2, ' ');
+    const std::string closePad(static_cast<std::size_t>(depth) * 2, ' ');
+    if (!j.is_structured()) {
+        out += dump(j, -1);
+        return;
+    }
+    if (j.empty()) {
+        out += j.is_array() ? "[]" : "{}";
+        return;
+    }
+    if (flat(j)) {
+        std::string line = j.is_array() ? "[" : "{ ";
+        bool first = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (!first) line += ", ";
+            first = false;
+            if (j.is_object()) line += dump(Json(it.key()), -1) + ": ";
+            line += dump(it.value(), -1);
+        }
+        line += j.is_array() ? "]" : " }";
+        if (line.size() + pad.size() <= 110) {
+            out += line;
+            return;
+        }
+    }
+    out += j.is_array() ? "[\n" : "{\n";
+    bool first = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!first) out += ",\n";
+        first = false;
+        out += pad;
+        if (j.is_object()) out += dump(Json(it.key()), -1) + ": ";
+        write(it.value(), depth + 1, out);
+    }
+    out += "\n" + closePad + (j.is_array() ? "]" : "}");
+}
+}  // namespace
+
+std::string dumpReadable(const Json& j) {
+    std::string out;
+    write(j, 0, out);
+    return out;
+}
+
+}  // namespace player

@@ -1,0 +1,393 @@
+#include "scene/player/Player.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/Debug.h"
+#include "engine/EditorDebug.h"
+#include "fsm/Runtime.h"
+#include "fsm/StockActions.h"
+#include "game/GameTypes.h"
+#include "scene/SceneLoader.h"
+#include "scene/player/Expect.h"
+#include "scene/player/Report.h"
+#include "scene/player/Svg.h"
+#include "scene/player/Trace.h"
+#include "scene/player/TypeList.h"
+
+namespace player {
+
+// ---- arguments ----
+
+std::string helpText() {
+    return R"(Usage: play [options] SCENE.json     run a scene headless and show what happened
+       play --check SCENE.json         validate a scene: print its errors and warnings
+       play --list                     list every registered action and component with its fields
+       play --help                     this text
+
+Run options:
+  --frames N          frames to run (default 300); a script step "quit" ends the run earlier
+  --dt SECONDS        frame time in unscaled seconds (default 1/60, fixed so runs repeat exactly)
+  --fixed-dt SECONDS  fixed physics step, overriding the scene's settings.fixedDeltaTime
+  --seed N            seed of the runtime's random source, overriding the scene's settings.seed
+  --quiet             print no trace on stdout (diagnostics and differences still go to stderr)
+  --trace FILE.jsonl  write the trace as one JSON object per line: state changes, events, delayed
+                      events, log lines, scene loads
+  --report FILE.json  write the final state: objects (path, active flags, world position, rotation
+                      as quaternion and Euler angles, components and their fields), machines
+                      (active state, variables), the whole log and counts
+  --svg FILE.svg      draw, seen from above (X right, Z up), the paths objects took and the debug
+                      shapes drawn during the run
+  --expect FILE.json  compare the final report with a stored one; print the differences and exit 3
+                      when they differ (numbers may differ by 1e-4 relative)
+
+The readable trace on stdout has one line per happening:
+  FRAME TIME  Object/Path (Machine): From -> To (event)
+  FRAME TIME  event NAME: no transition in Object (Machine) [State], ...
+  FRAME TIME  [warning] log text
+
+Exit status: 0 ran, 1 bad scene, 2 bad usage, 3 the report differs from --expect.
+Refresh a stored report after an intended change with:
+  play scenes/x.json --quiet --report scenes/expected/x.json
+)";
+}
+
+namespace {
+bool parseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && end && *end == '\0' && std::isfinite(out);
+}
+bool parseLong(const std::string& s, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(s.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0';
+}
+}  // namespace
+
+ParseResult parseArguments(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    bool list = false, check = false, help = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string a = args[i];
+        std::string value;
+        bool hasValue = false;
+        if (a.rfind("--", 0) == 0) {
+            if (auto eq = a.find('='); eq != std::string::npos) {
+                value = a.substr(eq + 1);
+                a = a.substr(0, eq);
+                hasValue = true;
+            }
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasValue) return true;
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs a value";
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        auto noValue = [&]() {
+            if (hasValue) r.error = a + " takes no value";
+            return !hasValue;
+        };
+        if (a == "--help" || a == "-h") {
+            if (!noValue()) return r;
+            help = true;
+        } else if (a == "--list") {
+            if (!noValue()) return r;
+            list = true;
+        } else if (a == "--check") {
+            if (!noValue()) return r;
+            check = true;
+        } else if (a == "--quiet" || a == "-q") {
+            if (!noValue()) return r;
+            o.quiet = true;
+        } else if (a == "--frames") {
+            if (!takeValue()) return r;
+            long n = 0;
+            if (!parseLong(value, n) || n < 0) {
+                r.error = "--frames wants a whole number of frames, 0 or more, not '" + value + "'";
+                return r;
+            }
+            o.frames = n;
+        } else if (a == "--dt" || a == "--fixed-dt") {
+            if (!takeValue()) return r;
+            double d = 0;
+            if (!parseDouble(value, d) || d <= 0 || d > 10) {
+                r.error = a + " wants seconds greater than 0 (at most 10), not '" + value + "'";
+                return r;
+            }
+            if (a == "--dt") o.dt = d;
+            else o.fixedDt = d;
+        } else if (a == "--seed") {
+            if (!takeValue()) return r;
+            long n = 0;
+            if (!parseLong(value, n) || n < 0 || n > 0xFFFFFFFFL) {
+                r.error = "--seed wants a whole number from 0 to 4294967295, not '" + value + "'";
+                return r;
+            }
+            o.seed = static_cast<std::uint32_t>(n);
+        } else if (a == "--trace" || a == "--report" || a == "--svg" || a == "--expect") {
+            if (!takeValue()) return r;
+            if (value.empty()) {
+                r.error = a + " needs a file name";
+                return r;
+            }
+            (a == "--trace" ? o.tracePath : a == "--report" ? o.reportPath : a == "--svg" ? o.svgPath : o.expectPath) =
+                value;
+        } else if (a.size() > 1 && a[0] == '-') {
+            r.error = "unknown option " + a;
+            return r;
+        } else {
+            if (!o.scene.empty()) {
+                r.error = "one scene at a time (got '" + o.scene + "' and '" + a + "')";
+                return r;
+            }
+            o.scene = a;
+        }
+    }
+    if (help + list + check > 1) {
+        r.error = "--help, --list and --check go alone";
+        return r;
+    }
+    if (help) o.mode = Options::Mode::Help;
+    else if (list) o.mode = Options::Mode::List;
+    else if (check) o.mode = Options::Mode::Check;
+    if ((o.mode == Options::Mode::Run || o.mode == Options::Mode::Check) && o.scene.empty()) r.error = "no scene given";
+    if (o.mode == Options::Mode::List && !o.scene.empty()) r.error = "--list takes no scene";
+    return r;
+}
+
+// ---- running ----
+
+namespace {
+
+void printDiagnostics(const std::vector<scene::Diagnostic>& diags, std::ostream& os) {
+    for (const scene::Diagnostic& d : diags) os << d.format() << '\n';
+}
+
+std::size_t errorsIn(const std::vector<scene::Diagnostic>& diags) {
+    std::size_t n = 0;
+    for (const scene::Diagnostic& d : diags)
+        if (d.severity == scene::Diagnostic::Severity::Error) ++n;
+    return n;
+}
+
+class Session : public scene::ScriptHost {
+public:
+    Session(const Options& o, Streams s) : opts(o), io(s) {
+        game::registerGameTypes(registry);
+        fsm::useRegistry(world, &registry);
+        fsm::runtime(world).seed(o.seed.value_or(1));
+    }
+
+    void loadScene(const std::string& path) override { pendingLoad = path; }
+    void quit() override { quitAsked = true; }
+
+    int run();
+
+private:
+    bool load(const std::string& path);
+    std::string resolve(const std::string& requested) const;
+    bool openOutputs();
+    int finish();
+
+    const Options& opts;
+    Streams io;
+    fsm::TypeRegistry registry;
+    engine::World world;  // before the recorder, which observes it
+    std::unique_ptr<TraceRecorder> trace;
+    std::ofstream traceFile;
+    PathRecorder paths;
+    scene::Script script;
+    std::string currentFile;
+    std::string sceneName;
+    long sceneStartFrame = 0;
+    double sceneStartTime = 0;
+    long framesRun = 0;
+    std::string pendingLoad;
+    bool quitAsked = false;
+};
+
+std::string Session::resolve(const std::string& requested) const {
+    namespace fs = std::filesystem;
+    const fs::path p(requested);
+    if (p.is_absolute()) return requested;
+    const fs::path joined = fs::path(currentFile).parent_path() / p;
+    std::error_code ec;
+    if (!fs::exists(joined, ec) && fs::exists(p, ec)) return requested;
+    return joined.string();
+}
+
+bool Session::load(const std::string& path) {
+    scene::LoadResult result = scene::loadSceneFile(path, registry, world);
+    printDiagnostics(result.diagnostics, io.err);
+    if (!result.ok) {
+        io.err << "play: " << path << ": " << errorsIn(result.diagnostics) << " error(s); nothing runs\n";
+        return false;
+    }
+    currentFile = path;
+    sceneName = result.name.empty() ? std::filesystem::path(path).stem().string() : result.name;
+    script = std::move(result.script);
+    sceneStartFrame = world.time().frameCount();
+    sceneStartTime = world.time().time();
+    world.time().setFixedDeltaTime(static_cast<float>(opts.fixedDt.value_or(result.settings.fixedDeltaTime)));
+    world.time().setTimeScale(result.settings.timeScale);
+    fsm::runtime(world).seed(opts.seed.value_or(result.settings.seed));
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "scene %s (%s): %zu objects, %zu machines, %zu script steps", sceneName.c_str(),
+                  path.c_str(), world.objects().size(), fsm::runtime(world).machines().size(), script.size());
+    trace->note("scene", buf, Json{{"file", path}, {"name", sceneName}});
+    return true;
+}
+
+bool Session::openOutputs() {
+    if (!opts.tracePath.empty()) {
+        traceFile.open(opts.tracePath, std::ios::binary);
+        if (!traceFile) {
+            io.err << "play: cannot write " << opts.tracePath << '\n';
+            return false;
+        }
+    }
+    trace = std::make_unique<TraceRecorder>(world);
+    trace->setText(opts.quiet ? nullptr : &io.out);
+    trace->setJson(opts.tracePath.empty() ? nullptr : &traceFile);
+    return true;
+}
+
+int Session::run() {
+    if (!openOutputs()) return kBadUsage;
+    if (!load(opts.scene)) return kBadScene;
+    const bool svg = !opts.svgPath.empty();
+    if (svg) paths.sample(world);
+    const float dt = static_cast<float>(opts.dt);
+    for (long frame = 0; frame < opts.frames; ++frame) {
+        if (io.progress && frame % 60 == 0) io.err << "\rframe " << frame << "/" << opts.frames << std::flush;
+        world.log().setFrame(world.time().frameCount());
+        script.runDue(world, world.time().frameCount() - sceneStartFrame, world.time().time() - sceneStartTime, *this);
+        // A scene loaded by the script replaces the script too; its own steps due now run at once.
+        for (int loads = 0; !pendingLoad.empty(); ++loads) {
+            if (loads == 16) {
+                io.err << "play: scenes keep loading one another within one frame; stopped\n";
+                return kBadScene;
+            }
+            const std::string next = resolve(pendingLoad);
+            pendingLoad.clear();
+            if (!load(next)) return kBadScene;
+            script.runDue(world, 0, 0.0, *this);
+        }
+        if (quitAsked) {
+            if (!world.quitRequested()) world.sendApplicationQuit();
+            trace->note("quit", "quit: the run ends");
+            break;
+        }
+        world.step(dt);
+        trace->flush();
+        ++framesRun;
+        if (svg) paths.sample(world);
+        if (world.quitRequested()) {
+            trace->note("quit", "quit: the run ends");
+            break;
+        }
+    }
+    if (io.progress) io.err << "\r                              \r" << std::flush;
+    return finish();
+}
+
+int Session::finish() {
+    const TraceCounts& c = trace->counts();
+    char summary[200];
+    std::snprintf(summary, sizeof summary,
+                  "end: %ld frames, %zu state changes, %zu event deliveries (%zu unhandled), %d warnings, %d errors",
+                  framesRun, c.stateChanges, c.events, c.unhandledEvents, world.log().count(engine::LogLevel::Warning),
+                  world.log().count(engine::LogLevel::Error));
+    trace->note("end", summary, Json{{"frames", framesRun}});
+    trace->flush();
+    if (traceFile.is_open()) traceFile.flush();
+    int status = kRan;
+    if (!opts.svgPath.empty()) {
+        engine::drawEditorDebug(world);  // the components' editor shapes, as the scene ends
+        std::ofstream f(opts.svgPath, std::ios::binary);
+        f << renderSvg(paths.tracks(), engine::debugDraw(world).shapes(),
+                       sceneName + ", " + std::to_string(framesRun) + " frames");
+        if (!f) {
+            io.err << "play: cannot write " << opts.svgPath << '\n';
+            status = kBadUsage;
+        }
+    }
+    if (opts.reportPath.empty() && opts.expectPath.empty()) return status;
+    // The stored report is read before anything is written, in case both name the same file.
+    Json expected;
+    if (!opts.expectPath.empty()) {
+        std::ifstream f(opts.expectPath, std::ios::binary);
+        if (!f) {
+            io.err << "play: cannot read " << opts.expectPath << '\n';
+            return kBadUsage;
+        }
+        expected = Json::parse(f, nullptr, false, true);
+        if (expected.is_discarded()) {
+            io.err << "play: " << opts.expectPath << " is not valid JSON\n";
+            return kBadUsage;
+        }
+    }
+    const Json report = buildReport(world, &registry, RunFacts{sceneName, framesRun, trace->counts()});
+    if (!opts.reportPath.empty()) {
+        std::ofstream f(opts.reportPath, std::ios::binary);
+        f << dumpReadable(report) << '\n';
+        if (!f) {
+            io.err << "play: cannot write " << opts.reportPath << '\n';
+            status = kBadUsage;
+        }
+    }
+    if (!opts.expectPath.empty()) {
+        const std::vector<Difference> diffs = compareReports(expected, report);
+        if (!diffs.empty()) {
+            io.err << "play: the report differs from " << opts.expectPath << " in " << diffs.size() << " place"
+                   << (diffs.size() == 1 ? "" : "s") << ":\n"
+                   << formatDifferences(diffs);
+            return kExpectFailed;
+        }
+        if (!opts.quiet) io.err << "play: the report matches " << opts.expectPath << '\n';
+    }
+    return status;
+}
+
+}  // namespace
+
+int runPlayer(const Options& options, Streams streams) {
+    switch (options.mode) {
+        case Options::Mode::Help: streams.out << helpText(); return kRan;
+        case Options::Mode::List: {
+            fsm::TypeRegistry registry;
+            game::registerGameTypes(registry);
+            streams.out << listTypes(registry);
+            return kRan;
+        }
+        case Options::Mode::Check: {
+            fsm::TypeRegistry registry;
+            game::registerGameTypes(registry);
+            const std::vector<scene::Diagnostic> diags = scene::checkSceneFile(options.scene, registry);
+            printDiagnostics(diags, streams.out);
+            const std::size_t errors = errorsIn(diags);
+            streams.out << options.scene << ": " << errors << " error(s), " << diags.size() - errors
+                        << " warning(s)\n";
+            return errors ? kBadScene : kRan;
+        }
+        case Options::Mode::Run: break;
+    }
+    Session s(options, streams);
+    return s.run();
+}
+
+}  // namespace player

@@ -1,0 +1,146 @@
+#include "scene/player/Svg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace player {
+
+void PathRecorder::sample(const engine::World& world) {
+    for (const engine::SceneObject* o : world.objects()) {
+        if (o->destroyRequested()) continue;
+        const auto key = std::make_pair(o->slot(), o->generation());
+        auto [it, added] = index_.try_emplace(key, tracks_.size());
+        if (added) tracks_.push_back({});
+        ObjectTrack& t = tracks_[it->second];
+        t.name = o->path();
+        const engine::Vec3 p = o->transform().position();
+        const engine::Vec2 q(p.x, p.z);
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) continue;
+        if (t.points.empty() || glm::length(t.points.back() - q) > 1e-5f) t.points.push_back(q);
+    }
+}
+
+namespace {
+std::string escape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string rgb(const engine::Color& c) {
+    auto ch = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "rgb(%d,%d,%d)", ch(c.r), ch(c.g), ch(c.b));
+    return buf;
+}
+
+constexpr const char* kPalette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e",
+                                    "#8c564b", "#e377c2", "#17becf", "#bcbd22", "#7f7f7f"};
+
+struct View {
+    float minX, maxZ, scale, margin;
+    float x(float wx) const { return (wx - minX) * scale + margin; }
+    float y(float wz) const { return (maxZ - wz) * scale + margin; }
+};
+
+std::string num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", std::fabs(v) < 0.005f ? 0.0f : v);
+    return buf;
+}
+}  // namespace
+
+std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<engine::DebugShape>& shapes,
+                      const std::string& title) {
+    float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
+    auto grow = [&](float x, float z, float r = 0) {
+        if (!std::isfinite(x) || !std::isfinite(z) || !std::isfinite(r)) return;
+        minX = std::min(minX, x - r);
+        maxX = std::max(maxX, x + r);
+        minZ = std::min(minZ, z - r);
+        maxZ = std::max(maxZ, z + r);
+    };
+    for (const ObjectTrack& t : tracks)
+        for (const engine::Vec2& p : t.points) grow(p.x, p.y);
+    for (const engine::DebugShape& s : shapes) {
+        if (s.kind == engine::DebugShape::Kind::Line) {
+            grow(s.a.x, s.a.z);
+            grow(s.b.x, s.b.z);
+        } else {
+            grow(s.a.x, s.a.z, s.radius);
+        }
+    }
+    if (minX > maxX) minX = -1, maxX = 1, minZ = -1, maxZ = 1;
+    // At least two units across, and a border of a tenth of the extent.
+    const float cx = (minX + maxX) / 2, cz = (minZ + maxZ) / 2;
+    const float extent = std::max({maxX - minX, maxZ - minZ, 2.0f}) * 1.1f;
+    const float halfW = std::max(maxX - minX, 2.0f) * 0.55f, halfH = std::max(maxZ - minZ, 2.0f) * 0.55f;
+    const float size = 760.0f;
+    View v{cx - halfW, cz + halfH, size / extent, 20.0f};
+    const float width = 2 * halfW * v.scale + 2 * v.margin, height = 2 * halfH * v.scale + 2 * v.margin + 20.0f;
+
+    std::string out;
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" + num(height) +
+           "\" viewBox=\"0 0 " + num(width) + " " + num(height) + "\" font-family=\"sans-serif\">\n";
+    out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    out += "<text x=\"" + num(v.margin) + "\" y=\"" + num(height - 6) + "\" font-size=\"12\" fill=\"#444\">" +
+           escape(title) + " (seen from above: X right, Z up)</text>\n";
+    // World axes through the origin, when it is in view.
+    out += "<g stroke=\"#ddd\" stroke-width=\"1\">\n";
+    if (0 >= cx - halfW && 0 <= cx + halfW)
+        out += "<line x1=\"" + num(v.x(0)) + "\" y1=\"" + num(v.y(cz + halfH)) + "\" x2=\"" + num(v.x(0)) +
+               "\" y2=\"" + num(v.y(cz - halfH)) + "\"/>\n";
+    if (0 >= cz - halfH && 0 <= cz + halfH)
+        out += "<line x1=\"" + num(v.x(cx - halfW)) + "\" y1=\"" + num(v.y(0)) + "\" x2=\"" + num(v.x(cx + halfW)) +
+               "\" y2=\"" + num(v.y(0)) + "\"/>\n";
+    out += "</g>\n";
+
+    out += "<g fill=\"none\" stroke-width=\"1\">\n";
+    for (const engine::DebugShape& s : shapes) {
+        if (s.kind == engine::DebugShape::Kind::Line) {
+            out += "<line x1=\"" + num(v.x(s.a.x)) + "\" y1=\"" + num(v.y(s.a.z)) + "\" x2=\"" + num(v.x(s.b.x)) +
+                   "\" y2=\"" + num(v.y(s.b.z)) + "\" stroke=\"" + rgb(s.color) + "\"/>\n";
+        } else {
+            out += "<circle cx=\"" + num(v.x(s.a.x)) + "\" cy=\"" + num(v.y(s.a.z)) + "\" r=\"" +
+                   num(std::max(0.0f, s.radius) * v.scale) + "\" stroke=\"" + rgb(s.color) + "\"/>\n";
+        }
+    }
+    out += "</g>\n";
+
+    std::size_t colour = 0;
+    for (const ObjectTrack& t : tracks) {
+        if (t.points.empty()) continue;
+        const engine::Vec2 last = t.points.back();
+        if (t.points.size() == 1) {
+            out += "<g fill=\"#999\"><circle cx=\"" + num(v.x(last.x)) + "\" cy=\"" + num(v.y(last.y)) +
+                   "\" r=\"2\"/><text x=\"" + num(v.x(last.x) + 4) + "\" y=\"" + num(v.y(last.y) - 4) +
+                   "\" font-size=\"9\">" + escape(t.name) + "</text></g>\n";
+            continue;
+        }
+        const char* c = kPalette[colour++ % (sizeof kPalette / sizeof *kPalette)];
+        out += std::string("<g stroke=\"") + c + "\" fill=\"" + c + "\">\n<polyline fill=\"none\" stroke-width=\"1.5\" points=\"";
+        for (std::size_t i = 0; i < t.points.size(); ++i) {
+            if (i) out += ' ';
+            out += num(v.x(t.points[i].x)) + "," + num(v.y(t.points[i].y));
+        }
+        out += "\"/>\n";
+        const engine::Vec2 first = t.points.front();
+        out += "<circle cx=\"" + num(v.x(first.x)) + "\" cy=\"" + num(v.y(first.y)) + "\" r=\"2.5\" fill=\"white\"/>\n";
+        out += "<circle cx=\"" + num(v.x(last.x)) + "\" cy=\"" + num(v.y(last.y)) + "\" r=\"3\"/>\n";
+        out += "<text x=\"" + num(v.x(last.x) + 5) + "\" y=\"" + num(v.y(last.y) - 5) +
+               "\" font-size=\"11\" stroke=\"none\">" + escape(t.name) + "</text>\n</g>\n";
+    }
+    out += "</svg>\n";
+    return out;
+}
+
+}  // namespace player

@@ -1,0 +1,141 @@
+#include "scene/player/Trace.h"
+
+#include <cstdio>
+
+#include "fsm/State.h"
+#include "fsm/StateMachine.h"
+
+namespace player {
+
+std::string tracePrefix(long frame, double time) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%5ld %8.3f  ", frame, time);
+    return buf;
+}
+
+TraceRecorder::TraceRecorder(engine::World& world) : world_(world) {
+    fsm::runtime(world_).addObserver(this);
+    sink_ = world_.log().addSink([this](const engine::LogEntry& e) { onLog(e); });
+}
+
+TraceRecorder::~TraceRecorder() {
+    flush();
+    world_.log().removeSink(sink_);
+    fsm::runtime(world_).removeObserver(this);
+}
+
+Json TraceRecorder::header(const char* kind) const {
+    return Json{{"frame", world_.time().frameCount()}, {"time", number(world_.time().time())}, {"kind", kind}};
+}
+
+Json TraceRecorder::machineJson(Json j, const fsm::StateMachine& m) const {
+    j["machine"] = m.label();
+    j["object"] = objectPath(m.owner());
+    j["name"] = m.name();
+    return j;
+}
+
+void TraceRecorder::line(const std::string& text) {
+    if (text_) *text_ << tracePrefix(world_.time().frameCount(), world_.time().time()) << text << '\n';
+}
+
+void TraceRecorder::json(const Json& j) {
+    if (json_) *json_ << dump(j, -1) << '\n';
+}
+
+void TraceRecorder::flush() {
+    if (heldCount_ > 0 && text_) {
+        *text_ << tracePrefix(heldFrame_, heldTime_) << "event " << heldEvent_ << ": no transition in "
+               << heldWhere_ << '\n';
+    }
+    heldCount_ = 0;
+    heldWhere_.clear();
+    heldEvent_.clear();
+}
+
+void TraceRecorder::eventReceived(const fsm::StateMachine& m, const fsm::FsmEvent& e, const fsm::State* target,
+                                  bool pending) {
+    ++counts_.events;
+    const std::string& state = m.activeStateName();
+    Json j = machineJson(header("event"), m);
+    j["event"] = e.name();
+    j["state"] = state;
+    j["target"] = target ? Json(target->name()) : Json(nullptr);
+    j["handled"] = target != nullptr;
+    j["pending"] = pending;
+    json(j);
+
+    if (target) {
+        leadingEvent_[&m] = e.name();
+        return;
+    }
+    ++counts_.unhandledEvents;
+    const bool finished = e.name() == fsm::EventTable::kFinished;
+    if (finished && !showUnhandledFinished) return;
+    if (pending) {
+        flush();
+        line(m.label() + ": event " + e.name() + " ignored in " + state + ": a change of state is already pending");
+        return;
+    }
+    const std::string where = m.label() + " [" + state + "]";
+    const long frame = world_.time().frameCount();
+    if (heldCount_ > 0 && (heldEvent_ != e.name() || heldFrame_ != frame)) flush();
+    if (heldCount_ == 0) {
+        heldEvent_ = e.name();
+        heldFrame_ = frame;
+        heldTime_ = world_.time().time();
+        heldWhere_ = where;
+    } else {
+        heldWhere_ += ", " + where;
+    }
+    ++heldCount_;
+}
+
+void TraceRecorder::stateEntered(const fsm::StateMachine& m, const fsm::State* from, const fsm::State& to) {
+    ++counts_.statesEntered;
+    if (from) ++counts_.stateChanges;
+    std::string event;
+    if (auto it = leadingEvent_.find(&m); it != leadingEvent_.end()) {
+        if (from) event = it->second;
+        leadingEvent_.erase(it);
+    }
+    Json j = machineJson(header("state"), m);
+    j["from"] = from ? Json(from->name()) : Json(nullptr);
+    j["to"] = to.name();
+    j["event"] = event.empty() ? Json(nullptr) : Json(event);
+    json(j);
+    flush();
+    if (!from) line(m.label() + ": starts in " + to.name());
+    else line(m.label() + ": " + from->name() + " -> " + to.name() + (event.empty() ? "" : " (" + event + ")"));
+}
+
+void TraceRecorder::delayedEventScheduled(const fsm::StateMachine& m, const fsm::FsmEvent& e, float delay) {
+    ++counts_.delayedEvents;
+    Json j = machineJson(header("delayed"), m);
+    j["event"] = e.name();
+    j["delay"] = number(delay);
+    json(j);
+    flush();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", roundSignificant(delay));
+    line(m.label() + ": schedules " + e.name() + " in " + buf + " s");
+}
+
+void TraceRecorder::onLog(const engine::LogEntry& e) {
+    Json j = header("log");
+    j["level"] = engine::logLevelName(e.level);
+    j["text"] = e.text;
+    json(j);
+    flush();
+    line(std::string("[") + engine::logLevelName(e.level) + "] " + e.text);
+}
+
+void TraceRecorder::note(const std::string& kind, const std::string& text, Json extra) {
+    Json j = header(kind.c_str());
+    for (auto& [k, v] : extra.items()) j[k] = v;
+    json(j);
+    flush();
+    line(text);
+}
+
+}  // namespace player

@@ -1,0 +1,100 @@
+// JSON forms of values and fields in the player's report.
+#include <gtest/gtest.h>
+
+#include "scene/player/JsonValues.h"
+#include "support/Fixture.h"
+
+using player::Json;
+
+TEST(JsonValues, NumbersAreRoundedToSixSignificantDigitsAndMinusZeroIsZero) {
+    struct Case {
+        double in;
+        const char* out;
+    };
+    const std::vector<Case> cases = {
+        {0.1 + 0.2, "0.3"},          {-0.0, "0.0"},        {1.0 / 3.0, "0.333333"},
+        {123456789.0, "123457000.0"}, {-2.5e-7, "-2.5e-07"}, {static_cast<float>(0.1), "0.1"},
+        {-1e-30, "-1e-30"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(player::dump(player::number(c.in), -1), c.out) << c.in;
+    EXPECT_EQ(player::number(std::nan("")), Json("nan"));
+    EXPECT_EQ(player::number(-INFINITY), Json("-inf"));
+}
+
+TEST(JsonValues, QuaternionsHaveNonNegativeWAndEulerAnglesNeverRoundTo360) {
+    EXPECT_EQ(player::quat(engine::Quat(-1, 0, 0, 0)), Json::array({0.0, 0.0, 0.0, 1.0}));
+    EXPECT_EQ(player::euler(engine::Vec3(359.9999999f, 90.0f, 0.0f)), Json::array({0.0, 90.0, 0.0}));
+}
+
+TEST(JsonValues, FieldsAreWrittenAsTheSceneFileWritesThem) {
+    engine::World world;
+    engine::SceneObject* arm = world.createObject("Arm", world.createObject("Player"));
+    static const fsm::EnumInfo planes{"AxisPlane", {{"XZ", 0}, {"XY", 1}}};
+    enum class Plane { XZ, XY } plane = Plane::XY;
+
+    fsm::FloatVar inlineFloat(2.5f);
+    fsm::FloatVar namedFloat = fsm::FloatVar::named("speed");
+    fsm::OwnerTarget owner;
+    fsm::OwnerTarget specified;
+    specified.option = fsm::OwnerTarget::SpecifyObject;
+    specified.gameObject = fsm::ObjectVar(fsm::ObjectRef(arm));
+    fsm::EventRef empty, go("go");
+    std::vector<fsm::IntVar> ints{fsm::IntVar(1), fsm::IntVar::named("n")};
+    engine::Ref<engine::SceneObject> objectField(arm);
+    engine::Vec3 v3(1, 2, 3);
+    fsm::ArrayVar array = fsm::ArrayVar::named("list");
+
+    struct Case {
+        const char* name;
+        fsm::FieldRef ref;
+        Json expected;
+    };
+    const std::vector<Case> cases = {
+        {"inline holder", &inlineFloat, 2.5},
+        {"holder naming a variable", &namedFloat, Json{{"var", "speed"}}},
+        {"owner", &owner, "owner"},
+        {"specified object", &specified, Json{{"object", "Player/Arm"}}},
+        {"empty event", &empty, nullptr},
+        {"event", &go, "go"},
+        {"list of holders", &ints, Json::array({1, Json{{"var", "n"}}})},
+        {"object reference", &objectField, "Player/Arm"},
+        {"vector", &v3, Json::array({1.0, 2.0, 3.0})},
+        {"enum", fsm::enumField(plane, planes), "XY"},
+        {"array holder", &array, Json{{"var", "list"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(player::fieldJson(c.ref), c.expected) << c.name;
+}
+
+TEST(JsonValues, VariablesOfEveryKind) {
+    engine::World world;
+    engine::SceneObject* o = world.createObject("Thing");
+    fsm::VariableSet vars;
+    vars.add("f", fsm::VarKind::Float)->value = 1.5f;
+    vars.add("o", fsm::VarKind::Object)->value = fsm::ObjectRef(o);
+    vars.add("none", fsm::VarKind::Object);
+    fsm::Variable* list = vars.add("list", fsm::VarKind::Array);
+    list->elementKind = fsm::VarKind::Int;
+    list->elements = {std::int32_t{1}, std::int32_t{2}};
+    vars.add("c", fsm::VarKind::Color)->value = engine::Color{1, 0.5f, 0, 1};
+    EXPECT_EQ(player::variableValue(*vars.find("f")), Json(1.5));
+    EXPECT_EQ(player::variableValue(*vars.find("o")), Json("Thing"));
+    EXPECT_EQ(player::variableValue(*vars.find("none")), Json(nullptr));
+    EXPECT_EQ(player::variableValue(*vars.find("list")), Json::array({1, 2}));
+    EXPECT_EQ(player::variableValue(*vars.find("c")), Json::array({1.0, 0.5, 0.0, 1.0}));
+}
+
+TEST(JsonValues, ReadableDumpKeepsPlainListsOnOneLineAndParsesBack) {
+    const Json j = Json::parse(R"({"a": [1.5, -2.0, 3], "b": {"c": "x", "d": [ {"e": null}, [] ]}, "f": {}})");
+    EXPECT_EQ(player::dumpReadable(j), "{\n"
+                                       "  \"a\": [1.5, -2.0, 3],\n"
+                                       "  \"b\": {\n"
+                                       "    \"c\": \"x\",\n"
+                                       "    \"d\": [\n"
+                                       "      { \"e\": null },\n"
+                                       "      []\n"
+                                       "    ]\n"
+                                       "  },\n"
+                                       "  \"f\": {}\n"
+                                       "}");
+    EXPECT_EQ(Json::parse(player::dumpReadable(j)), j);
+}

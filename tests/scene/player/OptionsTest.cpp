@@ -1,0 +1,100 @@
+// The player's command line.
+#include <gtest/gtest.h>
+
+#include "scene/player/Player.h"
+#include "scene/player/TypeList.h"
+#include "fsm/EngineTypes.h"
+
+TEST(PlayerOptions, ParsesEveryOption) {
+    const auto r = player::parseArguments({"scenes/demo.json", "--frames", "120", "--dt=0.02", "--fixed-dt", "0.01",
+                                           "--seed", "7", "--quiet", "--trace", "t.jsonl", "--report", "r.json",
+                                           "--svg", "p.svg", "--expect", "e.json"});
+    ASSERT_EQ(r.error, "");
+    const player::Options& o = r.options;
+    EXPECT_EQ(o.mode, player::Options::Mode::Run);
+    EXPECT_EQ(o.scene, "scenes/demo.json");
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_DOUBLE_EQ(o.dt, 0.02);
+    EXPECT_DOUBLE_EQ(o.fixedDt.value_or(0), 0.01);
+    EXPECT_EQ(o.seed.value_or(0), 7u);
+    EXPECT_TRUE(o.quiet);
+    EXPECT_EQ(o.tracePath, "t.jsonl");
+    EXPECT_EQ(o.reportPath, "r.json");
+    EXPECT_EQ(o.svgPath, "p.svg");
+    EXPECT_EQ(o.expectPath, "e.json");
+}
+
+TEST(PlayerOptions, DefaultsAndModes) {
+    const auto run = player::parseArguments({"x.json"});
+    EXPECT_EQ(run.options.frames, 300);
+    EXPECT_DOUBLE_EQ(run.options.dt, 1.0 / 60.0);
+    EXPECT_FALSE(run.options.fixedDt);
+    EXPECT_EQ(player::parseArguments({"--check", "x.json"}).options.mode, player::Options::Mode::Check);
+    EXPECT_EQ(player::parseArguments({"--list"}).options.mode, player::Options::Mode::List);
+    EXPECT_EQ(player::parseArguments({"--help"}).options.mode, player::Options::Mode::Help);
+}
+
+TEST(PlayerOptions, BadUsageIsExplained) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{}, "no scene given"},
+        {{"--check"}, "no scene given"},
+        {{"a.json", "b.json"}, "one scene at a time (got 'a.json' and 'b.json')"},
+        {{"a.json", "--frames", "-3"}, "--frames wants a whole number of frames, 0 or more, not '-3'"},
+        {{"a.json", "--frames", "ten"}, "--frames wants a whole number of frames, 0 or more, not 'ten'"},
+        {{"a.json", "--dt", "0"}, "--dt wants seconds greater than 0 (at most 10), not '0'"},
+        {{"a.json", "--fixed-dt", "nan"}, "--fixed-dt wants seconds greater than 0 (at most 10), not 'nan'"},
+        {{"a.json", "--seed", "99999999999"}, "--seed wants a whole number from 0 to 4294967295, not '99999999999'"},
+        {{"a.json", "--report"}, "--report needs a value"},
+        {{"a.json", "--quiet=yes"}, "--quiet takes no value"},
+        {{"a.json", "--fast"}, "unknown option --fast"},
+        {{"--list", "--check", "a.json"}, "--help, --list and --check go alone"},
+        {{"--list", "a.json"}, "--list takes no scene"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(player::parseArguments(c.args).error, c.error) << c.error;
+}
+
+TEST(PlayerOptions, HelpDocumentsEveryOption) {
+    const std::string help = player::helpText();
+    for (const char* opt : {"--frames", "--dt", "--fixed-dt", "--seed", "--quiet", "--trace", "--report", "--svg",
+                            "--expect", "--check", "--list", "--help"})
+        EXPECT_NE(help.find(opt), std::string::npos) << opt;
+}
+
+TEST(TypeList, ListsActionsAndComponentsWithFieldsInDeclarationOrder) {
+    fsm::TypeRegistry r;
+    fsm::registerEngineTypes(r);
+    const std::string list = player::listTypes(r);
+    EXPECT_NE(list.find("component Camera\n  fieldOfView float\n  nearClipPlane float\n"), std::string::npos);
+    EXPECT_NE(list.find("action Time Wait\n  time FloatVar\n  finishEvent EventRef\n  realTime bool\n"),
+              std::string::npos);
+    EXPECT_NE(list.find("action ScriptControl CallMethod\n  gameObject OwnerTarget\n  component StringVar (required)\n"),
+              std::string::npos);
+}
+
+namespace {
+class Turret : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "Turret";
+    const char* typeName() const override { return kTypeName; }
+    float range = 5;
+    engine::Ref<engine::SceneObject> aim;
+    void describe(fsm::FieldVisitor& v) {
+        v.field("range", &range);
+        v.field("aim", &aim);
+    }
+    void Fire(float, fsm::ObjectRef) {}
+    engine::Routine Sweep() { co_return; }
+    static void operations(fsm::Operations<Turret>& ops) { ops.add("Fire", &Turret::Fire).add("Sweep", &Turret::Sweep); }
+};
+}  // namespace
+
+TEST(TypeList, ComponentsListTheirOperations) {
+    fsm::TypeRegistry r;
+    r.component<Turret>();
+    EXPECT_EQ(player::listTypes(r), "component Turret\n  range float\n  aim object\n"
+                                    "  operation Fire(float, object)\n  routine Sweep()\n");
+}

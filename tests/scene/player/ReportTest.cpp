@@ -1,0 +1,104 @@
+// The player's report of a run's final state, from worlds built in code.
+#include <gtest/gtest.h>
+
+#include "engine/Camera.h"
+#include "fsm/EngineTypes.h"
+#include "fsm/StockActions.h"
+#include "scene/player/Report.h"
+#include "support/Fixture.h"
+
+using player::Json;
+using testing_support::MachineFixture;
+
+namespace {
+// A small scene: a machine waits half a second and moves on; a camera child is turned.
+struct ReportRun {
+    MachineFixture f{"Player", "Brain"};
+    fsm::TypeRegistry registry;
+    std::unique_ptr<player::TraceRecorder> trace;
+    Json report;
+
+    explicit ReportRun(int frames) {
+        fsm::registerEngineTypes(registry);
+        engine::SceneObject* cam = f.object("Eye", f.owner);
+        auto* camera = cam->addComponent<engine::Camera>();
+        camera->fieldOfView = 45;
+        cam->transform().setLocalPosition({0, 1.5f, -0.1f});
+        cam->transform().setLocalEulerAngles({0, 90, 0});
+        fsm::State& moved = f.machine().addState("Moved");
+        f.state->addTransition(f.machine().declareEvent("go"), &moved);
+        auto& w = f.add<fsm::Wait>();
+        w.time = fsm::FloatVar(0.5f);
+        w.finishEvent = fsm::EventRef("go");
+        f.var("speed", fsm::VarKind::Float).value = 0.1f + 0.2f;
+        f.var("target", fsm::VarKind::Object).value = fsm::ObjectRef(cam);
+        trace = std::make_unique<player::TraceRecorder>(f.world);
+        f.begin();
+        f.frame(frames);
+        f.world.log().warning("careful");
+        report = player::buildReport(f.world, &registry, {"test", frames, trace->counts()});
+    }
+};
+}  // namespace
+
+TEST(Report, HoldsObjectsWithTheirComponentsFields) {
+    ReportRun r(40);
+    const Json& objs = r.report["objects"];
+    ASSERT_EQ(objs.size(), 2u);
+    const Json& eye = objs[1];
+    EXPECT_EQ(eye["path"], "Player/Eye");
+    EXPECT_EQ(eye["activeSelf"], true);
+    EXPECT_EQ(eye["activeInHierarchy"], true);
+    EXPECT_EQ(eye["position"], Json::array({0.0, 1.5, -0.1}));
+    EXPECT_EQ(eye["rotation"]["euler"], Json::array({0.0, 90.0, 0.0}));
+    EXPECT_EQ(eye["rotation"]["quaternion"][1], player::number(std::sin(glm::radians(45.0))));
+    EXPECT_EQ(eye["components"][0]["type"], "Camera");
+    EXPECT_EQ(eye["components"][0]["fields"]["fieldOfView"], 45.0);
+    EXPECT_EQ(eye["components"][0]["fields"]["pixelWidth"], 1920);
+    EXPECT_EQ(objs[0]["components"][0], (Json{{"type", "StatecraftFSM"}, {"enabled", true}, {"machine", "Brain"}}));
+}
+
+TEST(Report, ActiveFlagsOwnAndEffective) {
+    ReportRun r(1);
+    r.f.owner->setActive(false);
+    const Json eye = player::objectReport(*r.f.world.find("Player/Eye"), &r.registry);
+    EXPECT_EQ(eye["activeSelf"], true);
+    EXPECT_EQ(eye["activeInHierarchy"], false);
+}
+
+TEST(Report, HoldsMachinesWithActiveStateAndVariables) {
+    struct Case {
+        int frames;
+        const char* state;
+        int stateChanges;
+    };
+    for (const Case& c : std::vector<Case>{{10, "State", 0}, {40, "Moved", 1}}) {
+        ReportRun r(c.frames);
+        const Json& m = r.report["machines"][0];
+        EXPECT_EQ(m["object"], "Player");
+        EXPECT_EQ(m["name"], "Brain");
+        EXPECT_EQ(m["activeState"], c.state);
+        EXPECT_EQ(m["variables"][0], (Json{{"name", "speed"}, {"kind", "float"}, {"value", 0.3}}));
+        EXPECT_EQ(m["variables"][1], (Json{{"name", "target"}, {"kind", "object"}, {"value", "Player/Eye"}}));
+        EXPECT_EQ(r.report["counts"]["stateChanges"], c.stateChanges);
+        EXPECT_EQ(r.report["counts"]["frames"], c.frames);
+    }
+}
+
+TEST(Report, HoldsTheWholeLogAndItsCounts) {
+    ReportRun r(40);
+    ASSERT_EQ(r.report["log"].size(), 1u);
+    EXPECT_EQ(r.report["log"][0], (Json{{"frame", 39}, {"level", "warning"}, {"text", "careful"}}));
+    EXPECT_EQ(r.report["counts"]["log"], (Json{{"info", 0}, {"warning", 1}, {"error", 0}}));
+    EXPECT_EQ(r.report["counts"]["objects"], 2);
+    EXPECT_EQ(r.report["counts"]["machines"], 1);
+    EXPECT_EQ(r.report["counts"]["events"], 2);  // go, and FINISHED of Moved (it has no actions)
+    EXPECT_EQ(r.report["counts"]["delayedEvents"], 0);
+}
+
+TEST(Report, TwoRunsGiveIdenticalText) {
+    ReportRun a(37), b(37);
+    EXPECT_EQ(player::dump(a.report), player::dump(b.report));
+    ReportRun c(36);
+    EXPECT_NE(player::dump(a.report), player::dump(c.report));
+}
