@@ -162,15 +162,15 @@ void forMembers(const Cur& c, Fn&& fn) {
     }
 }
 
-const char* jsonKind(const json& j) {
+std::string jsonKind(const json& j) {
     switch (j.type()) {
         case json::value_t::null: return "null";
         case json::value_t::boolean: return "a boolean";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "an integer";
-        case json::value_t::number_float: return "a number";
+        case json::value_t::number_unsigned: return "the integer " + j.dump();
+        case json::value_t::number_float: return "the number " + j.dump();
         case json::value_t::string: return "a string";
-        case json::value_t::array: return "an array";
+        case json::value_t::array: return j.empty() ? "an empty array" : "an array of " + std::to_string(j.size());
         case json::value_t::object: return "an object";
         default: return "something else";
     }
@@ -270,7 +270,9 @@ struct MachineDecl {
     std::string name;
     std::string label;  // "Player/Movement", "Player/Movement/Sub"
     std::vector<VarDecl> vars;
+    std::vector<std::string> events;  // declared, or handled by a transition
     std::vector<std::unique_ptr<MachineDecl>> subs;
+    bool knows(std::string_view e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
     const VarDecl* var(std::string_view n) const {
         for (const VarDecl& v : vars)
             if (v.name == n) return &v;
@@ -472,6 +474,33 @@ private:
 // ---------------------------------------------------------------------------------------------
 // parsing
 
+namespace {
+// The JSON pointer of a node of the position tree (found by a walk; only for rare diagnostics).
+bool findPath(const JsonPos& n, const JsonPos* target, bool isObject, std::string& out) {
+    for (std::size_t i = 0; i < n.kids.size(); ++i) {
+        const JsonPos& k = n.kids[i];
+        std::string seg = isObject ? k.key : std::to_string(i);
+        std::string esc;
+        for (char ch : seg) esc += ch == '~' ? "~0" : ch == '/' ? "~1" : std::string(1, ch);
+        if (&k == target) {
+            out = "/" + esc;
+            return true;
+        }
+        std::string rest;
+        if (findPath(k, target, !k.kids.empty() && k.kids.front().keyLine > 0, rest)) {
+            out = "/" + esc + rest;
+            return true;
+        }
+    }
+    return false;
+}
+std::string pointerTo(const JsonPos& root, const JsonPos* target) {
+    std::string out;
+    findPath(root, target, !root.kids.empty() && root.kids.front().keyLine > 0, out);
+    return out;
+}
+}  // namespace
+
 bool Loader::parse(std::string_view text) {
     Cur root;
     if (text.size() > limits_.maxBytes) {
@@ -517,6 +546,7 @@ bool Loader::parse(std::string_view text) {
     pos_ = scanPositions(text, &dups);
     for (const JsonPos* p : dups) {
         Diagnostic d;
+        d.path = pointerTo(pos_, p);
         d.file = file_;
         d.line = p->keyLine;
         d.column = p->keyColumn;
@@ -1245,6 +1275,22 @@ void Loader::indexMachine(const Cur& c, MachineDecl& m) {
         if (const Cur e = v["enum"]; e && e->is_string()) d.enumType = findEnum(e->get<std::string>());
         m.vars.push_back(d);
     }
+    auto known = [&m](const std::string& e) {
+        if (!m.knows(e)) m.events.push_back(e);
+    };
+    const Cur evs = c["events"];
+    for (std::size_t i = 0; i < evs.size() && evs->is_array(); ++i) {
+        const Cur e = evs.at(i);
+        if (e->is_string()) known(e->get<std::string>());
+        else if (const Cur n = e["name"]; n && n->is_string()) known(n->get<std::string>());
+    }
+    auto handled = [&](const Cur& tr) {
+        if (tr && tr->is_object())
+            for (const auto& [k, v] : tr->items()) known(k);
+    };
+    const Cur sts = c["states"];
+    for (std::size_t i = 0; i < sts.size() && sts->is_array(); ++i) handled(sts.at(i)["transitions"]);
+    handled(c["globalTransitions"]);
     const Cur subs = c["subMachines"];
     for (std::size_t i = 0; i < subs.size() && subs->is_array(); ++i) {
         const Cur s = subs.at(i);
@@ -1287,7 +1333,8 @@ void Loader::indexObject(const Cur& c, const std::string& parentPath, bool root)
         error(s, "object " + q(path) + ": only root objects can survive a scene load; expected it on a root object");
     if (const Cur comps = c["components"]; comps && wantArray(comps, "\"components\"")) {
         for (std::size_t i = 0; i < comps.size(); ++i) {
-            const Cur t = comps.at(i)["type"];
+            const Cur comp = comps.at(i);
+            const Cur t = comp["type"];
             if (t && t->is_string()) d.components.push_back(t->get<std::string>());
         }
     }
@@ -1388,14 +1435,16 @@ void Loader::objectPass2(const Cur& c, const std::string& parentPath) {
     BuiltObj& b = built_[cursor_++];
     if (const Cur comps = c["components"]; comps && comps->is_array())
         for (std::size_t i = 0; i < comps.size(); ++i) {
-            const Cur t = comps.at(i)["type"];
+            const Cur comp = comps.at(i);
+            const Cur t = comp["type"];
             const fsm::TypeInfo* info = t && t->is_string() ? reg_.find(t->get<std::string>()) : nullptr;
             b.components.push_back(info && info->addTo ? info->addTo(*b.object) : nullptr);
         }
     if (const Cur ms = c["machines"]; ms && ms->is_array())
         for (std::size_t i = 0; i < ms.size(); ++i) {
             std::string name = "FSM";
-            if (const Cur n = ms.at(i)["name"]; n && n->is_string()) name = n->get<std::string>();
+            const Cur mc = ms.at(i);
+            if (const Cur n = mc["name"]; n && n->is_string()) name = n->get<std::string>();
             b.hosts.push_back(b.object->addComponent<fsm::StatecraftFSM>(*world_, name));
         }
     if (const Cur ch = c["children"]; ch && ch->is_array())
@@ -1682,10 +1731,14 @@ void Loader::machine(const Cur& c, MachineDecl& decl, fsm::StateMachine* m) {
     }
     if (const Cur g = c["globalTransitions"]) transitions(g, nullptr, "the global transition");
     std::string start = stateNames.empty() ? std::string() : stateNames.front();
+    bool startKnown = true;
     if (const Cur sc = c["startState"]) {
-        if (getString(sc, start, "startState")) {
+        if (!getString(sc, start, "startState")) {
+            startKnown = false;
+        } else {
             const auto it = std::find(stateNames.begin(), stateNames.end(), start);
             if (it == stateNames.end()) {
+                startKnown = false;
                 error(sc, "the start state " + q(start) + " of machine " + label + " is not one of its states" +
                               didYouMean(fsm::nearestName(start, stateNames)));
             } else if (m) {
@@ -1693,7 +1746,7 @@ void Loader::machine(const Cur& c, MachineDecl& decl, fsm::StateMachine* m) {
             }
         }
     }
-    if (!building_ && sts && sts->is_array())
+    if (!building_ && startKnown && sts && sts->is_array())
         for (std::size_t i = 0; i < stateNames.size(); ++i)
             if (!stateNames[i].empty() && stateNames[i] != start && !reached.count(stateNames[i]))
                 warning(sts.at(i)["name"], "state " + q(stateNames[i]) + " of machine " + label +
@@ -1920,6 +1973,11 @@ void Loader::script(const Cur& c, Script* out) {
                     return;
                 }
                 if (!getString(nc, name, "script event name")) return;
+                if (!d->knows(name)) {
+                    error(nc, "script event: machine " + q(d->label) + " neither declares nor handles the event " + q(name) +
+                                  didYouMean(fsm::nearestName(name, d->events)));
+                    return;
+                }
                 mention(name);
                 engine::Ref<fsm::StatecraftFSM> ref(host);
                 step->ops.push_back([ref, subs, name](engine::World& w, ScriptHost&) {
