@@ -10,8 +10,8 @@ using testing_support::CountingAction;
 using testing_support::MachineFixture;
 
 TEST(RuntimeContract, PreprocessThenInitInStateAndListOrder) {
+    std::vector<std::string> journal;  // outlives the fixture: exits at teardown still write to it
     MachineFixture f;
-    std::vector<std::string> journal;
     fsm::State& second = f.machine().addState("Second");
     auto& a = f.add<CountingAction>();
     auto& b = f.add<CountingAction>(&second);
@@ -23,8 +23,8 @@ TEST(RuntimeContract, PreprocessThenInitInStateAndListOrder) {
 }
 
 TEST(RuntimeContract, EnterThenUpdatesInListOrderAndFinishStopsHooks) {
+    std::vector<std::string> journal;  // outlives the fixture: exits at teardown still write to it
     MachineFixture f;
-    std::vector<std::string> journal;
     auto& a = f.add<CountingAction>();
     auto& b = f.add<CountingAction>();
     a.journal = b.journal = &journal;
