@@ -35,6 +35,7 @@ public:
                     ++i_;
                     continue;
                 }
+                const std::size_t start = i_;
                 JsonPos& kid = node.kids.emplace_back();
                 kid.keyLine = line_;
                 kid.keyColumn = static_cast<int>(i_ - lineStart_) + 1;
@@ -42,6 +43,7 @@ public:
                 skip();
                 if (i_ < t_.size() && t_[i_] == ':') ++i_;
                 value(kid, depth + 1);
+                if (i_ == start) return;  // no progress: not JSON this scanner understands
             }
             checkDuplicates(node);
         } else if (c == '[') {
@@ -57,7 +59,9 @@ public:
                     ++i_;
                     continue;
                 }
+                const std::size_t start = i_;
                 value(node.kids.emplace_back(), depth + 1);
+                if (i_ == start) return;
             }
         } else if (c == '"') {
             string();
@@ -94,7 +98,8 @@ private:
             } else if (c == ' ' || c == '\t' || c == '\r') {
                 ++i_;
             } else if (c == '/' && i_ + 1 < t_.size() && t_[i_ + 1] == '/') {
-                while (i_ < t_.size() && t_[i_] != '\n') ++i_;
+                // like the parser: a line comment ends at a line feed or a carriage return
+                while (i_ < t_.size() && t_[i_] != '\n' && t_[i_] != '\r') ++i_;
             } else if (c == '/' && i_ + 1 < t_.size() && t_[i_ + 1] == '*') {
                 i_ += 2;
                 while (i_ < t_.size() && !(t_[i_] == '*' && i_ + 1 < t_.size() && t_[i_ + 1] == '/')) {
@@ -186,7 +191,7 @@ std::size_t findTooDeep(std::string_view t, int maxDepth) {
             for (++i; i < t.size() && t[i] != '"'; ++i)
                 if (t[i] == '\\') ++i;
         } else if (c == '/' && i + 1 < t.size() && t[i + 1] == '/') {
-            while (i < t.size() && t[i] != '\n') ++i;
+            while (i < t.size() && t[i] != '\n' && t[i] != '\r') ++i;
         } else if (c == '/' && i + 1 < t.size() && t[i + 1] == '*') {
             i += 2;
             while (i + 1 < t.size() && !(t[i] == '*' && t[i + 1] == '/')) ++i;

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Layers.h"
 #include "fsm/Runtime.h"
 #include "fsm/StatecraftFSM.h"
 #include "scene/AssetTypes.h"
@@ -508,6 +509,16 @@ bool Loader::parse(std::string_view text) {
                         std::to_string(limits_.maxBytes) + " bytes");
         return false;
     }
+    // The parser takes a NUL byte for the end of the input and would ignore what follows.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        Diagnostic d;
+        d.file = file_;
+        lineColumn(text, nul, d.line, d.column);
+        d.message = "invalid JSON: a NUL byte; expected text";
+        out_.push_back(std::move(d));
+        ++errors_;
+        return false;
+    }
     const int maxDepth = limits_.maxDepth;
     struct TooDeep {};
     try {
@@ -538,6 +549,24 @@ bool Loader::parse(std::string_view text) {
         // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
         if (auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
         d.message = "invalid JSON: " + what;
+        out_.push_back(std::move(d));
+        ++errors_;
+        return false;
+    } catch (const json::exception& e) {
+        // A number too large for any number type: the message quotes it, which locates it.
+        Diagnostic d;
+        d.file = file_;
+        std::string what = e.what();
+        if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+        std::size_t at = 0;
+        if (auto open = what.find('\''); open != std::string::npos) {
+            const auto end = what.find('\'', open + 1);
+            const std::string token = what.substr(open + 1, end == std::string::npos ? std::string::npos : end - open - 1);
+            if (!token.empty())
+                if (auto found = text.find(token); found != std::string_view::npos) at = found;
+        }
+        lineColumn(text, at, d.line, d.column);
+        d.message = "invalid JSON: " + what + "; expected a number that fits a double";
         out_.push_back(std::move(d));
         ++errors_;
         return false;
@@ -2119,6 +2148,7 @@ void Loader::build(engine::World& world, LoadResult& result) {
         w.time().setFixedDeltaTime(settings_.fixedDeltaTime);
         w.time().setTimeScale(settings_.timeScale);
         fsm::runtime(w).seed(settings_.seed);
+        for (const auto& [index, layerName] : settings_.layers) engine::layers(w).setLayerName(index, layerName);
         sceneAssets(w).replace(std::move(assets_));
         const Cur objs = root["objects"];
         if (objs && objs->is_array()) {

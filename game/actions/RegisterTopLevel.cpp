@@ -1,9 +1,15 @@
 #include "game/GameTypes.h"
+#include "game/actions/FloatToTime.h"
+#include "game/actions/FloatToTime2.h"
+#include "game/actions/MovementDirection.h"
 
 namespace game {
 
+// Actions without an editor category.
 void registerTopLevelTypes(fsm::TypeRegistry& r) {
-    (void)r;
+    r.action<MovementDirection>("");
+    r.action<FloatToTime>("");
+    r.action<FloatToTime2>("");
 }
 
 }  // namespace game

@@ -1,9 +1,16 @@
 #include "game/GameTypes.h"
+#include "game/scripts/Projectile.h"
+#include "game/scripts/QuadraticCurve.h"
+#include "game/scripts/SpringPlatform.h"
+#include "game/scripts/WheelSpinner.h"
 
 namespace game {
 
 void registerScriptTypes(fsm::TypeRegistry& r) {
-    (void)r;
+    r.component<Projectile>();
+    r.component<QuadraticCurve>();
+    r.component<SpringPlatform>();
+    r.component<WheelSpinner>();
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/Debug.h"
+#include "engine/EditorDebug.h"
 #include "fsm/Runtime.h"
 #include "fsm/StockActions.h"
 #include "game/GameTypes.h"
@@ -316,6 +317,7 @@ int Session::finish() {
     if (traceFile.is_open()) traceFile.flush();
     int status = kRan;
     if (!opts.svgPath.empty()) {
+        engine::drawEditorDebug(world);  // the components' editor shapes, as the scene ends
         std::ofstream f(opts.svgPath, std::ios::binary);
         f << renderSvg(paths.tracks(), engine::debugDraw(world).shapes(),
                        sceneName + ", " + std::to_string(framesRun) + " frames");

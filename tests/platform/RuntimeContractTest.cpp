@@ -10,7 +10,7 @@ using testing_support::CountingAction;
 using testing_support::MachineFixture;
 
 TEST(RuntimeContract, PreprocessThenInitInStateAndListOrder) {
-    std::vector<std::string> journal;  // outlives the fixture: exits at teardown still write to it
+    std::vector<std::string> journal;  // outlives the machines, whose teardown calls exit
     MachineFixture f;
     fsm::State& second = f.machine().addState("Second");
     auto& a = f.add<CountingAction>();
@@ -23,7 +23,7 @@ TEST(RuntimeContract, PreprocessThenInitInStateAndListOrder) {
 }
 
 TEST(RuntimeContract, EnterThenUpdatesInListOrderAndFinishStopsHooks) {
-    std::vector<std::string> journal;  // outlives the fixture: exits at teardown still write to it
+    std::vector<std::string> journal;  // outlives the machines, whose teardown calls exit
     MachineFixture f;
     auto& a = f.add<CountingAction>();
     auto& b = f.add<CountingAction>();

@@ -185,6 +185,10 @@ const BrokenScene kBroken[] = {
      R"([1, 2])",
      1, 1, "",
      "a scene file: expected an object with \"objects\", got an array of 2"},
+    {"NumberOverflow",
+     R"({"objects": [1e999]})",
+     1, 14, "",
+     "invalid JSON: number overflow parsing '1e999'; expected a number that fits a double"},
 };
 // clang-format on
 

@@ -88,6 +88,14 @@ TEST(SceneLoader, RefusesNestingDeeperThanTheLimitWhileParsing) {
     }
 }
 
+TEST(SceneLoader, RefusesANulByteThatWouldHideTheRestOfTheFile) {
+    engine::World world;
+    const std::string text("{ \"objects\": [] }\n\0{ \"objects\": [ { \"name\": \"Hidden\" } ] }", 46);
+    const scene::LoadResult r = load(text, world);
+    ASSERT_EQ(r.diagnostics.size(), 1u);
+    EXPECT_EQ(r.diagnostics[0].format(), "scene.json:2:1: error: invalid JSON: a NUL byte; expected text");
+}
+
 TEST(SceneLoader, MissingFileIsAnError) {
     engine::World world;
     const scene::LoadResult r =

@@ -1,9 +1,10 @@
 #include "game/GameTypes.h"
+#include "game/actions/Array/ArrayGetMinMax.h"
 
 namespace game {
 
 void registerArrayTypes(fsm::TypeRegistry& r) {
-    (void)r;
+    r.action<ArrayGetMinMax>("Array");
 }
 
 }  // namespace game

@@ -1,10 +1,25 @@
 #include "engine/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/World.h"
 
 namespace engine {
+
+namespace {
+// Main-thread only, like every engine object.
+std::vector<Camera*>& cameraInstances() {
+    static std::vector<Camera*> list;
+    return list;
+}
+}  // namespace
+
+Camera::Camera() { cameraInstances().push_back(this); }
+
+Camera::~Camera() { std::erase(cameraInstances(), this); }
+
+const std::vector<Camera*>& Camera::instances() { return cameraInstances(); }
 
 Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
     const Vec3 local = glm::inverse(transform().rotation()) * (world - transform().position());

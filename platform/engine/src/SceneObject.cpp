@@ -67,7 +67,12 @@ SceneObject::SceneObject(World& world, std::string name) : world_(world), transf
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::setTag(std::string tag) { tag_ = std::move(tag); }
+void SceneObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    std::string old = std::move(tag_);
+    tag_ = std::move(tag);
+    world_.retag(this, old);
+}
 
 bool SceneObject::activeInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)
@@ -167,6 +172,12 @@ void Component::setEnabled(bool enabled) {
         enabledCalled_ = false;
         onDisable();
     }
+}
+
+void Component::setFramePhases(std::uint8_t phases) {
+    if (phases == phases_) return;
+    if (registered_) gameObject_->world().setPhases(this, phases);
+    else phases_ = phases;
 }
 
 RoutineId Component::startRoutine(Routine routine) {

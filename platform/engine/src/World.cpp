@@ -31,21 +31,74 @@ World::~World() {
         }
         c->onDestroy();
     }
-    services_.clear();
+    for (auto& list : phaseLists_) list.clear();
+    unstarted_.clear();
+    tagIndex_.clear();
+    // Objects go before services: component destructors may still reach a service.
     componentOrder_.clear();
     objectOrder_.clear();
     owned_.clear();
+    services_.clear();
 }
 
 SceneObject* World::createObject(std::string name, SceneObject* parent) {
     owned_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
     SceneObject* o = owned_.back().get();
+    o->serial_ = nextSerial_++;
     objectOrder_.push_back(o);
+    tagIndex_[o->tag_].push_back(o);  // the newest object: creation order holds
     if (parent) o->setParent(parent, false);
     return o;
 }
 
-void World::registerComponent(Component* c) { componentOrder_.push_back(c); }
+void World::registerComponent(Component* c) {
+    c->order_ = nextOrder_++;
+    c->registered_ = true;
+    componentOrder_.push_back(c);
+    unstarted_.push_back(c);
+    for (int i = 0; i < 4; ++i)
+        if (c->phases_ & (1u << i)) phaseLists_[i].push_back(c);
+}
+
+void World::setPhases(Component* c, std::uint8_t phases) {
+    const unsigned before = c->phases_;
+    const unsigned after = phases;
+    c->phases_ = phases;
+    for (unsigned i = 0; i < 4; ++i) {
+        const unsigned bit = 1u << i;
+        if ((before & bit) == (after & bit)) continue;
+        std::vector<Component*>& list = phaseLists_[i];
+        if (after & bit) {
+            auto pos = std::lower_bound(list.begin(), list.end(), c->order_,
+                                        [](const Component* a, std::uint64_t order) { return a->order_ < order; });
+            list.insert(pos, c);
+        } else {
+            std::erase(list, c);
+        }
+    }
+}
+
+void World::unregisterComponent(Component* c) {
+    std::erase(componentOrder_, c);
+    std::erase(unstarted_, c);
+    for (auto& list : phaseLists_) std::erase(list, c);
+    c->registered_ = false;
+}
+
+const std::vector<SceneObject*>& World::objectsWithTag(const std::string& tag) { return tagIndex_[tag]; }
+
+void World::retag(SceneObject* o, const std::string& oldTag) {
+    if (auto it = tagIndex_.find(oldTag); it != tagIndex_.end()) {
+        // From the back: a new object is tagged right after creation, when it is the last one.
+        auto& old = it->second;
+        auto pos = std::find(old.rbegin(), old.rend(), o);
+        if (pos != old.rend()) old.erase(std::next(pos).base());
+    }
+    auto& list = tagIndex_[o->tag_];
+    auto pos = std::upper_bound(list.begin(), list.end(), o->serial_,
+                                [](std::uint64_t serial, const SceneObject* x) { return serial < x->serial_; });
+    list.insert(pos, o);
+}
 
 void World::wake(Component* c) {
     if (c->destroyRequested()) return;
@@ -126,13 +179,14 @@ void World::destroyNow(SceneObject* o) {
         }
         c->onDestroy();
         routines_.stopAllOf(c.get());
-        std::erase(componentOrder_, c.get());
+        unregisterComponent(c.get());
     }
     o->components_.clear();
     if (o->parent_) std::erase(o->parent_->children_, o);
     o->parent_ = nullptr;
     o->children_.clear();
     std::erase(objectOrder_, o);
+    if (auto tagged = tagIndex_.find(o->tag_); tagged != tagIndex_.end()) std::erase(tagged->second, o);
     auto it = std::find_if(owned_.begin(), owned_.end(), [o](const auto& p) { return p.get() == o; });
     if (it != owned_.end()) owned_.erase(it);
 }
@@ -146,9 +200,8 @@ void World::completeDestruction() {
             if (auto* so = dynamic_cast<SceneObject*>(obj)) {
                 if (std::find(objectOrder_.begin(), objectOrder_.end(), so) != objectOrder_.end()) destroyNow(so);
             } else if (auto* c = dynamic_cast<Component*>(obj)) {
-                auto pos = std::find(componentOrder_.begin(), componentOrder_.end(), c);
-                if (pos == componentOrder_.end()) continue;
-                componentOrder_.erase(pos);
+                if (!c->registered_) continue;
+                unregisterComponent(c);
                 if (c->enabledCalled_) {
                     c->enabledCalled_ = false;
                     c->onDisable();
@@ -163,11 +216,11 @@ void World::completeDestruction() {
 }
 
 template <class Fn>
-void World::forEachActiveComponent(Fn&& fn) {
+void World::forEachActiveComponent(const std::vector<Component*>& list, Fn&& fn) {
     // New components join from the next phase on; destroyed ones finish the frame unnotified.
-    const std::size_t n = componentOrder_.size();
-    for (std::size_t i = 0; i < n && i < componentOrder_.size(); ++i) {
-        Component* c = componentOrder_[i];
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+        Component* c = list[i];
         if (c->destroyRequested() || !c->started_ || !c->isActiveAndEnabled()) continue;
         fn(*c);
     }
@@ -186,42 +239,54 @@ void World::step(float dt) {
     t.unscaledTime_ += dt;
     t.realtime_ += dt;
 
-    // New components start before their first fixed step or update.
-    for (std::size_t i = 0; i < componentOrder_.size(); ++i) {
-        Component* c = componentOrder_[i];
-        if (c->started_ || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
-        c->started_ = true;
-        c->start();
-    }
+    startNewComponents();
 
     // Fixed steps catch up with scaled time.
     if (t.fixedDeltaTime_ > 0) {
         while (t.fixedTime_ + t.fixedDeltaTime_ <= t.time_ + 1e-9) {
             t.fixedTime_ += t.fixedDeltaTime_;
             t.inFixedStep_ = true;
-            forEachActiveComponent([](Component& c) { c.fixedUpdate(); });
+            forEachActiveComponent(phaseLists_[0], [](Component& c) { c.fixedUpdate(); });
             for (std::size_t i = 0; i < fixedHooks_.size(); ++i) fixedHooks_[i].second();
             t.inFixedStep_ = false;
         }
     }
 
-    forEachActiveComponent([](Component& c) { c.update(); });
+    forEachActiveComponent(phaseLists_[1], [](Component& c) { c.update(); });
     routines_.step(t, t.frameCount_);
-    forEachActiveComponent([](Component& c) { c.lateUpdate(); });
-    forEachActiveComponent([](Component& c) { c.onGUI(); });
+    forEachActiveComponent(phaseLists_[2], [](Component& c) { c.lateUpdate(); });
+    forEachActiveComponent(phaseLists_[3], [](Component& c) { c.onGUI(); });
     completeDestruction();
     ++t.frameCount_;
 }
 
+void World::startNewComponents() {
+    // New components start before their first fixed step or update; those added while starting
+    // wait for the next frame. Inactive ones stay in the list until they are active.
+    if (unstarted_.empty()) return;
+    std::vector<Component*>& waiting = startScratch_;  // reused: no allocation per frame
+    waiting.swap(unstarted_);
+    for (Component* c : waiting) {
+        if (!c->registered_ || c->destroyRequested()) continue;
+        if (!c->isActiveAndEnabled()) {
+            unstarted_.push_back(c);
+            continue;
+        }
+        c->started_ = true;
+        c->start();
+    }
+    waiting.clear();
+}
+
 void World::sendApplicationPause(bool paused) {
-    forEachActiveComponent([paused](Component& c) { c.onApplicationPause(paused); });
+    forEachActiveComponent(componentOrder_, [paused](Component& c) { c.onApplicationPause(paused); });
 }
 void World::sendApplicationFocus(bool focused) {
-    forEachActiveComponent([focused](Component& c) { c.onApplicationFocus(focused); });
+    forEachActiveComponent(componentOrder_, [focused](Component& c) { c.onApplicationFocus(focused); });
 }
 void World::sendApplicationQuit() {
     quitRequested_ = true;
-    forEachActiveComponent([](Component& c) { c.onApplicationQuit(); });
+    forEachActiveComponent(componentOrder_, [](Component& c) { c.onApplicationQuit(); });
 }
 
 int World::addFixedStepHook(std::function<void()> hook) {

@@ -1,6 +1,8 @@
 #include "fsm/EngineTypes.h"
 
 #include "engine/Camera.h"
+#include "engine/Physics.h"
+#include "engine/Renderer.h"
 #include "fsm/StockActions.h"
 
 namespace fsm {
@@ -12,6 +14,27 @@ void registerEngineTypes(TypeRegistry& r) {
         v.field("farClipPlane", &c.farClipPlane);
         v.field("pixelWidth", &c.pixelWidth);
         v.field("pixelHeight", &c.pixelHeight);
+    });
+    r.component<engine::MeshRenderer>([](engine::MeshRenderer& c, FieldVisitor& v) {
+        v.field("center", &c.center);
+        v.field("size", &c.size);
+    });
+    r.component<engine::SphereCollider>([](engine::SphereCollider& c, FieldVisitor& v) {
+        v.field("isTrigger", &c.isTrigger);
+        v.field("center", &c.center);
+        v.field("radius", &c.radius);
+    });
+    r.component<engine::BoxCollider>([](engine::BoxCollider& c, FieldVisitor& v) {
+        v.field("isTrigger", &c.isTrigger);
+        v.field("center", &c.center);
+        v.field("size", &c.size);
+    });
+    r.component<engine::CharacterController>([](engine::CharacterController& c, FieldVisitor& v) {
+        v.field("isTrigger", &c.isTrigger);
+        v.field("center", &c.center);
+        v.field("radius", &c.radius);
+        v.field("height", &c.height);
+        v.field("skinWidth", &c.skinWidth);
     });
     registerStockActions(r);
 }

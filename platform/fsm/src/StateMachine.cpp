@@ -181,11 +181,21 @@ void StateMachine::initialize(StatecraftFSM& host, engine::SceneObject& owner) {
 }
 
 void StateMachine::requestLateUpdate() {
-    for (StateMachine* m = this; m; m = m->hostMachine_) m->handlesLateUpdate_ = true;
+    StateMachine* root = this;
+    for (StateMachine* m = this; m; m = m->hostMachine_) {
+        m->handlesLateUpdate_ = true;
+        root = m;
+    }
+    if (root->host_ && root->initialized_) root->host_->refreshFramePhases();
 }
 
 void StateMachine::requestFixedUpdate() {
-    for (StateMachine* m = this; m; m = m->hostMachine_) m->handlesFixedUpdate_ = true;
+    StateMachine* root = this;
+    for (StateMachine* m = this; m; m = m->hostMachine_) {
+        m->handlesFixedUpdate_ = true;
+        root = m;
+    }
+    if (root->host_ && root->initialized_) root->host_->refreshFramePhases();
 }
 
 void StateMachine::record(engine::LogLevel level, const StateAction* action, std::string_view text) {
@@ -238,11 +248,14 @@ void StateMachine::sendEvent(FsmEvent* event) {
     if (hookDepth_ == 0) settle();
 }
 
-DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay) {
+DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay) { return sendDelayedEvent(event, delay, nullptr); }
+
+DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay, const EventTargetSpec* destination) {
     if (!event) return {};
     FsmRuntime& rt = runtime(world_);
     const std::uint64_t id = rt.newDelayedId();
-    delayed_.push_back({id, event, world_.time().time() + static_cast<double>(delay), world_.time().frameCount()});
+    delayed_.push_back(
+        {id, event, world_.time().time() + static_cast<double>(delay), world_.time().frameCount(), destination});
     for (FsmObserver* o : rt.observers()) o->delayedEventScheduled(*this, *event, delay);
     return {id};
 }
@@ -331,7 +344,8 @@ void StateMachine::processDelayed() {
         }
         rt.delayedDone(p.id);
         delayed_.erase(delayed_.begin() + static_cast<std::ptrdiff_t>(i));
-        sendEvent(p.event);
+        if (p.destination) sendEventToDestination(*this, *p.destination, p.event);
+        else sendEvent(p.event);
         i = 0;
     }
 }
@@ -357,22 +371,36 @@ void StateMachine::runPhase(Phase phase) {
 }
 
 void StateMachine::update() {
-    if (!running()) return;
-    processDelayed();
-    runPhase(Phase::Update);
-    for (auto& sub : subMachines_) sub->update();
+    if (running()) stepUpdate();
 }
 
 void StateMachine::lateUpdate() {
-    if (!running()) return;
-    if (handlesLateUpdate_) runPhase(Phase::LateUpdate);
-    for (auto& sub : subMachines_) sub->lateUpdate();
+    if (running()) stepLateUpdate();
 }
 
 void StateMachine::fixedUpdate() {
-    if (!running()) return;
+    if (running()) stepFixedUpdate();
+}
+
+// The step* forms are called by the host component, which the world only calls while it is active
+// and enabled, and by a host machine for its sub-machines: the running test is already answered.
+void StateMachine::stepUpdate() {
+    if (!started_) return;
+    processDelayed();
+    runPhase(Phase::Update);
+    for (auto& sub : subMachines_) sub->stepUpdate();
+}
+
+void StateMachine::stepLateUpdate() {
+    if (!started_) return;
+    if (handlesLateUpdate_) runPhase(Phase::LateUpdate);
+    for (auto& sub : subMachines_) sub->stepLateUpdate();
+}
+
+void StateMachine::stepFixedUpdate() {
+    if (!started_) return;
     if (handlesFixedUpdate_) runPhase(Phase::FixedUpdate);
-    for (auto& sub : subMachines_) sub->fixedUpdate();
+    for (auto& sub : subMachines_) sub->stepFixedUpdate();
 }
 
 }  // namespace fsm

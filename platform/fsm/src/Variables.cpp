@@ -4,23 +4,23 @@ namespace fsm {
 
 Variable* VariableSet::add(std::string name, VarKind kind) {
     if (find(name)) return nullptr;
-    auto v = std::make_unique<Variable>();
-    v->name = std::move(name);
-    v->kind = kind;
-    v->value = zeroValue(kind);
-    vars_.push_back(std::move(v));
-    return vars_.back().get();
+    Variable& v = storage_.emplace_back();
+    v.name = std::move(name);
+    v.kind = kind;
+    v.value = zeroValue(kind);
+    order_.push_back(&v);
+    return &v;
 }
 
 Variable* VariableSet::find(std::string_view name) {
-    for (auto& v : vars_)
-        if (v->name == name) return v.get();
+    for (Variable* v : order_)
+        if (v->name == name) return v;
     return nullptr;
 }
 
 const Variable* VariableSet::find(std::string_view name) const {
-    for (const auto& v : vars_)
-        if (v->name == name) return v.get();
+    for (const Variable* v : order_)
+        if (v->name == name) return v;
     return nullptr;
 }
 

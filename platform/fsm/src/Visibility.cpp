@@ -1,11 +1,13 @@
+#include "engine/Renderer.h"
 #include "fsm/StateAction.h"
 
 namespace fsm {
 
-// Objects carry no renderers yet, so nothing is visible.
+// The renderer on the object itself decides; renderers of children do not count.
 bool StateAction::isVisible(engine::SceneObject* object) const {
-    (void)object;
-    return false;
+    if (!object || !engine::Ref<engine::SceneObject>(object)) return false;
+    const engine::Renderer* r = object->getComponent<engine::Renderer>();
+    return r && r->isVisible();
 }
 
 }  // namespace fsm

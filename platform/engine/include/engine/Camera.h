@@ -10,6 +10,9 @@ public:
     static constexpr const char* kTypeName = "Camera";
     const char* typeName() const override { return kTypeName; }
 
+    Camera();
+    ~Camera() override;
+
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
@@ -26,6 +29,9 @@ public:
     static Camera* main(const World& world);
     // Every enabled, active camera in component order.
     static std::vector<Camera*> all(const World& world);
+    // Every camera that exists (of any world, enabled or not) in creation order, without a scan of
+    // the scene's components; callers filter by world and state.
+    static const std::vector<Camera*>& instances();
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects, their transforms and their components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,6 +120,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool surviveSceneLoad_ = false;
+    std::uint64_t serial_ = 0;  // creation order, for the world's tag index
     Transform transform_;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
@@ -154,6 +156,8 @@ public:
     virtual void onApplicationPause(bool /*paused*/) {}
     virtual void onApplicationFocus(bool /*focused*/) {}
     virtual void onApplicationQuit() {}
+    // Editor debug drawing (engine/EditorDebug.h runs it), recorded through engine/Debug.h.
+    virtual void drawDebug() {}
 
     // Routines that run on this component; they end with the component or when its object is
     // deactivated.
@@ -163,10 +167,21 @@ public:
 
     bool started() const { return started_; }
 
+    // The per-frame hooks a component takes part in. The world keeps one list per phase, so a
+    // component that leaves a phase out costs nothing there.
+    enum FramePhase : std::uint8_t { PhaseFixed = 1, PhaseUpdate = 2, PhaseLate = 4, PhaseGUI = 8, PhaseAll = 15 };
+    std::uint8_t framePhases() const { return phases_; }
+
+protected:
+    void setFramePhases(std::uint8_t phases);
+
 private:
     friend class SceneObject;
     friend class World;
     SceneObject* gameObject_ = nullptr;
+    std::uint64_t order_ = 0;  // creation order, which every phase list keeps
+    std::uint8_t phases_ = PhaseAll;
+    bool registered_ = false;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

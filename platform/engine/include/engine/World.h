@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Input.h"
@@ -70,6 +71,10 @@ public:
     SceneObject* find(std::string_view path) const;
     // Components in the order they were added.
     const std::vector<Component*>& components() const { return componentOrder_; }
+    // Live objects bearing `tag`, in creation order (inactive ones included). Kept up to date by
+    // createObject, setTag and destruction, so no scan of the scene; the list stays valid for the
+    // world's life (a tag nobody bears gets an empty list).
+    const std::vector<SceneObject*>& objectsWithTag(const std::string& tag);
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -107,15 +112,25 @@ private:
     void completeDestruction();
     void destroyNow(SceneObject* o);
     void wake(Component* c);
+    void retag(SceneObject* o, const std::string& oldTag);
     template <class Fn>
-    void forEachActiveComponent(Fn&& fn);
+    void forEachActiveComponent(const std::vector<Component*>& list, Fn&& fn);
+    void setPhases(Component* c, std::uint8_t phases);
+    void unregisterComponent(Component* c);
+    void startNewComponents();
 
     std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, in creation order
     std::vector<SceneObject*> objectOrder_;
     std::vector<Component*> componentOrder_;
+    std::vector<Component*> phaseLists_[4];  // fixed, update, late, GUI; creation order
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> startScratch_;
+    std::uint64_t nextOrder_ = 1;
     std::vector<Object*> pendingDestroy_;
     std::vector<std::pair<int, std::function<void()>>> fixedHooks_;
     std::vector<std::pair<const void*, std::unique_ptr<WorldService>>> services_;
+    std::unordered_map<std::string, std::vector<SceneObject*>> tagIndex_;  // tag -> objects, creation order
+    std::uint64_t nextSerial_ = 1;
     int nextHook_ = 1;
     Time time_;
     Input input_;

@@ -35,17 +35,21 @@ template <> struct HolderKind<AssetRef> { static constexpr VarKind kind = VarKin
 
 enum class HolderMode : std::uint8_t { Unset, Inline, Variable };
 
+// Variable and event names are interned: a holder keeps one pointer instead of a string, so actions
+// stay small and a machine's frame touches less memory. Interning happens when a scene loads.
+const std::string* internName(std::string_view name);
+
 // Fields shared by every holder kind: the mode and the variable name.
 class HolderBase {
 public:
     HolderMode mode() const { return mode_; }
     bool isUnset() const { return mode_ == HolderMode::Unset; }
     bool usesVariable() const { return mode_ == HolderMode::Variable; }
-    bool isNone() const { return mode_ == HolderMode::Variable && name_.empty(); }
-    const std::string& variableName() const { return name_; }
+    bool isNone() const { return mode_ == HolderMode::Variable && name_->empty(); }
+    const std::string& variableName() const { return *name_; }
 
 protected:
-    std::string name_;
+    const std::string* name_ = internName("");
     HolderMode mode_ = HolderMode::Unset;
 };
 
@@ -61,7 +65,7 @@ public:
     static Var named(std::string variable) {
         Var h;
         h.mode_ = HolderMode::Variable;
-        h.name_ = std::move(variable);
+        h.name_ = internName(variable);
         return h;
     }
 
@@ -121,7 +125,7 @@ public:
     static ArrayVar named(std::string variable) {
         ArrayVar a;
         a.mode_ = HolderMode::Variable;
-        a.name_ = std::move(variable);
+        a.name_ = internName(variable);
         return a;
     }
     VarKind elementKind() const { return bound_ ? bound_->elementKind : elementKind_; }
@@ -160,7 +164,7 @@ public:
     static AnyVar named(std::string variable) {
         AnyVar a;
         a.mode_ = HolderMode::Variable;
-        a.name_ = std::move(variable);
+        a.name_ = internName(variable);
         return a;
     }
     // The named variable's kind; nothing while unbound.
@@ -189,15 +193,15 @@ private:
 class EventRef {
 public:
     EventRef() = default;
-    EventRef(std::string name) : name_(std::move(name)) {}  // NOLINT
+    EventRef(std::string name) : name_(internName(name)) {}  // NOLINT
     EventRef(FsmEvent* e);                                  // NOLINT
-    bool empty() const { return name_.empty() && !event_; }
-    const std::string& name() const { return name_; }
+    bool empty() const { return name_->empty() && !event_; }
+    const std::string& name() const { return *name_; }
     FsmEvent* event() const { return event_; }
     void bind(FsmEvent* e) { event_ = e; }
 
 private:
-    std::string name_;
+    const std::string* name_ = internName("");
     FsmEvent* event_ = nullptr;
 };
 

@@ -75,6 +75,23 @@ protected:
     float realTime() const;
     bool isVisible(engine::SceneObject* object) const;
 
+    // ---- event fan-out between machines (bodies in EventTargets.cpp) ----
+    // The machine that runs the own machine as a sub-machine, or nothing.
+    StateMachine* hostMachine() const;
+    // Whether the event is marked global (may be sent between machines).
+    bool isGlobal(const EventRef& e) const;
+    const std::string& eventName(const EventRef& e) const;
+    // Send event and send delayed event on another machine.
+    void sendEventTo(StateMachine& target, const EventRef& e);
+    DelayedEvent sendDelayedEventTo(StateMachine& target, const EventRef& e, float delay);
+    // Send event to object with an event already looked up (no name lookup per call).
+    void sendEventToObject(engine::SceneObject* target, FsmEvent* event, bool sendToChildren, bool excludeSelf);
+    // Resolves a destination record and delivers at once; an empty name delivers nothing.
+    void sendEventToDestination(const EventTargetSpec& target, std::string_view eventName);
+    void sendEventToDestination(const EventTargetSpec& target, FsmEvent* event);
+    // Resolves the record when the delay has passed; the pending event belongs to the own machine.
+    DelayedEvent sendDelayedEventToDestination(const EventTargetSpec& target, const EventRef& e, float delay);
+
 private:
     friend class State;
     friend class StateMachine;

@@ -17,6 +17,7 @@
 
 #include "engine/World.h"
 #include "fsm/Event.h"
+#include "fsm/EventTarget.h"
 #include "fsm/State.h"
 #include "fsm/Variables.h"
 
@@ -88,10 +89,17 @@ public:
     void update();
     void lateUpdate();
     void fixedUpdate();
+    // The same without the running test, for callers that know the machine's host runs.
+    void stepUpdate();
+    void stepLateUpdate();
+    void stepFixedUpdate();
 
     // ---- events ----
     void sendEvent(FsmEvent* event);
     DelayedEvent sendDelayedEvent(FsmEvent* event, float delay);
+    // A delayed event for a destination record: resolved and delivered when the delay has passed
+    // (sendEventToDestination). The record must outlive the pending event (an action's field does).
+    DelayedEvent sendDelayedEvent(FsmEvent* event, float delay, const EventTargetSpec* destination);
     int pendingDelayedEvents() const { return static_cast<int>(delayed_.size()); }
 
     // ---- operations actions ask for ----
@@ -106,6 +114,7 @@ private:
         FsmEvent* event;
         double fireAt;  // scaled time
         long frame;     // frame it was scheduled in
+        const EventTargetSpec* destination = nullptr;  // null: the machine itself
     };
     void bindAll();
     void runPhase(Phase phase);

@@ -28,6 +28,9 @@ public:
     void fixedUpdate() override;
     void onDestroy() override;
 
+    // Takes part in fixed and late update only while the machine handles them.
+    void refreshFramePhases();
+
 private:
     std::unique_ptr<StateMachine> machine_;
 };

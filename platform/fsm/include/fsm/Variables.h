@@ -1,6 +1,7 @@
 #pragma once
 // A machine's variables. Each variable has a fixed kind and a stable address for its whole life, so
 // holders bind to its storage once, when the machine initialises.
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,10 +32,13 @@ public:
     Variable* find(std::string_view name);
     const Variable* find(std::string_view name) const;
     Variable* find(std::string_view name, VarKind kind);
-    const std::vector<std::unique_ptr<Variable>>& all() const { return vars_; }
+    // In the order they were added.
+    const std::vector<Variable*>& all() const { return order_; }
 
 private:
-    std::vector<std::unique_ptr<Variable>> vars_;
+    // A deque keeps addresses stable and a machine's variables close together in memory.
+    std::deque<Variable> storage_;
+    std::vector<Variable*> order_;
 };
 
 }  // namespace fsm

@@ -1,0 +1,48 @@
+#include "game/actions/Input/GetAxisAdvanced.h"
+
+#include "game/actions/Input/AxisVector.h"
+
+namespace game {
+
+void GetAxisAdvanced::describe(fsm::FieldVisitor& v) {
+    v.field("axisName", &axisName, fsm::required());
+    v.field("axisMobile", &axisMobile);
+    v.field("multiplier", &multiplier);
+    v.field("invert", &invert);
+    v.field("store", &store, fsm::requiredVariable());
+    v.field("getRaw", &getRaw);
+    v.field("mobileInputActive", &mobileInputActive);
+    v.field("everyFrame", &everyFrame);
+}
+
+void GetAxisAdvanced::reset() {
+    axisName = fsm::StringVar(std::string());
+    multiplier = fsm::FloatVar(1.0f);
+    invert = {};
+    store = {};
+    everyFrame = true;
+}
+
+void GetAxisAdvanced::enter() {
+    DoGetAxis();
+    if (!everyFrame) finish();
+}
+
+void GetAxisAdvanced::update() { DoGetAxis(); }
+
+void GetAxisAdvanced::DoGetAxis() {
+    // No axis name means no store, mobile readings included.
+    if (fsm::isEmpty(axisName)) return;
+    float reading = 0.0f;
+    if (mobileInputActive.value()) {
+        reading = axisMobile.value();
+    } else {
+        const engine::Input& input = world().input();
+        reading = getRaw.value() ? axis::snapRaw(input.getAxisRaw(axisName.value())) : input.getAxis(axisName.value());
+    }
+    if (!multiplier.isNone()) reading *= multiplier.value();
+    if (invert.value()) reading = -reading;
+    store.setValue(reading);
+}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#include "game/actions/StateMachine/SendEventByNameIfBool.h"
+
+namespace game {
+
+void SendEventByNameIfBool::describe(fsm::FieldVisitor& v) {
+    v.field("eventTarget", &eventTarget);
+    v.field("sendEvent", &sendEvent, fsm::required());
+    v.field("delay", &delay);
+    v.field("everyFrame", &everyFrame);
+    v.field("IfBool", &IfBool);
+}
+
+void SendEventByNameIfBool::reset() {
+    eventTarget = fsm::EventTargetSpec();
+    sendEvent = fsm::StringVar();
+    delay = fsm::FloatVar();
+    everyFrame = false;
+}
+
+fsm::FsmEvent* SendEventByNameIfBool::currentEvent() {
+    const std::string& name = sendEvent.value();
+    if (!cachedEvent_ || name != cachedName_) {
+        cachedName_ = name;
+        cachedEvent_ = eventByName(name);
+    }
+    return cachedEvent_;
+}
+
+void SendEventByNameIfBool::enter() {
+    if (!IfBool.value()) return;
+    if (delay.value() < 0.001f) {
+        sendEventToDestination(eventTarget, sendEvent.value());
+        if (!everyFrame) finish();
+        return;
+    }
+    delayedEvent = sendDelayedEventToDestination(eventTarget, fsm::EventRef(currentEvent()), delay.value());
+}
+
+void SendEventByNameIfBool::update() {
+    if (!IfBool.value()) return;
+    if (everyFrame) {
+        sendEventToDestination(eventTarget, currentEvent());
+        return;
+    }
+    if (wasSent(&delayedEvent)) finish();
+}
+
+}  // namespace game
