@@ -245,10 +245,10 @@ bool Session::load(const std::string& path) {
     world.time().setFixedDeltaTime(static_cast<float>(opts.fixedDt.value_or(result.settings.fixedDeltaTime)));
     world.time().setTimeScale(result.settings.timeScale);
     fsm::runtime(world).seed(opts.seed.value_or(result.settings.seed));
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "scene %s (%s): %zu objects, %zu machines, %zu script steps", sceneName.c_str(),
-                  path.c_str(), world.objects().size(), fsm::runtime(world).machines().size(), script.size());
-    trace->note("scene", buf, Json{{"file", path}, {"name", sceneName}});
+    const std::string text = "scene " + sceneName + " (" + path + "): " + std::to_string(world.objects().size()) +
+                             " objects, " + std::to_string(fsm::runtime(world).machines().size()) + " machines, " +
+                             std::to_string(script.size()) + " script steps";
+    trace->note("scene", text, Json{{"file", path}, {"name", sceneName}});
     return true;
 }
 

@@ -56,6 +56,18 @@ TEST(ScenesRegression, EveryStoredReportIsReproduced) {
     }
 }
 
+TEST(ScenesRegression, EverySceneRunsWithoutErrors) {
+    std::size_t scenes = 0;
+    for (const auto& e : fs::directory_iterator(sourceDir() / "scenes")) {
+        if (e.path().extension() != ".json") continue;
+        ++scenes;
+        SCOPED_TRACE(e.path().filename().string());
+        std::string err;
+        EXPECT_EQ(play({e.path().string(), "--quiet", "--frames", "30"}, err), player::kRan) << err;
+    }
+    EXPECT_GT(scenes, 0u);
+}
+
 TEST(ScenesRegression, TwoRunsWriteByteIdenticalReportsAndTraces) {
     const fs::path dir = fs::temp_directory_path() / ("play-determinism-" + std::to_string(::getpid()));
     fs::create_directories(dir);
