@@ -157,8 +157,13 @@ template <class Fn>
 void forMembers(const Cur& c, Fn&& fn) {
     if (!c.j || !c.j->is_object() || !c.p) return;
     for (const JsonPos& kid : c.p->kids) {
-        Cur m = c[kid.key];
-        if (m.p != &kid) continue;  // an earlier duplicate of the key; reported separately
+        const auto it = c.j->find(kid.key);
+        if (it == c.j->end()) continue;
+        Cur m;
+        m.j = &*it;
+        m.p = &kid;
+        m.parent = &c;
+        m.key = kid.key;
         fn(m);
     }
 }
@@ -409,6 +414,18 @@ private:
     engine::Component* prototype(const fsm::TypeInfo& t);
     fsm::StatecraftFSM* prototypeHost();
     const fsm::EnumInfo* findEnum(std::string_view name);
+    // The closest path among the siblings the path would have (a typo is usually in the last name).
+    std::string nearestPath(const std::string& path) const {
+        const std::size_t cut = path.rfind('/');
+        const std::string_view parent = cut == std::string::npos ? std::string_view() : std::string_view(path).substr(0, cut + 1);
+        std::vector<std::string> siblings;
+        for (const std::string& p : objectPaths_) {
+            if (p.size() <= parent.size() || p.compare(0, parent.size(), parent) != 0) continue;
+            if (p.find('/', parent.size()) != std::string::npos) continue;
+            siblings.push_back(p);
+        }
+        return fsm::nearestName(path, siblings);
+    }
 
     // ---- values ----
     bool readValue(const Cur& c, fsm::VarKind kind, const fsm::EnumInfo* en, fsm::Value& out, const std::string& what);
@@ -640,7 +657,7 @@ bool Loader::resolveObject(const Cur& c, const std::string& path, engine::SceneO
     auto it = objects_.find(path);
     if (it == objects_.end()) {
         error(c, what + ": no object at path " + q(path) + "; expected an absolute path such as \"Parent/Child\"" +
-                     (full() ? "" : didYouMean(fsm::nearestName(path, objectPaths_))));
+                     didYouMean(nearestPath(path)));
         return false;
     }
     if (it->second.count > 1) {
