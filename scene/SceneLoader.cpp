@@ -1057,6 +1057,14 @@ private:
             *t = fsm::OwnerTarget{};
             return;
         }
+        if (c->is_object() && c->contains("var")) {  // shorthand for { "object": { "var": name } }
+            t->option = fsm::OwnerTarget::SpecifyObject;
+            const fsm::FieldMeta saved = meta_;
+            meta_ = {};
+            put(c, &t->gameObject);
+            meta_ = saved;
+            return;
+        }
         if (c->is_object() && c->contains("object")) {
             l_.checkKeys(c, {"object"}, what_);
             t->option = fsm::OwnerTarget::SpecifyObject;
@@ -1066,7 +1074,7 @@ private:
             meta_ = saved;
             return;
         }
-        bad(c, "\"owner\" or { \"object\": path, null or { \"var\": name } }");
+        bad(c, "\"owner\", { \"object\": path, null or { \"var\": name } } or { \"var\": name }");
     }
     void put(const Cur& c, fsm::OwnerTarget* t) { putOwner(c, t); }
     void put(const Cur& c, fsm::EventTargetSpec* s) {

@@ -267,6 +267,43 @@ TEST(SceneLoader, SiblingsOfOneNameEachGetTheirOwnMachines) {
     EXPECT_EQ(machines[1]->states().front()->actions().size(), 1u);
 }
 
+TEST(SceneLoader, OwnerTargetForms) {
+    struct Case {
+        const char* json;
+        std::int32_t option;
+        const char* variable;   // named variable, or empty
+        bool targetsB;          // inline object B
+    };
+    const Case cases[] = {
+        {R"("owner")", fsm::OwnerTarget::UseOwner, "", false},
+        {R"({ "object": "B" })", fsm::OwnerTarget::SpecifyObject, "", true},
+        {R"({ "object": { "var": "o" } })", fsm::OwnerTarget::SpecifyObject, "o", false},
+        {R"({ "var": "o" })", fsm::OwnerTarget::SpecifyObject, "o", false},
+    };
+    for (const Case& c : cases) {
+        engine::World world;
+        const std::string text = std::string(R"({ "objects": [ { "name": "B" }, { "name": "A", "machines": [ { "name": "M",
+            "variables": [ { "name": "o", "type": "object", "value": "B" } ],
+            "states": [ { "name": "S", "actions": [ { "type": "AllFields", "fields": { "ownerTarget": )") +
+                                 c.json + R"( } } ] } ] } ] } ] })";
+        const scene::LoadResult r = load(text, world);
+        ASSERT_TRUE(r.ok) << c.json << (r.diagnostics.empty() ? "" : r.diagnostics[0].format());
+        auto& a = static_cast<scene_test::AllFields&>(
+            *fsm::firstHostComponent(*world.find("A"))->machine().states().front()->actions().front());
+        EXPECT_EQ(a.ownerTarget.option, c.option) << c.json;
+        EXPECT_EQ(a.ownerTarget.gameObject.variableName(), c.variable) << c.json;
+        EXPECT_EQ(a.ownerTarget.gameObject.value().get(), c.targetsB || *c.variable ? world.find("B") : nullptr)
+            << c.json;
+    }
+    engine::World world;
+    const scene::LoadResult bad = load(R"({ "objects": [ { "name": "A", "machines": [ { "name": "M", "states": [ { "name": "S",
+        "actions": [ { "type": "AllFields", "fields": { "ownerTarget": "self" } } ] } ] } ] } ] })", world);
+    ASSERT_EQ(bad.errorCount(), 1u);
+    EXPECT_EQ(bad.diagnostics[0].message,
+              "field 'ownerTarget' of AllFields in state 'S' of machine 'A/M' is OwnerTarget: expected \"owner\", "
+              "{ \"object\": path, null or { \"var\": name } } or { \"var\": name }, got a string");
+}
+
 TEST(SceneLoader, APlainFieldTakesNoVariable) {
     engine::World world;
     const scene::LoadResult r =
