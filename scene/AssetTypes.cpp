@@ -1,6 +1,8 @@
 #include "scene/AssetTypes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/AnimationCurve.h"
 
@@ -11,6 +13,24 @@ namespace {
 std::unique_ptr<engine::Asset> readPlain(AssetInput& in) { return std::make_unique<engine::Asset>(in.name()); }
 
 std::unique_ptr<engine::Asset> readSprite(AssetInput& in) { return std::make_unique<engine::Sprite>(in.name()); }
+
+// A tangent: a number (beyond the float range it is infinite), or "inf" / "-inf" for a step.
+bool tangentOf(const nlohmann::json& j, float& out) {
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        if (s != "inf" && s != "-inf") return false;
+        out = s == "inf" ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+        return true;
+    }
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (std::isnan(d)) return false;
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        out = d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    else
+        out = static_cast<float>(d);
+    return true;
+}
 
 // "keys": [[time, value, inTangent, outTangent], ...]; left out, the curve has no keys.
 std::unique_ptr<engine::Asset> readAnimationCurve(AssetInput& in) {
@@ -23,14 +43,18 @@ std::unique_ptr<engine::Asset> readAnimationCurve(AssetInput& in) {
         bool ok = true;
         for (std::size_t i = 0; i < list->size(); ++i) {
             const nlohmann::json& k = (*list)[i];
-            const bool fits = k.is_array() && k.size() == 4 &&
-                              std::all_of(k.begin(), k.end(), [](const nlohmann::json& n) { return n.is_number(); });
+            engine::Keyframe key;
+            const bool fits = k.is_array() && k.size() == 4 && floatOf(k[0], key.time) && floatOf(k[1], key.value) &&
+                              tangentOf(k[2], key.inTangent) && tangentOf(k[3], key.outTangent);
             if (!fits) {
-                in.error("keys", "expected a key [time, value, inTangent, outTangent] of 4 numbers", static_cast<long>(i));
+                in.error("keys",
+                         "expected a key [time, value, inTangent, outTangent] of 4 numbers (tangents may be \"inf\" or "
+                         "\"-inf\" for a step)",
+                         static_cast<long>(i));
                 ok = false;
                 continue;
             }
-            keys.push_back({k[0].get<float>(), k[1].get<float>(), k[2].get<float>(), k[3].get<float>()});
+            keys.push_back(key);
         }
         if (!ok) return nullptr;
     }
@@ -38,6 +62,14 @@ std::unique_ptr<engine::Asset> readAnimationCurve(AssetInput& in) {
 }
 
 }  // namespace
+
+bool floatOf(const nlohmann::json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
 
 const std::vector<AssetType>& assetTypes() {
     static const std::vector<AssetType> types = {

@@ -25,6 +25,10 @@ public:
     virtual void error(std::string_view key, std::string message, long index = -1) = 0;
 };
 
+// A JSON number as a float: false when it is not a number or does not fit a float (readers use it
+// rather than get<float>(), which is undefined for doubles out of float range).
+bool floatOf(const nlohmann::json& j, float& out);
+
 struct AssetType {
     const char* name;
     // Members the kind reads, besides "name" and "type"; anything else is an unknown member.

@@ -452,7 +452,10 @@ private:
     std::string name_;
 
     // check
-    std::unordered_map<std::string, ObjDecl> objects_;
+    std::unordered_map<std::string, ObjDecl> objects_;  // by path: the first object there
+    std::vector<std::unique_ptr<ObjDecl>> laterAtSamePath_;
+    std::vector<ObjDecl*> declOrder_;  // every object, depth first
+    std::size_t declCursor_ = 0;
     std::vector<std::string> objectPaths_;
     std::vector<std::unique_ptr<engine::Asset>> assets_;
     std::unordered_map<std::string, engine::Asset*> assetByName_;
@@ -1351,20 +1354,28 @@ void Loader::indexObject(const Cur& c, const std::string& parentPath, bool root)
         return;
     }
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    ObjDecl& d = objects_[path];
-    if (++d.count == 2)
+    ObjDecl& first = objects_[path];
+    if (++first.count == 2)
         warning(nc, "a second object at path " + q(path) + "; references by this path are refused as ambiguous");
-    if (d.count == 1) {
-        d.path = path;
+    if (first.count == 1) {
+        first.path = path;
         objectPaths_.push_back(path);
+    } else {
+        laterAtSamePath_.push_back(std::make_unique<ObjDecl>());
+        laterAtSamePath_.back()->path = path;
     }
+    ObjDecl& d = first.count == 1 ? first : *laterAtSamePath_.back();
+    declOrder_.push_back(&d);
     if (const Cur s = c["surviveSceneLoad"]; s && !root)
         error(s, "object " + q(path) + ": only root objects can survive a scene load; expected it on a root object");
     if (const Cur comps = c["components"]; comps && wantArray(comps, "\"components\"")) {
         for (std::size_t i = 0; i < comps.size(); ++i) {
             const Cur comp = comps.at(i);
             const Cur t = comp["type"];
-            if (t && t->is_string()) d.components.push_back(t->get<std::string>());
+            if (t && t->is_string()) {
+                d.components.push_back(t->get<std::string>());
+                if (&d != &first) first.components.push_back(t->get<std::string>());
+            }
         }
     }
     if (const Cur ms = c["machines"]; ms && wantArray(ms, "\"machines\"")) {
@@ -1374,14 +1385,14 @@ void Loader::indexObject(const Cur& c, const std::string& parentPath, bool root)
             auto decl = std::make_unique<MachineDecl>();
             decl->name = "FSM";
             if (const Cur n = m["name"]; n && n->is_string()) decl->name = n->get<std::string>();
-            if (d.count == 1 && d.machine(decl->name)) {
+            if (d.machine(decl->name)) {
                 error(m["name"] ? m["name"] : m, "a second machine named " + q(decl->name) + " on object " +
                                                      q(path) + "; expected machine names unique on an object");
                 continue;
             }
             decl->label = path + "/" + decl->name;
             indexMachine(m, *decl);
-            if (d.count == 1) d.machines.push_back(std::move(decl));
+            d.machines.push_back(std::move(decl));
         }
     }
     if (const Cur ch = c["children"]; ch && wantArray(ch, "\"children\""))
@@ -1489,7 +1500,8 @@ void Loader::objectPass3(const Cur& c, const std::string& parentPath) {
     if (name.empty() || name.find('/') != std::string::npos) return;
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     BuiltObj* b = building_ ? &built_[cursor_++] : nullptr;
-    ObjDecl& decl = objects_[path];
+    if (declCursor_ >= declOrder_.size()) return;
+    ObjDecl& decl = *declOrder_[declCursor_++];
     if (const Cur comps = c["components"]; comps && comps->is_array())
         for (std::size_t i = 0; i < comps.size(); ++i) component(comps.at(i), path, b ? b->components[i] : nullptr);
     if (const Cur ms = c["machines"]; ms && ms->is_array()) {
@@ -2119,6 +2131,7 @@ void Loader::check() {
     if (objs && wantArray(objs, "\"objects\"")) {
         for (std::size_t i = 0; i < objs.size(); ++i) indexObject(objs.at(i), "", true);
         for (std::size_t i = 0; i < objs.size(); ++i) objectPass1(objs.at(i), nullptr, "", true);
+        declCursor_ = 0;
         for (std::size_t i = 0; i < objs.size(); ++i) objectPass3(objs.at(i), "");
     }
     if (const Cur s = root["script"]) script(s, nullptr);
@@ -2156,6 +2169,7 @@ void Loader::build(engine::World& world, LoadResult& result) {
             cursor_ = 0;
             for (std::size_t i = 0; i < objs.size(); ++i) objectPass2(objs.at(i), "");
             cursor_ = 0;
+            declCursor_ = 0;
             for (std::size_t i = 0; i < objs.size(); ++i) objectPass3(objs.at(i), "");
         }
         if (const Cur s = root["script"]) script(s, &result.script);

@@ -23,4 +23,4 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Replay every seed once, then fuzz from the seeds and what earlier runs kept.
 "$dir/tests/scene_fuzz" -runs=0 "$seeds"
 "$dir/tests/scene_fuzz" -max_total_time="${FUZZ_SECONDS:-90}" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix="$dir/" "$work" "$seeds"
+  -print_final_stats=1 -print_funcs=0 -artifact_prefix="$dir/" "$work" "$seeds"

@@ -246,6 +246,27 @@ TEST(SceneLoader, ABadSceneLeavesTheWorldAsItWas) {
     EXPECT_EQ(world.find("New"), nullptr);
 }
 
+TEST(SceneLoader, SiblingsOfOneNameEachGetTheirOwnMachines) {
+    engine::World world;
+    const scene::LoadResult r = load(R"({ "objects": [
+      { "name": "Coin", "machines": [ { "name": "M", "variables": [ { "name": "a", "type": "int", "value": 1 } ],
+          "states": [ { "name": "One" } ] } ] },
+      { "name": "Coin", "machines": [ { "name": "M", "variables": [ { "name": "b", "type": "float", "value": 2 } ],
+          "states": [ { "name": "Two", "actions": [ { "type": "AllFields", "fields": { "floatVar": { "var": "b" } } } ] } ] } ] }
+    ] })", world);
+    ASSERT_TRUE(r.ok) << (r.diagnostics.empty() ? "" : r.diagnostics[0].format());
+    ASSERT_EQ(r.diagnostics.size(), 1u) << "the warning about the shared path";
+    std::vector<fsm::StateMachine*> machines;
+    for (engine::SceneObject* o : world.objects())
+        if (auto* h = fsm::firstHostComponent(*o)) machines.push_back(&h->machine());
+    ASSERT_EQ(machines.size(), 2u);
+    EXPECT_NE(machines[0]->variables().find("a"), nullptr);
+    EXPECT_EQ(machines[0]->states().front()->name(), "One");
+    EXPECT_FLOAT_EQ(*machines[1]->variables().find("b")->storage<float>(), 2.0f);
+    ASSERT_EQ(machines[1]->states().size(), 1u);
+    EXPECT_EQ(machines[1]->states().front()->actions().size(), 1u);
+}
+
 TEST(SceneLoader, APlainFieldTakesNoVariable) {
     engine::World world;
     const scene::LoadResult r =
