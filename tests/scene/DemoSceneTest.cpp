@@ -45,5 +45,12 @@ TEST(DemoScene, RunsAndEndsWhereTheScenePromises) {
     EXPECT_EQ(vars[0]["value"], 0.5);  // restTime, written by the script at frame 200
     EXPECT_EQ(vars[1]["value"], 1);    // alertLevel
     EXPECT_EQ(vars[2]["value"], "Door");
+    std::map<std::string, Json> objects;
+    for (const Json& o : r["objects"]) objects[o["path"].get<std::string>()] = o;
+    // Walking moves the guard forward (+Z) at 1.2 per second: 1.5 s, then 0.667 s of the second walk.
+    EXPECT_NEAR(objects["Guard"]["position"][2].get<double>(), 1.2 * (1.5 + 0.667), 0.05);
+    EXPECT_EQ(objects["Guard"]["position"][0], -2.0);
+    // The alarm launched the dart at the guard: it left the tower towards -X.
+    EXPECT_LT(objects["Tower/Dart"]["position"][0].get<double>(), 4.0 - 3.0);
     EXPECT_EQ(r["counts"]["log"], (Json{{"info", 0}, {"warning", 0}, {"error", 0}}));
 }

@@ -61,27 +61,28 @@ void World::registerComponent(Component* c) {
 }
 
 void World::setPhases(Component* c, std::uint8_t phases) {
-    const unsigned before = c->phases_;
-    const unsigned after = phases;
+    // The lists are rebuilt before their phase next runs: changing many components (as a scene
+    // wakes) stays linear, and a list is never changed while it is being walked.
+    const unsigned changed = static_cast<unsigned>(c->phases_ ^ phases);
     c->phases_ = phases;
-    for (unsigned i = 0; i < 4; ++i) {
-        const unsigned bit = 1u << i;
-        if ((before & bit) == (after & bit)) continue;
-        std::vector<Component*>& list = phaseLists_[i];
-        if (after & bit) {
-            auto pos = std::lower_bound(list.begin(), list.end(), c->order_,
-                                        [](const Component* a, std::uint64_t order) { return a->order_ < order; });
-            list.insert(pos, c);
-        } else {
-            std::erase(list, c);
-        }
-    }
+    for (unsigned i = 0; i < 4; ++i)
+        if (changed & (1u << i)) phaseDirty_[i] = true;
+}
+
+void World::syncPhaseList(int i) {
+    if (!phaseDirty_[i]) return;
+    phaseDirty_[i] = false;
+    std::vector<Component*>& list = phaseLists_[i];
+    list.clear();
+    for (Component* c : componentOrder_)
+        if (c->phases_ & (1u << i)) list.push_back(c);
 }
 
 void World::unregisterComponent(Component* c) {
     std::erase(componentOrder_, c);
     std::erase(unstarted_, c);
-    for (auto& list : phaseLists_) std::erase(list, c);
+    for (int i = 0; i < 4; ++i)
+        if (c->phases_ & (1u << i)) phaseDirty_[i] = true;
     c->registered_ = false;
 }
 
@@ -246,15 +247,19 @@ void World::step(float dt) {
         while (t.fixedTime_ + t.fixedDeltaTime_ <= t.time_ + 1e-9) {
             t.fixedTime_ += t.fixedDeltaTime_;
             t.inFixedStep_ = true;
+            syncPhaseList(0);
             forEachActiveComponent(phaseLists_[0], [](Component& c) { c.fixedUpdate(); });
             for (std::size_t i = 0; i < fixedHooks_.size(); ++i) fixedHooks_[i].second();
             t.inFixedStep_ = false;
         }
     }
 
+    syncPhaseList(1);
     forEachActiveComponent(phaseLists_[1], [](Component& c) { c.update(); });
     routines_.step(t, t.frameCount_);
+    syncPhaseList(2);
     forEachActiveComponent(phaseLists_[2], [](Component& c) { c.lateUpdate(); });
+    syncPhaseList(3);
     forEachActiveComponent(phaseLists_[3], [](Component& c) { c.onGUI(); });
     completeDestruction();
     ++t.frameCount_;

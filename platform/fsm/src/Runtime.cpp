@@ -9,7 +9,11 @@ namespace fsm {
 
 FsmRuntime& runtime(engine::World& world) { return world.service<FsmRuntime>(); }
 
-void FsmRuntime::remove(StateMachine* m) { std::erase(machines_, m); }
+void FsmRuntime::remove(StateMachine* m) {
+    // From the back: machines mostly go in reverse order of creation or with their whole scene.
+    auto it = std::find(machines_.rbegin(), machines_.rend(), m);
+    if (it != machines_.rend()) machines_.erase(std::next(it).base());
+}
 
 void FsmRuntime::broadcast(FsmEvent* e, const StateMachine* exclude) {
     if (!e) return;

@@ -116,6 +116,7 @@ private:
     template <class Fn>
     void forEachActiveComponent(const std::vector<Component*>& list, Fn&& fn);
     void setPhases(Component* c, std::uint8_t phases);
+    void syncPhaseList(int i);
     void unregisterComponent(Component* c);
     void startNewComponents();
 
@@ -123,6 +124,7 @@ private:
     std::vector<SceneObject*> objectOrder_;
     std::vector<Component*> componentOrder_;
     std::vector<Component*> phaseLists_[4];  // fixed, update, late, GUI; creation order
+    bool phaseDirty_[4] = {false, false, false, false};
     std::vector<Component*> unstarted_;
     std::vector<Component*> startScratch_;
     std::uint64_t nextOrder_ = 1;
