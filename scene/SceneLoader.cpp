@@ -449,6 +449,7 @@ private:
     void objectPass2(const Cur& c, const std::string& parentPath);
     void objectPass3(const Cur& c, const std::string& parentPath);
     void component(const Cur& c, const std::string& objectPath, engine::Component* built);
+    const fsm::TypeInfo* namedType(const Cur& c, fsm::TypeKind kind, const std::string& where, std::string& type);
     void machine(const Cur& c, MachineDecl& decl, fsm::StateMachine* m);
     void script(const Cur& c, Script* out);
     bool resolveMachine(const Cur& step, MachineDecl*& decl, fsm::StatecraftFSM*& host,
@@ -1553,22 +1554,32 @@ void Loader::objectPass3(const Cur& c, const std::string& parentPath) {
         for (std::size_t i = 0; i < ch.size(); ++i) objectPass3(ch.at(i), path);
 }
 
+// The registered type that the "type" member of `c` names, or nullptr after the error for a missing,
+// unknown or wrong-kind type.
+const fsm::TypeInfo* Loader::namedType(const Cur& c, fsm::TypeKind kind, const std::string& where, std::string& type) {
+    const bool component = kind == fsm::TypeKind::Component;
+    const std::string what = component ? "component type" : "action type";
+    const Cur tc = c["type"];
+    if (!tc) {
+        error(c, where + ": expected a \"type\"");
+        return nullptr;
+    }
+    if (!getString(tc, type, what)) return nullptr;
+    const fsm::TypeInfo* t = reg_.find(type);
+    if (!t || t->kind != kind) {
+        const char* wrongKind = component ? " is an action, not a component type" : " is a component, not an action type";
+        error(tc, (t ? type + wrongKind : "unknown " + what + " " + q(type)) + didYouMean(reg_.nearest(type, kind)));
+        return nullptr;
+    }
+    return t;
+}
+
 void Loader::component(const Cur& c, const std::string& objectPath, engine::Component* built) {
     if (!wantObject(c, "component")) return;
     checkKeys(c, {"type", "enabled", "fields"}, "a component");
-    const Cur tc = c["type"];
     std::string type;
-    if (!tc) {
-        error(c, "component on " + q(objectPath) + ": expected a \"type\"");
-        return;
-    }
-    if (!getString(tc, type, "component type")) return;
-    const fsm::TypeInfo* t = reg_.find(type);
-    if (!t || t->kind != fsm::TypeKind::Component) {
-        error(tc, (t ? type + " is an action, not a component type" : "unknown component type " + q(type)) +
-                      didYouMean(reg_.nearest(type, fsm::TypeKind::Component)));
-        return;
-    }
+    const fsm::TypeInfo* t = namedType(c, fsm::TypeKind::Component, "component on " + q(objectPath), type);
+    if (!t) return;
     engine::Component* target = building_ ? built : prototype(*t);
     if (!target) return;
     if (const Cur en = c["enabled"]) {
@@ -1769,19 +1780,9 @@ void Loader::machine(const Cur& c, MachineDecl& decl, fsm::StateMachine* m) {
                     const Cur a = acts.at(k);
                     if (!wantObject(a, "action")) continue;
                     checkKeys(a, {"type", "enabled", "fields"}, "an action");
-                    const Cur tc = a["type"];
                     std::string type;
-                    if (!tc) {
-                        error(a, "action in state " + sname + " of machine " + label + ": expected a \"type\"");
+                    if (!namedType(a, fsm::TypeKind::Action, "action in state " + sname + " of machine " + label, type))
                         continue;
-                    }
-                    if (!getString(tc, type, "action type")) continue;
-                    const fsm::TypeInfo* t = reg_.find(type);
-                    if (!t || t->kind != fsm::TypeKind::Action) {
-                        error(tc, (t ? type + " is a component, not an action type" : "unknown action type " + q(type)) +
-                                      didYouMean(reg_.nearest(type, fsm::TypeKind::Action)));
-                        continue;
-                    }
                     std::unique_ptr<fsm::StateAction> action = reg_.createAction(type);
                     if (!action) continue;
                     if (const Cur en = a["enabled"]) getBool(en, action->enabled, type + " enabled");
