@@ -91,7 +91,7 @@ std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<
     std::string out;
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" + num(height) +
            "\" viewBox=\"0 0 " + num(width) + " " + num(height) + "\" font-family=\"sans-serif\">\n";
-    out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    out += "<rect width=\"100%\" height=\"100%\" fill=\"#d8d8d8\"/>\n";
     out += "<text x=\"" + num(v.margin) + "\" y=\"" + num(height - 6) + "\" font-size=\"12\" fill=\"#444\">" +
            escape(title) + " (seen from above: X right, Z up)</text>\n";
     // World axes through the origin, when it is in view.
