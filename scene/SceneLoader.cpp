@@ -343,13 +343,7 @@ private:
             message = "internal: the check missed this: " + message;
         }
         if (errors_ == kMaxErrors) return;
-        Diagnostic d;
-        d.severity = Diagnostic::Severity::Error;
-        d.file = file_;
-        c.position(d.line, d.column, atKey);
-        d.path = c.path();
-        d.message = std::move(message);
-        out_.push_back(std::move(d));
+        out_.push_back(diagnostic(c, Diagnostic::Severity::Error, std::move(message), atKey));
         if (++errors_ == kMaxErrors) {
             Diagnostic stop = out_.back();
             stop.message = "too many errors; the rest of the file is not checked";
@@ -358,13 +352,16 @@ private:
     }
     void warning(const Cur& c, std::string message) {
         if (building_) return;
+        out_.push_back(diagnostic(c, Diagnostic::Severity::Warning, std::move(message), false));
+    }
+    Diagnostic diagnostic(const Cur& c, Diagnostic::Severity severity, std::string message, bool atKey) const {
         Diagnostic d;
-        d.severity = Diagnostic::Severity::Warning;
+        d.severity = severity;
         d.file = file_;
-        c.position(d.line, d.column, false);
+        c.position(d.line, d.column, atKey);
         d.path = c.path();
         d.message = std::move(message);
-        out_.push_back(std::move(d));
+        return d;
     }
 
     // Reports members that are not in `allowed`.
