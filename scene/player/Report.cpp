@@ -5,6 +5,44 @@
 
 namespace player {
 
+namespace {
+
+// Builds the JSON tree a component or service describes through engine::StateWriter.
+class JsonStateWriter : public engine::StateWriter {
+public:
+    JsonStateWriter() { stack_.push_back(&root); }
+    void value(std::string_view name, bool v) override { put(name, v); }
+    void value(std::string_view name, std::int64_t v) override { put(name, v); }
+    void value(std::string_view name, double v) override { put(name, number(v)); }
+    void value(std::string_view name, std::string_view v) override { put(name, std::string(v)); }
+    void value(std::string_view name, const engine::Vec2& v) override { put(name, vec(v)); }
+    void value(std::string_view name, const engine::Vec3& v) override { put(name, vec(v)); }
+    void value(std::string_view name, const engine::Color& v) override { put(name, color(v)); }
+    void beginObject(std::string_view name) override { stack_.push_back(&put(name, Json::object())); }
+    void beginList(std::string_view name) override { stack_.push_back(&put(name, Json::array())); }
+    void end() override {
+        if (stack_.size() > 1) stack_.pop_back();
+    }
+    using engine::StateWriter::value;
+
+    Json root = Json::object();
+
+private:
+    Json& put(std::string_view name, Json v) {
+        Json& top = *stack_.back();
+        if (top.is_array()) {
+            top.push_back(std::move(v));
+            return top.back();
+        }
+        Json& slot = top[std::string(name)];
+        slot = std::move(v);
+        return slot;
+    }
+    std::vector<Json*> stack_;
+};
+
+}  // namespace
+
 Json objectReport(const engine::SceneObject& o, const fsm::TypeRegistry* registry) {
     const engine::Transform& t = o.transform();
     Json j{{"path", o.path()},
@@ -27,6 +65,9 @@ Json objectReport(const engine::SceneObject& o, const fsm::TypeRegistry* registr
             type->describe(*c, w);
             cj["fields"] = std::move(w.fields);
         }
+        JsonStateWriter state;
+        c->reportState(state);
+        if (!state.root.empty()) cj["state"] = std::move(state.root);
         comps.push_back(std::move(cj));
     }
     j["components"] = std::move(comps);
@@ -77,13 +118,22 @@ Json buildReport(engine::World& world, const fsm::TypeRegistry* registry, const 
     for (const engine::LogEntry& e : log.entries())
         entries.push_back(Json{{"frame", e.frame}, {"level", engine::logLevelName(e.level)}, {"text", e.text}});
 
-    return Json{{"scene", facts.scene},
+    Json report{{"scene", facts.scene},
                 {"frames", facts.frames},
                 {"time", number(world.time().time())},
                 {"counts", std::move(counts)},
                 {"objects", std::move(objs)},
-                {"machines", std::move(ms)},
-                {"log", std::move(entries)}};
+                {"machines", std::move(ms)}};
+    // World-level services (the phone, the save cache...), only when a scene has any.
+    Json services = Json::object();
+    world.stateReporters().writeAll([&](const std::string& section, const engine::StateReporters::Reporter& r) {
+        JsonStateWriter w;
+        r(w);
+        services[section] = std::move(w.root);
+    });
+    if (!services.empty()) report["services"] = std::move(services);
+    report["log"] = std::move(entries);
+    return report;
 }
 
 }  // namespace player

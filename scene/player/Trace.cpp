@@ -16,11 +16,13 @@ std::string tracePrefix(long frame, double time) {
 TraceRecorder::TraceRecorder(engine::World& world) : world_(world) {
     fsm::runtime(world_).addObserver(this);
     sink_ = world_.log().addSink([this](const engine::LogEntry& e) { onLog(e); });
+    effectSink_ = world_.effects().addSink([this](const engine::Effect& e) { onEffect(e); });
 }
 
 TraceRecorder::~TraceRecorder() {
     flush();
     world_.log().removeSink(sink_);
+    world_.effects().removeSink(effectSink_);
     fsm::runtime(world_).removeObserver(this);
 }
 
@@ -128,6 +130,16 @@ void TraceRecorder::onLog(const engine::LogEntry& e) {
     json(j);
     flush();
     line(std::string("[") + engine::logLevelName(e.level) + "] " + e.text);
+}
+
+void TraceRecorder::onEffect(const engine::Effect& e) {
+    ++counts_.effects;
+    Json j = header("effect");
+    j["source"] = std::string(e.source);
+    j["text"] = std::string(e.text);
+    json(j);
+    flush();
+    line(e.source.empty() ? std::string(e.text) : std::string(e.source) + ": " + std::string(e.text));
 }
 
 void TraceRecorder::note(const std::string& kind, const std::string& text, Json extra) {

@@ -19,6 +19,7 @@ struct TraceCounts {
     std::size_t stateChanges = 0;     // transitions from one state to another (start states not counted)
     std::size_t statesEntered = 0;    // every entry, start states included
     std::size_t delayedEvents = 0;    // delayed events scheduled
+    std::size_t effects = 0;          // outward effects noted by components and services
 };
 
 class TraceRecorder : public fsm::FsmObserver {
@@ -48,6 +49,7 @@ public:
 
 private:
     void onLog(const engine::LogEntry& e);
+    void onEffect(const engine::Effect& e);
     Json header(const char* kind) const;
     Json machineJson(Json j, const fsm::StateMachine& m) const;
     void line(const std::string& text);
@@ -55,6 +57,7 @@ private:
 
     engine::World& world_;
     int sink_ = 0;
+    int effectSink_ = 0;
     std::ostream* text_ = nullptr;
     std::ostream* json_ = nullptr;
     TraceCounts counts_;

@@ -1,6 +1,8 @@
 // The player's report of a run's final state, from worlds built in code.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "engine/Camera.h"
 #include "fsm/EngineTypes.h"
 #include "fsm/StockActions.h"
@@ -101,4 +103,54 @@ TEST(Report, TwoRunsGiveIdenticalText) {
     EXPECT_EQ(player::dump(a.report), player::dump(b.report));
     ReportRun c(36);
     EXPECT_NE(player::dump(a.report), player::dump(c.report));
+}
+
+namespace {
+// A component with run-time state that no field shows, and an effect it notes when it acts.
+class Lamp : public engine::Component {
+public:
+    const char* typeName() const override { return "Lamp"; }
+    void update() override {
+        lit = !lit;
+        world().effects().note(gameObject().path(), lit ? "lamp on" : "lamp off");
+    }
+    void reportState(engine::StateWriter& out) const override {
+        out.value("lit", lit);
+        out.value("tint", engine::Color{1, 0.5f, 0, 1});
+        out.beginList("bulbs");
+        out.value("", 2);
+        out.value("", 3.5f);
+        out.end();
+    }
+    bool lit = false;
+};
+}  // namespace
+
+TEST(Report, CarriesComponentStateAndServiceSectionsAndTheTraceNamesEffects) {
+    MachineFixture f{"Hall", "Brain"};
+    f.owner->addComponent<Lamp>();
+    std::ostringstream text;
+    player::TraceRecorder trace(f.world);
+    trace.setText(&text);
+    const int id = f.world.stateReporters().add("phone", [](engine::StateWriter& w) {
+        w.beginObject("vibrator");
+        w.value("vibrating", true);
+        w.end();
+        w.value("language", "fr");
+    });
+    f.begin();
+    f.frame(3);
+    const Json report = player::buildReport(f.world, nullptr, {"test", 3, trace.counts()});
+    const Json& lamp = report["objects"][0]["components"][1];
+    EXPECT_EQ(lamp["type"], "Lamp");
+    EXPECT_EQ(lamp["state"], (Json{{"lit", true}, {"tint", player::color({1, 0.5f, 0, 1})}, {"bulbs", {2, 3.5}}}));
+    EXPECT_EQ(report["services"], (Json{{"phone", {{"vibrator", {{"vibrating", true}}}, {"language", "fr"}}}}));
+    EXPECT_EQ(trace.counts().effects, 3u);
+    EXPECT_NE(text.str().find("Hall: lamp off\n"), std::string::npos) << text.str();
+
+    // Without reporters the report has no services section, and components without state no state.
+    f.world.stateReporters().remove(id);
+    const Json bare = player::buildReport(f.world, nullptr, {"test", 3, trace.counts()});
+    EXPECT_FALSE(bare.contains("services"));
+    EXPECT_FALSE(bare["objects"][0]["components"][0].contains("state"));
 }

@@ -15,6 +15,7 @@ namespace engine {
 class World;
 class SceneObject;
 class Component;
+class StateWriter;
 
 enum class Space { World = 0, Self = 1 };
 
@@ -156,6 +157,9 @@ public:
     virtual void onApplicationPause(bool /*paused*/) {}
     virtual void onApplicationFocus(bool /*focused*/) {}
     virtual void onApplicationQuit() {}
+    // Run-time state worth a line in the player's report (engine/Observe.h); fields are reported
+    // from the type's description already, so only what no field shows belongs here.
+    virtual void reportState(StateWriter& /*out*/) const {}
     // Editor debug drawing (engine/EditorDebug.h runs it), recorded through engine/Debug.h.
     virtual void drawDebug() {}
 

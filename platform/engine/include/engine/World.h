@@ -21,6 +21,7 @@
 
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Observe.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
@@ -80,6 +81,9 @@ public:
     const Time& time() const { return time_; }
     Input& input() { return input_; }
     Log& log() { return log_; }
+    // Outward effects for the trace, and world-level state for the report (engine/Observe.h).
+    Effects& effects() { return effects_; }
+    StateReporters& stateReporters() { return stateReporters_; }
     RoutineScheduler& routines() { return routines_; }
     MainThreadQueue& mainThread() { return mainThread_; }
 
@@ -137,6 +141,8 @@ private:
     Time time_;
     Input input_;
     Log log_;
+    Effects effects_;
+    StateReporters stateReporters_;
     RoutineScheduler routines_;
     MainThreadQueue mainThread_;
     bool quitRequested_ = false;
