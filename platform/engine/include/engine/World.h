@@ -24,6 +24,7 @@
 #include "engine/Observe.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -84,6 +85,8 @@ public:
     // Outward effects for the trace, and world-level state for the report (engine/Observe.h).
     Effects& effects() { return effects_; }
     StateReporters& stateReporters() { return stateReporters_; }
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
     RoutineScheduler& routines() { return routines_; }
     MainThreadQueue& mainThread() { return mainThread_; }
 
@@ -143,6 +146,7 @@ private:
     Log log_;
     Effects effects_;
     StateReporters stateReporters_;
+    Screen screen_{effects_};
     RoutineScheduler routines_;
     MainThreadQueue mainThread_;
     bool quitRequested_ = false;
