@@ -44,16 +44,10 @@ std::vector<std::string> typeNames() {
 const AssetType* entryType(LoadContext& ctx, const Cursor& a, std::string& name, std::string& type) {
     Diagnostics& diag = ctx.diag;
     const Cursor nc = a["name"], tc = a["type"];
-    if (!nc) {
-        diag.error(a, "asset: expected a \"name\"");
+    if (!diag.present(nc, a, "asset: expected a \"name\"") || !diag.string(nc, name, "asset name")) return nullptr;
+    if (!diag.present(tc, a, "asset " + quote(name) + ": expected a \"type\" (" + joinNames(typeNames()) + ")") ||
+        !diag.string(tc, type, "asset type"))
         return nullptr;
-    }
-    if (!diag.string(nc, name, "asset name")) return nullptr;
-    if (!tc) {
-        diag.error(a, "asset " + quote(name) + ": expected a \"type\" (" + joinNames(typeNames()) + ")");
-        return nullptr;
-    }
-    if (!diag.string(tc, type, "asset type")) return nullptr;
     const AssetType* t = findAssetType(type);
     if (!t) {
         diag.error(tc, "unknown asset type " + quote(type) + didYouMean(fsm::nearestName(type, typeNames())));

@@ -68,6 +68,12 @@ void Diagnostics::warningAt(int line, int column, std::string path, std::string 
     if (!building_) add(Diagnostic::Severity::Warning, line, column, std::move(path), std::move(message));
 }
 
+bool Diagnostics::present(const Cursor& member, const Cursor& owner, const std::string& missing) {
+    if (member) return true;
+    error(owner, missing);
+    return false;
+}
+
 bool Diagnostics::wantObject(const Cursor& c, const std::string& what) {
     if (c->is_object()) return true;
     error(c, what + ": expected an object, got " + jsonKind(*c));

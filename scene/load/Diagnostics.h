@@ -46,6 +46,8 @@ public:
     void enterBuild() { building_ = true; }
 
     // Plain checks: false after reporting what was found instead.
+    // Whether `member` is there; reports `missing` at `owner` when it is not.
+    bool present(const Cursor& member, const Cursor& owner, const std::string& missing);
     bool wantObject(const Cursor& c, const std::string& what);
     bool wantArray(const Cursor& c, const std::string& what);
     bool string(const Cursor& c, std::string& out, const std::string& what);

@@ -91,11 +91,9 @@ void MachineRead::variables(const Cursor& vars) {
 
 bool MachineRead::variableHeader(const Cursor& v, std::set<std::string>& names, VariableEntry& e) {
     const Cursor nc = v["name"], tc = v["type"];
-    if (!nc) {
-        diag_.error(v, "variable of machine " + label_ + ": expected a \"name\"");
+    if (!diag_.present(nc, v, "variable of machine " + label_ + ": expected a \"name\"") ||
+        !diag_.string(nc, e.name, "variable name"))
         return false;
-    }
-    if (!diag_.string(nc, e.name, "variable name")) return false;
     if (e.name.empty()) {
         diag_.error(nc, "variable of machine " + label_ + ": expected a non-empty name");
         return false;
@@ -105,11 +103,9 @@ bool MachineRead::variableHeader(const Cursor& v, std::set<std::string>& names, 
                             "; expected variable names unique in a machine");
         return false;
     }
-    if (!tc) {
-        diag_.error(v, "variable " + quote(e.name) + ": expected a \"type\"");
+    if (!diag_.present(tc, v, "variable " + quote(e.name) + ": expected a \"type\"") ||
+        !diag_.string(tc, e.type, "variable type"))
         return false;
-    }
-    if (!diag_.string(tc, e.type, "variable type")) return false;
     auto kind = fsm::varKindFromName(e.type);
     if (!kind) {
         diag_.error(tc, "variable " + quote(e.name) + ": unknown type " + quote(e.type) +
@@ -187,11 +183,9 @@ bool MachineRead::eventEntry(const Cursor& e, std::string& name, bool& global) {
     }
     diag_.checkKeys(e, {"name", "global"}, "an event");
     const Cursor n = e["name"];
-    if (!n) {
-        diag_.error(e, "event of machine " + label_ + ": expected a \"name\"");
+    if (!diag_.present(n, e, "event of machine " + label_ + ": expected a \"name\"") ||
+        !diag_.string(n, name, "event name"))
         return false;
-    }
-    if (!diag_.string(n, name, "event name")) return false;
     if (const Cursor g = e["global"]) diag_.boolean(g, global, "event global");
     return true;
 }

@@ -139,11 +139,7 @@ const fsm::TypeInfo* namedType(LoadContext& ctx, const Cursor& c, fsm::TypeKind 
     const bool component = kind == fsm::TypeKind::Component;
     const std::string what = component ? "component type" : "action type";
     const Cursor tc = c["type"];
-    if (!tc) {
-        ctx.diag.error(c, where + ": expected a \"type\"");
-        return nullptr;
-    }
-    if (!ctx.diag.string(tc, type, what)) return nullptr;
+    if (!ctx.diag.present(tc, c, where + ": expected a \"type\"") || !ctx.diag.string(tc, type, what)) return nullptr;
     const fsm::TypeInfo* t = ctx.registry.find(type);
     if (!t || t->kind != kind) {
         const char* wrongKind = component ? " is an action, not a component type" : " is a component, not an action type";

@@ -105,12 +105,6 @@ fsm::StatecraftFSM* BuildingResolver::host(const std::string& path, const std::s
     return nullptr;
 }
 
-bool BuildingResolver::object(const Cursor&, const std::string& path, engine::SceneObject*& out, const std::string&) {
-    const Built* b = at(path);
-    out = b ? b->object : nullptr;
-    return out != nullptr;
-}
-
 bool BuildingResolver::component(const Cursor&, const std::string& path, const std::string& type,
                                  const std::string* machine, engine::Component*& out, const std::string&) {
     out = nullptr;

@@ -102,7 +102,11 @@ public:
         return *built_[ordinal].hosts[i];
     }
     fsm::StatecraftFSM* host(const std::string& path, const std::string& machine) override;
-    bool object(const Cursor& at, const std::string& path, engine::SceneObject*& out, const std::string& what) override;
+    bool object(const Cursor&, const std::string& path, engine::SceneObject*& out, const std::string&) override {
+        const Built* b = at(path);
+        out = b ? b->object : nullptr;
+        return out != nullptr;
+    }
     bool component(const Cursor& at, const std::string& path, const std::string& type, const std::string* machine,
                    engine::Component*& out, const std::string& what) override;
     void componentField(const Cursor& at, const std::string& path, const fsm::ObjectRefField& f,

@@ -4,41 +4,46 @@
 
 namespace scene {
 
+namespace {
+
+const std::string& nameOf(const VarDecl& v) { return v.name; }
+const std::string& nameOf(const std::unique_ptr<MachineDecl>& m) { return m->name; }
+
+template <class List>
+std::size_t indexOf(const List& list, std::string_view n) {
+    std::size_t i = 0;
+    while (i < list.size() && nameOf(list[i]) != n) ++i;
+    return i;
+}
+
+template <class List>
+std::vector<std::string> namesOf(const List& list) {
+    std::vector<std::string> out;
+    for (const auto& x : list) out.push_back(nameOf(x));
+    return out;
+}
+
+}  // namespace
+
 const VarDecl* MachineDecl::var(std::string_view n) const {
-    for (const VarDecl& v : vars)
-        if (v.name == n) return &v;
-    return nullptr;
+    const std::size_t i = indexOf(vars, n);
+    return i < vars.size() ? &vars[i] : nullptr;
 }
 
 MachineDecl* MachineDecl::sub(std::string_view n) const {
-    for (const auto& s : subs)
-        if (s->name == n) return s.get();
-    return nullptr;
+    const std::size_t i = indexOf(subs, n);
+    return i < subs.size() ? subs[i].get() : nullptr;
 }
 
-std::vector<std::string> MachineDecl::varNames() const {
-    std::vector<std::string> out;
-    for (const VarDecl& v : vars) out.push_back(v.name);
-    return out;
-}
-
-std::vector<std::string> MachineDecl::subNames() const {
-    std::vector<std::string> out;
-    for (const auto& s : subs) out.push_back(s->name);
-    return out;
-}
+std::vector<std::string> MachineDecl::varNames() const { return namesOf(vars); }
+std::vector<std::string> MachineDecl::subNames() const { return namesOf(subs); }
 
 MachineDecl* ObjDecl::machine(std::string_view n) const {
-    for (const auto& m : machines)
-        if (m->name == n) return m.get();
-    return nullptr;
+    const std::size_t i = indexOf(machines, n);
+    return i < machines.size() ? machines[i].get() : nullptr;
 }
 
-std::vector<std::string> ObjDecl::machineNames() const {
-    std::vector<std::string> out;
-    for (const auto& m : machines) out.push_back(m->name);
-    return out;
-}
+std::vector<std::string> ObjDecl::machineNames() const { return namesOf(machines); }
 
 std::string machineName(const Cursor& entry) {
     if (const Cursor n = entry["name"]; n && n->is_string()) return n->get<std::string>();
@@ -160,11 +165,7 @@ void SceneIndex::object(const Cursor& c, const std::string& parentPath, bool roo
                     "an object");
     std::string name;
     const Cursor nc = c["name"];
-    if (!nc) {
-        diag_.error(c, "object: expected a \"name\"");
-        return;
-    }
-    if (!diag_.string(nc, name, "object name")) return;
+    if (!diag_.present(nc, c, "object: expected a \"name\"") || !diag_.string(nc, name, "object name")) return;
     if (name.empty() || name.find('/') != std::string::npos) {
         diag_.error(nc, "object name " + quote(name) + ": expected a non-empty name without '/' (paths use it)");
         return;

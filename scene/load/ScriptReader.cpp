@@ -189,11 +189,9 @@ void readEvent(LoadContext& ctx, const Cursor& m, Step& step) {
     if (!machineTarget(ctx, m, target)) return;
     std::string name;
     const Cursor nc = m["name"];
-    if (!nc) {
-        diag.error(m, "script event: expected the event's \"name\"");
+    if (!diag.present(nc, m, "script event: expected the event's \"name\"") ||
+        !diag.string(nc, name, "script event name"))
         return;
-    }
-    if (!diag.string(nc, name, "script event name")) return;
     if (!target.decl->knows(name)) {
         diag.error(nc, "script event: machine " + quote(target.decl->label) + " neither declares nor handles the event " +
                            quote(name) + didYouMean(fsm::nearestName(name, target.decl->events)));
