@@ -22,6 +22,8 @@ struct Diagnostic {
     std::string format() const;
 };
 
+// How many of them are errors.
+std::size_t errorCount(const std::vector<Diagnostic>& diagnostics);
 // By line and column, file order kept among equals.
 void sortDiagnostics(std::vector<Diagnostic>& diagnostics);
 

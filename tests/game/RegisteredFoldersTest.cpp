@@ -6,20 +6,13 @@
 #include <set>
 
 #include "fsm/EngineTypes.h"
-#include "game/GameTypes.h"
 #include "support/FieldLister.h"
+#include "support/GameRegistry.h"
 #include "support/SourceTree.h"
 
 namespace {
 
-const fsm::TypeRegistry& gameRegistry() {
-    static const fsm::TypeRegistry registry = [] {
-        fsm::TypeRegistry r;
-        game::registerGameTypes(r);
-        return r;
-    }();
-    return registry;
-}
+using testing_support::gameRegistry;
 
 // The runtime's own types, which live in platform/fsm, not in a game folder.
 std::set<std::string> runtimeTypes() {

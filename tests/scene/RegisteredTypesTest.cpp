@@ -6,21 +6,14 @@
 #include <string>
 
 #include "engine/World.h"
-#include "game/GameTypes.h"
 #include "scene/SceneLoader.h"
 #include "support/FieldLister.h"
+#include "support/GameRegistry.h"
 #include "support/SourceTree.h"
 
 namespace {
 
-const fsm::TypeRegistry& gameRegistry() {
-    static const fsm::TypeRegistry registry = [] {
-        fsm::TypeRegistry r;
-        game::registerGameTypes(r);
-        return r;
-    }();
-    return registry;
-}
+using testing_support::gameRegistry;
 
 void expectUniqueNames(const std::string& type, const std::vector<std::string>& names) {
     std::set<std::string> seen;

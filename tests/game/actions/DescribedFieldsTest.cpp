@@ -3,19 +3,12 @@
 // against its folder by RegisteredFoldersTest.
 #include <gtest/gtest.h>
 
-#include "game/GameTypes.h"
 #include "support/FieldLister.h"
+#include "support/GameRegistry.h"
 
 namespace {
 
-const fsm::TypeRegistry& gameRegistry() {
-    static const fsm::TypeRegistry registry = [] {
-        fsm::TypeRegistry r;
-        game::registerGameTypes(r);
-        return r;
-    }();
-    return registry;
-}
+using testing_support::gameRegistry;
 
 struct Expected {
     const char* type;
