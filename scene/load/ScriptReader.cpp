@@ -99,7 +99,8 @@ bool machineTarget(LoadContext& ctx, const Cursor& step, MachineTarget& out) {
     } else if (mc) {
         if (!splitMachineName(ctx, mc, objectPath, machinePath)) return false;
     } else {
-        ctx.diag.error(step, "script step: expected \"machine\": \"ObjectPath/MachineName\" or \"object\" with \"machine\"");
+        ctx.diag.error(step,
+                       "script step: expected \"machine\": \"ObjectPath/MachineName\" or \"object\" with \"machine\"");
         return false;
     }
     engine::SceneObject* o = nullptr;
@@ -142,8 +143,7 @@ void readAxis(LoadContext& ctx, const Cursor& m, Step& step) {
             step.ops.push_back([axis, sm, raw](engine::World& w, ScriptHost&) { w.input().setAxis(axis, sm, raw); });
         else if (k == "axisRaw")
             step.ops.push_back([axis, raw](engine::World& w, ScriptHost&) { w.input().setAxisRaw(axis, raw); });
-        else
-            step.ops.push_back([axis, sm](engine::World& w, ScriptHost&) { w.input().setAxisSmoothed(axis, sm); });
+        else step.ops.push_back([axis, sm](engine::World& w, ScriptHost&) { w.input().setAxisSmoothed(axis, sm); });
     });
 }
 
@@ -166,7 +166,8 @@ void readSet(LoadContext& ctx, const Cursor& m, Step& step) {
                            didYouMean(fsm::nearestName(var, target.decl->varNames())));
         return;
     }
-    const std::string what = "script set value of " + std::string(fsm::varKindName(vd->kind)) + " variable " + quote(var);
+    const std::string what =
+        "script set value of " + std::string(fsm::varKindName(vd->kind)) + " variable " + quote(var);
     fsm::Value value;
     std::vector<fsm::Value> elements;
     if (vd->kind == fsm::VarKind::Array ? !readArray(ctx, valc, vd->elementKind, elements, what)
@@ -193,8 +194,9 @@ void readEvent(LoadContext& ctx, const Cursor& m, Step& step) {
         !diag.string(nc, name, "script event name"))
         return;
     if (!target.decl->knows(name)) {
-        diag.error(nc, "script event: machine " + quote(target.decl->label) + " neither declares nor handles the event " +
-                           quote(name) + didYouMean(fsm::nearestName(name, target.decl->events)));
+        diag.error(nc, "script event: machine " + quote(target.decl->label) +
+                           " neither declares nor handles the event " + quote(name) +
+                           didYouMean(fsm::nearestName(name, target.decl->events)));
         return;
     }
     ctx.events.sent(name);
@@ -312,7 +314,7 @@ void readLoadScene(LoadContext& ctx, const Cursor& m, Step& step) {
 
 // Every kind of step member, in the order "expected one of" lists them.
 const StepKind kStepKinds[] = {
-    {"axis", readAxis},   {"axisRaw", readAxis}, {"axisSmoothed", readAxis}, {"set", readSet},
+    {"axis", readAxis},   {"axisRaw", readAxis}, {"axisSmoothed", readAxis},   {"set", readSet},
     {"call", readCall},   {"event", readEvent},  {"broadcast", readBroadcast}, {"pause", readPause},
     {"focus", readFocus}, {"quit", readQuit},    {"loadScene", readLoadScene},
 };

@@ -1,8 +1,5 @@
 #include "scene/player/Player.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,13 +24,6 @@ namespace {
 
 void printDiagnostics(const std::vector<scene::Diagnostic>& diags, std::ostream& os) {
     for (const scene::Diagnostic& d : diags) os << d.format() << '\n';
-}
-
-std::size_t errorsIn(const std::vector<scene::Diagnostic>& diags) {
-    std::size_t n = 0;
-    for (const scene::Diagnostic& d : diags)
-        if (d.severity == scene::Diagnostic::Severity::Error) ++n;
-    return n;
 }
 
 class Session : public scene::ScriptHost {
@@ -86,7 +76,7 @@ bool Session::load(const std::string& path) {
     scene::LoadResult result = scene::loadSceneFile(path, registry, world);
     printDiagnostics(result.diagnostics, io.err);
     if (!result.ok) {
-        io.err << "play: " << path << ": " << errorsIn(result.diagnostics) << " error(s); nothing runs\n";
+        io.err << "play: " << path << ": " << scene::errorCount(result.diagnostics) << " error(s); nothing runs\n";
         return false;
     }
     currentFile = path;
@@ -231,7 +221,7 @@ int runPlayer(const Options& options, Streams streams) {
             game::registerGameTypes(registry);
             const std::vector<scene::Diagnostic> diags = scene::checkSceneFile(options.scene, registry);
             printDiagnostics(diags, streams.out);
-            const std::size_t errors = errorsIn(diags);
+            const std::size_t errors = scene::errorCount(diags);
             streams.out << options.scene << ": " << errors << " error(s), " << diags.size() - errors
                         << " warning(s)\n";
             return errors ? kBadScene : kRan;
