@@ -16,6 +16,10 @@
 
 namespace scene {
 
+// The ranges of the time settings (the player's --fixed-dt takes the same).
+constexpr float kMinFixedDeltaTime = 0.0001f, kMaxFixedDeltaTime = 10.0f;
+constexpr float kMaxTimeScale = 100.0f;
+
 struct SceneSettings {
     float fixedDeltaTime = 0.02f;
     float timeScale = 1.0f;
@@ -68,11 +72,13 @@ LoadResult loadSceneFile(const std::string& path, const fsm::TypeRegistry& regis
 LoadResult loadSceneText(std::string_view text, const std::string& fileName, const fsm::TypeRegistry& registry,
                          engine::World& world, const LoadLimits& limits = {});
 // Checks only; builds nothing. A check also reports what each action's own configuration check
-// (StateAction::errorCheck) finds, as warnings at the action.
+// (StateAction::errorCheck) finds, as warnings at the action. `sceneLoads`, when given, receives
+// the files the script's loadScene steps name, as written.
 std::vector<Diagnostic> checkSceneFile(const std::string& path, const fsm::TypeRegistry& registry,
-                                       const LoadLimits& limits = {});
+                                       const LoadLimits& limits = {}, std::vector<std::string>* sceneLoads = nullptr);
 // Checks text only; builds nothing.
 std::vector<Diagnostic> checkSceneText(std::string_view text, const std::string& fileName,
-                                       const fsm::TypeRegistry& registry, const LoadLimits& limits = {});
+                                       const fsm::TypeRegistry& registry, const LoadLimits& limits = {},
+                                       std::vector<std::string>* sceneLoads = nullptr);
 
 }  // namespace scene

@@ -107,15 +107,17 @@ std::string pointerSegment(std::string_view key) {
 }
 
 bool int32Of(const json& j, std::int32_t& out) {
-    if (j.is_number_integer()) {
-        const std::int64_t v = j.get<std::int64_t>();
-        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return false;
-        out = static_cast<std::int32_t>(v);
-        return true;
-    }
+    // Unsigned first: is_number_integer() holds for unsigned values too, and get<int64_t>() of one
+    // beyond the signed range wraps.
     if (j.is_number_unsigned()) {
         const std::uint64_t v = j.get<std::uint64_t>();
         if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return false;
+        out = static_cast<std::int32_t>(v);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const std::int64_t v = j.get<std::int64_t>();
+        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return false;
         out = static_cast<std::int32_t>(v);
         return true;
     }

@@ -310,6 +310,7 @@ void readLoadScene(LoadContext& ctx, const Cursor& m, Step& step) {
     }
     step.loads = true;
     step.loadScene = p;
+    if (ctx.sceneLoads) ctx.sceneLoads->push_back(p);
 }
 
 // Every kind of step member, in the order "expected one of" lists them.

@@ -18,13 +18,13 @@ struct Setting {
 constexpr int kLastLayer = engine::Layers::kCount - 1;
 
 void readFixedDeltaTime(LoadContext& ctx, const Cursor& x, SceneSettings& s) {
-    if (!floatOf(*x, s.fixedDeltaTime) || s.fixedDeltaTime <= 0)
-        ctx.diag.error(x, "settings fixedDeltaTime: expected a number of seconds greater than 0, got " + jsonKind(*x));
+    if (!floatOf(*x, s.fixedDeltaTime) || s.fixedDeltaTime < kMinFixedDeltaTime || s.fixedDeltaTime > kMaxFixedDeltaTime)
+        ctx.diag.error(x, "settings fixedDeltaTime: expected a number of seconds from 0.0001 to 10, got " + jsonKind(*x));
 }
 
 void readTimeScale(LoadContext& ctx, const Cursor& x, SceneSettings& s) {
-    if (!floatOf(*x, s.timeScale) || s.timeScale < 0)
-        ctx.diag.error(x, "settings timeScale: expected a number of 0 or more, got " + jsonKind(*x));
+    if (!floatOf(*x, s.timeScale) || s.timeScale < 0 || s.timeScale > kMaxTimeScale)
+        ctx.diag.error(x, "settings timeScale: expected a number from 0 to 100, got " + jsonKind(*x));
 }
 
 void readSeed(LoadContext& ctx, const Cursor& x, SceneSettings& s) {

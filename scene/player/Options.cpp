@@ -1,14 +1,16 @@
 #include "scene/player/Options.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <iomanip>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
+
+#include "scene/SceneLoader.h"  // the range of the fixed step
 
 namespace player {
 
@@ -30,20 +32,17 @@ struct OptionRow {
 
 // ---- value readers ----
 
+// Numbers are read strictly: the whole value, no blanks, no '+', no hexadecimal, no inf or nan.
 bool parseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(s.c_str(), &end);
-    return errno == 0 && end && *end == '\0' && std::isfinite(out);
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-' || s[0] == '.')) return false;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::general);
+    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 
 bool parseWhole(const std::string& s, long min, long max, long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtol(s.c_str(), &end, 10);
-    return errno == 0 && end && *end == '\0' && out >= min && out <= max;
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-')) return false;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, 10);
+    return ec == std::errc() && end == s.data() + s.size() && out >= min && out <= max;
 }
 
 // A frame time: seconds greater than 0, at most 10.
@@ -53,7 +52,7 @@ bool readFrames(const std::string& v, Options& o) { return parseWhole(v, 0, LONG
 bool readDt(const std::string& v, Options& o) { return parseSeconds(v, o.dt); }
 bool readFixedDt(const std::string& v, Options& o) {
     double d = 0;
-    if (!parseSeconds(v, d)) return false;
+    if (!parseDouble(v, d) || d < scene::kMinFixedDeltaTime || d > scene::kMaxFixedDeltaTime) return false;
     o.fixedDt = d;
     return true;
 }
@@ -86,6 +85,7 @@ bool setHelp(const std::string&, Options& o) {
 }
 
 constexpr const char* kSeconds = "wants seconds greater than 0 (at most 10), not '%v'";
+constexpr const char* kFixedSeconds = "wants seconds from 0.0001 to 10, not '%v'";
 constexpr const char* kFile = "needs a file name";
 
 // Every option, in the order help lists them.
@@ -101,7 +101,7 @@ const OptionRow kOptions[] = {
     {OptionRow::Section::Run, "--dt", "SECONDS",
      "frame time in unscaled seconds (default 1/60, fixed so runs repeat exactly)", kSeconds, readDt},
     {OptionRow::Section::Run, "--fixed-dt", "SECONDS",
-     "fixed physics step, overriding the scene's settings.fixedDeltaTime", kSeconds, readFixedDt},
+     "fixed physics step, overriding the scene's settings.fixedDeltaTime", kFixedSeconds, readFixedDt},
     {OptionRow::Section::Run, "--seed", "N",
      "seed of the runtime's random source, overriding the scene's settings.seed",
      "wants a whole number from 0 to 4294967295, not '%v'", readSeed},

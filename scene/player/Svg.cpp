@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "scene/player/Trace.h"  // printable
+
 namespace player {
 
 void PathRecorder::sample(const engine::World& world) {
@@ -22,9 +24,11 @@ void PathRecorder::sample(const engine::World& world) {
 }
 
 namespace {
-std::string escape(const std::string& s) {
+// Names may hold anything a scene file can: control characters (not allowed in XML) are written
+// as the trace writes them, then the XML specials are escaped.
+std::string escape(const std::string& text) {
     std::string out;
-    for (char c : s) {
+    for (char c : printable(text)) {
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
@@ -46,15 +50,17 @@ std::string rgb(const engine::Color& c) {
 constexpr const char* kPalette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e",
                                     "#8c564b", "#e377c2", "#17becf", "#bcbd22", "#7f7f7f"};
 
+// In doubles: positions near the float limits (±3e38) would overflow a float extent and give NaN.
 struct View {
-    float minX, maxZ, scale, margin;
-    float x(float wx) const { return (wx - minX) * scale + margin; }
-    float y(float wz) const { return (maxZ - wz) * scale + margin; }
+    double minX, maxZ, scale, margin;
+    double x(double wx) const { return (wx - minX) * scale + margin; }
+    double y(double wz) const { return (maxZ - wz) * scale + margin; }
 };
 
-std::string num(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", std::fabs(v) < 0.005f ? 0.0f : v);
+std::string num(double v) {
+    char buf[48];
+    if (!std::isfinite(v)) v = 0;
+    std::snprintf(buf, sizeof buf, "%.2f", std::fabs(v) < 0.005 ? 0.0 : v);
     return buf;
 }
 }  // namespace
@@ -62,8 +68,8 @@ std::string num(float v) {
 namespace {
 
 struct Bounds {
-    float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
-    void grow(float x, float z, float r = 0) {
+    double minX = 1e300, maxX = -1e300, minZ = 1e300, maxZ = -1e300;
+    void grow(double x, double z, double r = 0) {
         if (!std::isfinite(x) || !std::isfinite(z) || !std::isfinite(r)) return;
         minX = std::min(minX, x - r);
         maxX = std::max(maxX, x + r);
@@ -89,7 +95,7 @@ Bounds boundsOf(const std::vector<ObjectTrack>& tracks, const std::vector<engine
 }
 
 // World axes through the origin, when it is in view.
-void drawAxes(const View& v, float cx, float cz, float halfW, float halfH, std::string& out) {
+void drawAxes(const View& v, double cx, double cz, double halfW, double halfH, std::string& out) {
     out += "<g stroke=\"#ddd\" stroke-width=\"1\">\n";
     if (0 >= cx - halfW && 0 <= cx + halfW)
         out += "<line x1=\"" + num(v.x(0)) + "\" y1=\"" + num(v.y(cz + halfH)) + "\" x2=\"" + num(v.x(0)) +
@@ -108,7 +114,7 @@ void drawShapes(const View& v, const std::vector<engine::DebugShape>& shapes, st
                    "\" y2=\"" + num(v.y(s.b.z)) + "\" stroke=\"" + rgb(s.color) + "\"/>\n";
         } else {
             out += "<circle cx=\"" + num(v.x(s.a.x)) + "\" cy=\"" + num(v.y(s.a.z)) + "\" r=\"" +
-                   num(std::max(0.0f, s.radius) * v.scale) + "\" stroke=\"" + rgb(s.color) + "\"/>\n";
+                   num(std::max(0.0, static_cast<double>(s.radius)) * v.scale) + "\" stroke=\"" + rgb(s.color) + "\"/>\n";
         }
     }
     out += "</g>\n";
@@ -143,12 +149,12 @@ std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<
                       const std::string& title) {
     const Bounds b = boundsOf(tracks, shapes);
     // At least two units across, and a border of a tenth of the extent.
-    const float cx = (b.minX + b.maxX) / 2, cz = (b.minZ + b.maxZ) / 2;
-    const float extent = std::max({b.maxX - b.minX, b.maxZ - b.minZ, 2.0f}) * 1.1f;
-    const float halfW = std::max(b.maxX - b.minX, 2.0f) * 0.55f, halfH = std::max(b.maxZ - b.minZ, 2.0f) * 0.55f;
-    const float size = 760.0f;
-    View v{cx - halfW, cz + halfH, size / extent, 20.0f};
-    const float width = 2 * halfW * v.scale + 2 * v.margin, height = 2 * halfH * v.scale + 2 * v.margin + 20.0f;
+    const double cx = (b.minX + b.maxX) / 2, cz = (b.minZ + b.maxZ) / 2;
+    const double extent = std::max({b.maxX - b.minX, b.maxZ - b.minZ, 2.0}) * 1.1;
+    const double halfW = std::max(b.maxX - b.minX, 2.0) * 0.55, halfH = std::max(b.maxZ - b.minZ, 2.0) * 0.55;
+    const double size = 760.0;
+    View v{cx - halfW, cz + halfH, size / extent, 20.0};
+    const double width = 2 * halfW * v.scale + 2 * v.margin, height = 2 * halfH * v.scale + 2 * v.margin + 20.0;
 
     std::string out;
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" + num(height) +

@@ -13,6 +13,32 @@ std::string tracePrefix(long frame, double time) {
     return buf;
 }
 
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        char buf[8];
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c == 0x7F) {
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(text[++i]));
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 TraceRecorder::TraceRecorder(engine::World& world) : world_(world) {
     fsm::runtime(world_).addObserver(this);
     sink_ = world_.log().addSink([this](const engine::LogEntry& e) { onLog(e); });
@@ -26,8 +52,19 @@ TraceRecorder::~TraceRecorder() {
     fsm::runtime(world_).removeObserver(this);
 }
 
-Json TraceRecorder::header(const char* kind) const {
-    return Json{{"frame", world_.time().frameCount()}, {"time", number(world_.time().time())}, {"kind", kind}};
+void TraceRecorder::beginFrame() {
+    stampFrame_ = world_.time().frameCount();
+    stampTime_ = world_.time().time();
+}
+
+double TraceRecorder::frameTime() {
+    if (stampFrame_ != world_.time().frameCount()) beginFrame();
+    return stampTime_;
+}
+
+Json TraceRecorder::header(const char* kind) {
+    const double time = frameTime();
+    return Json{{"frame", world_.time().frameCount()}, {"time", number(time)}, {"kind", kind}};
 }
 
 Json TraceRecorder::machineJson(Json j, const fsm::StateMachine& m) const {
@@ -38,7 +75,9 @@ Json TraceRecorder::machineJson(Json j, const fsm::StateMachine& m) const {
 }
 
 void TraceRecorder::line(const std::string& text) {
-    if (text_) *text_ << tracePrefix(world_.time().frameCount(), world_.time().time()) << text << '\n';
+    if (!text_) return;
+    const double time = frameTime();
+    *text_ << tracePrefix(world_.time().frameCount(), time) << printable(text) << '\n';
 }
 
 void TraceRecorder::json(const Json& j) {
@@ -47,8 +86,8 @@ void TraceRecorder::json(const Json& j) {
 
 void TraceRecorder::flush() {
     if (heldCount_ > 0 && text_) {
-        *text_ << tracePrefix(heldFrame_, heldTime_) << "event " << heldEvent_ << ": no transition in "
-               << heldWhere_ << '\n';
+        *text_ << tracePrefix(heldFrame_, heldTime_) << printable("event " + heldEvent_ + ": no transition in " + heldWhere_)
+               << '\n';
     }
     heldCount_ = 0;
     heldWhere_.clear();
@@ -85,7 +124,7 @@ void TraceRecorder::eventReceived(const fsm::StateMachine& m, const fsm::FsmEven
     if (heldCount_ == 0) {
         heldEvent_ = e.name();
         heldFrame_ = frame;
-        heldTime_ = world_.time().time();
+        heldTime_ = frameTime();
         heldWhere_ = where;
     } else {
         heldWhere_ += ", " + where;

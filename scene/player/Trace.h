@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/World.h"
@@ -39,6 +40,9 @@ public:
     void note(const std::string& kind, const std::string& text, Json extra = Json::object());
     // Writes out what is held back (merged unhandled deliveries).
     void flush();
+    // A frame begins: every line until the next frame shows the scaled time as it is now, so one
+    // frame has one time even though the clock advances at the start of the world's step.
+    void beginFrame();
 
     const TraceCounts& counts() const { return counts_; }
 
@@ -50,12 +54,16 @@ public:
 private:
     void onLog(const engine::LogEntry& e);
     void onEffect(const engine::Effect& e);
-    Json header(const char* kind) const;
+    Json header(const char* kind);
+    // The frame and its time, for the line being written.
+    double frameTime();
     Json machineJson(Json j, const fsm::StateMachine& m) const;
     void line(const std::string& text);
     void json(const Json& j);
 
     engine::World& world_;
+    long stampFrame_ = -1;
+    double stampTime_ = 0;
     int sink_ = 0;
     int effectSink_ = 0;
     std::ostream* text_ = nullptr;
@@ -73,5 +81,8 @@ private:
 
 // "  12  0.200  " as every text line of the trace begins.
 std::string tracePrefix(long frame, double time);
+// Text as a terminal may safely show it on one line: control characters (a line feed, an escape
+// sequence's ESC, C1 controls) are written as \n, \t, \x1b, \u009b.
+std::string printable(std::string_view text);
 
 }  // namespace player

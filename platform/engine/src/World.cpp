@@ -244,6 +244,10 @@ void World::step(float dt) {
 
     // Fixed steps catch up with scaled time.
     if (t.fixedDeltaTime_ > 0) {
+        if (const double behind = t.time_ - t.fixedTime_; behind > t.maximumDeltaTime_) {
+            t.droppedFixedTime_ += behind - t.maximumDeltaTime_;
+            t.fixedTime_ = t.time_ - t.maximumDeltaTime_;
+        }
         while (t.fixedTime_ + t.fixedDeltaTime_ <= t.time_ + 1e-9) {
             t.fixedTime_ += t.fixedDeltaTime_;
             t.inFixedStep_ = true;

@@ -49,7 +49,7 @@ TEST(PlayerOptions, BadUsageIsExplained) {
         {{"a.json", "--frames", "-3"}, "--frames wants a whole number of frames, 0 or more, not '-3'"},
         {{"a.json", "--frames", "ten"}, "--frames wants a whole number of frames, 0 or more, not 'ten'"},
         {{"a.json", "--dt", "0"}, "--dt wants seconds greater than 0 (at most 10), not '0'"},
-        {{"a.json", "--fixed-dt", "nan"}, "--fixed-dt wants seconds greater than 0 (at most 10), not 'nan'"},
+        {{"a.json", "--fixed-dt", "nan"}, "--fixed-dt wants seconds from 0.0001 to 10, not 'nan'"},
         {{"a.json", "--seed", "99999999999"}, "--seed wants a whole number from 0 to 4294967295, not '99999999999'"},
         {{"a.json", "--report"}, "--report needs a value"},
         {{"a.json", "--quiet=yes"}, "--quiet takes no value"},

@@ -5,8 +5,9 @@
 //   1. drain the main-thread queue (reports from other threads)
 //   2. advance the clocks
 //   3. start of components that have not started (before their first fixed step or update)
-//   4. fixed steps, as many as the elapsed time holds: components' fixedUpdate (machines that handle
-//      fixed update among them), then the fixed-step hooks (physics)
+//   4. fixed steps, as many as the elapsed time holds (at most Time::maximumDeltaTime of it; the
+//      rest is dropped and counted): components' fixedUpdate (machines that handle fixed update
+//      among them), then the fixed-step hooks (physics)
 //   5. update of components (machines and their delayed events among them)
 //   6. routines
 //   7. late update of components
