@@ -186,7 +186,7 @@ bool readTextFile(const std::string& path, const std::string& what, std::size_t 
         return false;
     }
     if (const char* kind = refusedKind(st)) {
-        fileError(diags, path, std::string("is ") + kind + ", not a " + what + "; expected a regular file or a pipe");
+        fileError(diags, path, std::string("is ") + kind + "; expected a regular file or a pipe");
         return false;
     }
     if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > maxBytes) {

@@ -1,6 +1,7 @@
 #include "scene/load/MachineReader.h"
 
 #include <set>
+#include <unordered_map>
 
 #include "fsm/Runtime.h"
 #include "fsm/StateMachine.h"
@@ -51,7 +52,13 @@ private:
     const std::string label_;
     std::set<std::string> declared_;  // events
     std::vector<std::string> stateNames_;
+    std::unordered_map<std::string, std::size_t> stateIndex_;  // the first state of each name
     std::vector<fsm::State*> states_;
+    // The state of that name, or nullptr when there is none.
+    const std::size_t* stateNamed(const std::string& name) const {
+        const auto it = stateIndex_.find(name);
+        return it == stateIndex_.end() ? nullptr : &it->second;
+    }
     std::set<std::string> reached_;
     std::set<std::string> handled_;
 };
@@ -217,8 +224,7 @@ void MachineRead::stateNames(const Cursor& sts) {
             diag_.error(s, "state of machine " + label_ + ": expected an object, got " + jsonKind(*s));
         } else if (const Cursor n = s["name"]; !n) {
             diag_.error(s, "state of machine " + label_ + ": expected a \"name\"");
-        } else if (diag_.string(n, name, "state name") &&
-                   std::find(stateNames_.begin(), stateNames_.end(), name) != stateNames_.end()) {
+        } else if (diag_.string(n, name, "state name") && !stateIndex_.emplace(name, i).second) {
             diag_.error(n, "a second state named " + quote(name) + " in machine " + label_ +
                                "; expected state names unique in a machine");
             name.clear();
@@ -265,8 +271,8 @@ void MachineRead::transition(const Cursor& t, fsm::State* from, const std::strin
     const std::string& event = t.key();
     std::string target;
     if (!diag_.string(t, target, where + " on " + quote(event))) return;
-    const auto it = std::find(stateNames_.begin(), stateNames_.end(), target);
-    if (target.empty() || it == stateNames_.end()) {
+    const std::size_t* at = stateNamed(target);
+    if (target.empty() || !at) {
         diag_.error(t, where + " on " + quote(event) + " leads to " + quote(target) + ", but machine " + label_ +
                            " has no such state" + didYouMean(fsm::nearestName(target, stateNames_)));
         return;
@@ -279,7 +285,7 @@ void MachineRead::transition(const Cursor& t, fsm::State* from, const std::strin
         if (handled_.insert(event).second) ctx_.events.handled(t, event, decl_.label);
     }
     fsm::FsmEvent* e = fsm::events(m_.world()).getOrCreate(event);
-    fsm::State* to = states_[static_cast<std::size_t>(it - stateNames_.begin())];
+    fsm::State* to = states_[*at];
     if (from) from->addTransition(e, to);
     else m_.addGlobalTransition(e, to);
 }
@@ -288,13 +294,13 @@ void MachineRead::startState(const Cursor& c, const Cursor& sts) {
     std::string start = stateNames_.empty() ? std::string() : stateNames_.front();
     if (const Cursor sc = c["startState"]) {
         if (!diag_.string(sc, start, "startState")) return;
-        const auto it = std::find(stateNames_.begin(), stateNames_.end(), start);
-        if (it == stateNames_.end()) {
+        const std::size_t* at = stateNamed(start);
+        if (!at) {
             diag_.error(sc, "the start state " + quote(start) + " of machine " + label_ + " is not one of its states" +
                                 didYouMean(fsm::nearestName(start, stateNames_)));
             return;
         }
-        m_.setStartState(states_[static_cast<std::size_t>(it - stateNames_.begin())]);
+        m_.setStartState(states_[*at]);
     }
     for (std::size_t i = 0; i < stateNames_.size() && sts && sts->is_array(); ++i) {
         if (stateNames_[i].empty() || stateNames_[i] == start || reached_.count(stateNames_[i])) continue;
