@@ -1,5 +1,7 @@
 #include "scene/load/FieldApplier.h"
 
+#include "scene/player/JsonValues.h"  // a field's value as the scene file writes it
+
 #include <optional>
 
 #include "scene/load/AssetReader.h"
@@ -15,11 +17,15 @@ public:
         : ctx_(ctx), diag_(ctx.diag), fields_(fields), owner_(std::move(owner)), machine_(machine) {}
 
     std::vector<std::string> declared;
+    std::vector<std::string> requiredLeftOut;
 
     void field(std::string_view name, fsm::FieldRef ref, const fsm::FieldMeta& meta) override {
         declared.emplace_back(name);
         const Cursor c = fields_[name];
-        if (!c) return;
+        if (!c) {
+            if (meta.required && leftEmpty(ref)) requiredLeftOut.emplace_back(name);
+            return;
+        }
         what_ = "field " + quote(name) + " of " + owner_;
         meta_ = meta;
         kindName_ = fsm::fieldKindName(ref);
@@ -27,6 +33,12 @@ public:
     }
 
 private:
+    // Whether a field's value (its reset one) is nothing: no text, no object, no variable.
+    static bool leftEmpty(const fsm::FieldRef& ref) {
+        const player::Json j = player::fieldJson(ref);
+        return j.is_null() || (j.is_string() && j.get<std::string>().empty()) || (j.is_array() && j.empty());
+    }
+
     void bad(const Cursor& c, const std::string& expected) {
         diag_.error(c, what_ + " is " + kindName_ + ": expected " + expected + ", got " + jsonKind(*c));
     }
@@ -247,10 +259,11 @@ void Applier::put(const Cursor& c, fsm::ObjectRefField f) {
 }  // namespace
 
 void applyFields(LoadContext& ctx, const Cursor& fields, const std::string& owner, const MachineDecl* machine,
-                 const std::function<void(fsm::FieldVisitor&)>& describe) {
+                 const std::function<void(fsm::FieldVisitor&)>& describe, std::vector<std::string>* requiredLeftOut) {
     if (fields && !ctx.diag.wantObject(fields, "\"fields\" of " + owner)) return;
     Applier a(ctx, fields, owner, machine);
     describe(a);
+    if (requiredLeftOut) *requiredLeftOut = a.requiredLeftOut;
     if (!fields) return;
     fields.forMembers([&](const Cursor& m) {
         if (std::find(a.declared.begin(), a.declared.end(), m.key()) != a.declared.end()) return;

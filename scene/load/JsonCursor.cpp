@@ -73,8 +73,17 @@ std::string jsonKind(const json& j) {
             return "the number " + j.dump();
         case json::value_t::string:
             return "a string";
-        case json::value_t::array:
-            return j.empty() ? "an empty array" : "an array of " + std::to_string(j.size());
+        case json::value_t::array: {
+            if (j.empty()) return "an empty array";
+            std::string out = "an array of " + std::to_string(j.size());
+            // Say which element makes an otherwise well-formed vector unreadable.
+            float f = 0;
+            for (std::size_t i = 0; i < j.size(); ++i)
+                if (j[i].is_number() && !floatOf(j[i], f))
+                    return out + " whose element " + std::to_string(i) + ", " + jsonKind(j[i]) +
+                           ", is beyond the float range";
+            return out;
+        }
         case json::value_t::object:
             return "an object";
         case json::value_t::binary:

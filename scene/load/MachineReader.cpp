@@ -40,6 +40,7 @@ private:
     void stateNames(const Cursor& sts);
     void state(const Cursor& s, std::size_t i);
     void action(const Cursor& a, fsm::State* state, const std::string& where);
+    void machineNamesOfTargets(const Cursor& fields, const std::string& what);
     void transitions(const Cursor& tr, fsm::State* from, const std::string& where);
     void transition(const Cursor& t, fsm::State* from, const std::string& where);
     void startState(const Cursor& c, const Cursor& sts);
@@ -254,12 +255,46 @@ void MachineRead::action(const Cursor& a, fsm::State* state, const std::string& 
     if (!action) return;
     if (const Cursor en = a["enabled"]) diag_.boolean(en, action->enabled, type + " enabled");
     fsm::StateAction* raw = action.get();
-    applyFields(ctx_, a["fields"], type + " in " + where, &decl_, [raw](fsm::FieldVisitor& v) { raw->describe(v); });
-    // The action's own check, once the entry reads cleanly (what is in error is reported already).
-    if (ctx_.actionChecks && diag_.errors() == errorsBefore)
+    std::vector<std::string> leftOut;
+    applyFields(
+        ctx_, a["fields"], type + " in " + where, &decl_, [raw](fsm::FieldVisitor& v) { raw->describe(v); }, &leftOut);
+    // The action's own check, once the entry reads cleanly (what is in error is reported already);
+    // required fields left empty when the action says nothing itself.
+    if (ctx_.actionChecks && diag_.errors() == errorsBefore) {
         if (const std::string problem = raw->errorCheck(); !problem.empty())
             diag_.warning(a, type + " in " + where + ": " + problem);
+        else
+            for (const std::string& f : leftOut)
+                diag_.warning(a, type + " in " + where + ": the required field " + quote(f) + " is left out");
+    }
     if (state) state->addAction(std::move(action));
+    if (const Cursor f = a["fields"]; f && f->is_object()) {
+        machineNamesOfTargets(f, type + " in " + where);
+        f.forMembers([&](const Cursor& m) {
+            if (m->is_object()) machineNamesOfTargets(m, type + " in " + where);
+        });
+    }
+}
+
+// A machine name given inline next to the objects it applies to ("FSMName" with "gameObjects",
+// "fsmName" with "gameObject") must name a machine of each of them, or the action finds nothing.
+void MachineRead::machineNamesOfTargets(const Cursor& fields, const std::string& what) {
+    Cursor nameAt = fields["FSMName"];
+    if (!nameAt) nameAt = fields["fsmName"];
+    if (!nameAt || !nameAt->is_string() || nameAt->get<std::string>().empty()) return;
+    const std::string name = nameAt->get<std::string>();
+    auto check = [&](const json& target) {
+        const json* path = &target;
+        if (target.is_object() && target.contains("object")) path = &target["object"];
+        if (!path->is_string()) return;
+        const ObjDecl* od = ctx_.index.find(path->get<std::string>());
+        if (!od || od->machine(name)) return;
+        diag_.warning(nameAt, what + ": " + nameAt.key() + " " + quote(name) + " names no machine of object " +
+                                  quote(od->path) + didYouMean(fsm::nearestName(name, od->machineNames())));
+    };
+    if (const Cursor objs = fields["gameObjects"]; objs && objs->is_array())
+        for (const json& o : *objs) check(o);
+    if (const Cursor o = fields["gameObject"]) check(*o);
 }
 
 void MachineRead::transitions(const Cursor& tr, fsm::State* from, const std::string& where) {
