@@ -101,7 +101,7 @@ const OptionRow kOptions[] = {
     {OptionRow::Section::Run, "--dt", "SECONDS",
      "frame time in unscaled seconds (default 1/60, fixed so runs repeat exactly)", kSeconds, readDt},
     {OptionRow::Section::Run, "--fixed-dt", "SECONDS",
-     "fixed physics step, overriding the scene's settings.fixedDeltaTime", kFixedSeconds, readFixedDt},
+     "fixed physics step (0.0001 to 10 s), overriding the scene's\nsettings.fixedDeltaTime", kFixedSeconds, readFixedDt},
     {OptionRow::Section::Run, "--seed", "N",
      "seed of the runtime's random source, overriding the scene's settings.seed",
      "wants a whole number from 0 to 4294967295, not '%v'", readSeed},
@@ -239,7 +239,11 @@ The readable trace on stdout has one line per happening:
   FRAME TIME  event NAME: no transition in Object (Machine) [State], ...
   FRAME TIME  [warning] log text
 
-Exit status: 0 ran, 1 bad scene, 2 bad usage, 3 the report differs from --expect.
+Exit status: 0 ran, 1 bad scene, 2 bad usage, 3 the report differs from --expect,
+4 a scene the script loads failed (the outputs hold the run up to there),
+5 an output could not be written (a full disk, a closed stdout: the reason is printed).
+A value follows its option or comes after '=' (--frames 120, --frames=120); numbers are
+written plainly (no blanks, no '+', no hexadecimal).
 Refresh a stored report after an intended change with:
   play scenes/x.json --quiet --report scenes/expected/x.json
 )";
