@@ -10,6 +10,7 @@
 
 #include "engine/World.h"
 #include "fsm/Runtime.h"
+#include "scene/load/JsonCursor.h"
 #include "scene/player/JsonValues.h"
 
 namespace player {
@@ -81,8 +82,7 @@ private:
 
 // "  12  0.200  " as every text line of the trace begins.
 std::string tracePrefix(long frame, double time);
-// Text as a terminal may safely show it on one line: control characters (a line feed, an escape
-// sequence's ESC, C1 controls) are written as \n, \t, \x1b, \u009b.
-std::string printable(std::string_view text);
+// Text as a terminal may safely show it on one line (scene/load/JsonCursor.h).
+using scene::printable;
 
 }  // namespace player
