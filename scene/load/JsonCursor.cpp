@@ -122,7 +122,6 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-
 std::string didYouMean(const std::string& best) {
     return best.empty() ? std::string() : "; did you mean " + quote(best) + "?";
 }

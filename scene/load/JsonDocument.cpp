@@ -57,7 +57,6 @@ void numberTooLarge(Diagnostics& diag, std::string_view text, const json::except
     errorAtOffset(diag, text, at, "invalid JSON: " + what + "; expected a number that fits a double");
 }
 
-
 // A file in UTF-16 or UTF-32 reads as NUL bytes; say what it is instead.
 const char* wideEncoding(std::string_view t) {
     auto at = [&](std::size_t i) { return i < t.size() ? static_cast<unsigned char>(t[i]) : 0x100u; };
@@ -190,8 +189,9 @@ bool readTextFile(const std::string& path, const std::string& what, std::size_t 
         return false;
     }
     if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-        fileError(diags, path, "the file is " + std::to_string(st.st_size) + " bytes, more than the limit of " +
-                                   std::to_string(maxBytes) + " bytes");
+        fileError(diags, path,
+                  "the file is " + std::to_string(st.st_size) + " bytes, more than the limit of " +
+                      std::to_string(maxBytes) + " bytes");
         return false;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

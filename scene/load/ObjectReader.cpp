@@ -101,7 +101,8 @@ void readComponent(LoadContext& ctx, const Cursor& c, const std::string& objectP
     applyFields(
         ctx, c["fields"], owner, nullptr, [&](fsm::FieldVisitor& v) { t->describe(*target, v); }, &leftOut);
     if (ctx.actionChecks)
-        for (const std::string& f : leftOut) diag.warning(c, owner + ": the required field " + quote(f) + " is left out");
+        for (const std::string& f : leftOut)
+            diag.warning(c, owner + ": the required field " + quote(f) + " is left out");
 }
 
 void readMachines(LoadContext& ctx, const Cursor& ms, const ObjDecl& decl, std::size_t ordinal) {

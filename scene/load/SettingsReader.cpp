@@ -18,8 +18,10 @@ struct Setting {
 constexpr int kLastLayer = engine::Layers::kCount - 1;
 
 void readFixedDeltaTime(LoadContext& ctx, const Cursor& x, SceneSettings& s) {
-    if (!floatOf(*x, s.fixedDeltaTime) || s.fixedDeltaTime < kMinFixedDeltaTime || s.fixedDeltaTime > kMaxFixedDeltaTime)
-        ctx.diag.error(x, "settings fixedDeltaTime: expected a number of seconds from 0.0001 to 10, got " + jsonKind(*x));
+    if (!floatOf(*x, s.fixedDeltaTime) || s.fixedDeltaTime < kMinFixedDeltaTime ||
+        s.fixedDeltaTime > kMaxFixedDeltaTime)
+        ctx.diag.error(x,
+                       "settings fixedDeltaTime: expected a number of seconds from 0.0001 to 10, got " + jsonKind(*x));
 }
 
 void readTimeScale(LoadContext& ctx, const Cursor& x, SceneSettings& s) {

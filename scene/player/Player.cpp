@@ -120,8 +120,8 @@ bool Session::load(const std::string& path) {
 bool Session::loadPending() {
     for (int loads = 0; !pendingLoad.empty(); ++loads) {
         if (loads == kMaxLoadsPerFrame) {
-            failure = "scenes keep loading one another within one frame (" + std::to_string(kMaxLoadsPerFrame) +
-                      " loads)";
+            failure =
+                "scenes keep loading one another within one frame (" + std::to_string(kMaxLoadsPerFrame) + " loads)";
             return false;
         }
         const std::string next = resolveScene(currentFile, pendingLoad);
@@ -282,7 +282,8 @@ int runPlayer(const Options& options, Streams streams) {
             streams.out << listTypes(registry);
             return kRan;
         }
-        case Options::Mode::Check: return checkScenes(options, streams);
+        case Options::Mode::Check:
+            return checkScenes(options, streams);
         case Options::Mode::Run: break;
     }
     Session s(options, streams);

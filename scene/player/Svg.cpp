@@ -114,7 +114,8 @@ void drawShapes(const View& v, const std::vector<engine::DebugShape>& shapes, st
                    "\" y2=\"" + num(v.y(s.b.z)) + "\" stroke=\"" + rgb(s.color) + "\"/>\n";
         } else {
             out += "<circle cx=\"" + num(v.x(s.a.x)) + "\" cy=\"" + num(v.y(s.a.z)) + "\" r=\"" +
-                   num(std::max(0.0, static_cast<double>(s.radius)) * v.scale) + "\" stroke=\"" + rgb(s.color) + "\"/>\n";
+                   num(std::max(0.0, static_cast<double>(s.radius)) * v.scale) + "\" stroke=\"" + rgb(s.color) +
+                   "\"/>\n";
         }
     }
     out += "</g>\n";

@@ -60,8 +60,8 @@ void TraceRecorder::json(const Json& j) {
 
 void TraceRecorder::flush() {
     if (heldCount_ > 0 && text_) {
-        *text_ << tracePrefix(heldFrame_, heldTime_) << printable("event " + heldEvent_ + ": no transition in " + heldWhere_)
-               << '\n';
+        *text_ << tracePrefix(heldFrame_, heldTime_)
+               << printable("event " + heldEvent_ + ": no transition in " + heldWhere_) << '\n';
     }
     heldCount_ = 0;
     heldWhere_.clear();

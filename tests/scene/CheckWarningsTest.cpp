@@ -60,8 +60,6 @@ TEST(CheckWarnings, EventsThatCodeSendsNeedNoSenderInTheFile) {
     EXPECT_TRUE(warnings(scene::checkSceneText(text, "a.json", testing_support::gameRegistry())).empty());
 }
 
-
-
 struct CheckedWarning {
     const char* name;
     const char* scene;

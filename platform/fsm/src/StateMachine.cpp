@@ -113,9 +113,7 @@ FsmEvent* StateMachine::declareEvent(std::string_view name, bool global) {
     return e;
 }
 
-bool StateMachine::declares(const FsmEvent* e) const {
-    return declaredSet_.count(e) > 0;
-}
+bool StateMachine::declares(const FsmEvent* e) const { return declaredSet_.count(e) > 0; }
 
 StateMachine& StateMachine::addSubMachine(std::string name) {
     subMachines_.push_back(std::make_unique<StateMachine>(world_, std::move(name)));

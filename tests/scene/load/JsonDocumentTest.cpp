@@ -36,13 +36,13 @@ TEST_P(ReadTextFile, ReadsRegularFilesAndPipesOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadTextFile,
-    ::testing::Values(
-        FileCase{"CharacterDevice", "/dev/zero", "/dev/zero: error: is a character device; expected a regular file or a pipe"},
-        FileCase{"RandomDevice", "/dev/urandom",
-                 "/dev/urandom: error: is a character device; expected a regular file or a pipe"},
-        FileCase{"Folder", "/", "/: error: is a folder; expected a regular file or a pipe"},
-        FileCase{"Missing", "/nonexistent/x.json",
-                 "/nonexistent/x.json: error: cannot open the scene file: No such file or directory"}),
+    ::testing::Values(FileCase{"CharacterDevice", "/dev/zero",
+                               "/dev/zero: error: is a character device; expected a regular file or a pipe"},
+                      FileCase{"RandomDevice", "/dev/urandom",
+                               "/dev/urandom: error: is a character device; expected a regular file or a pipe"},
+                      FileCase{"Folder", "/", "/: error: is a folder; expected a regular file or a pipe"},
+                      FileCase{"Missing", "/nonexistent/x.json",
+                               "/nonexistent/x.json: error: cannot open the scene file: No such file or directory"}),
     [](const ::testing::TestParamInfo<FileCase>& i) { return std::string(i.param.name); });
 
 TEST(ReadTextFile, AFileOverTheLimitIsRefusedBeforeReadingIt) {

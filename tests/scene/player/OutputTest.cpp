@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 struct OutputCase {
     const char* name;
-    const char* path;   // "@" is a fresh temporary folder
+    const char* path;  // "@" is a fresh temporary folder
     bool opens;
     bool closes;        // after writing
     const char* error;  // the reason once it failed

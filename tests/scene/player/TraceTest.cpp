@@ -167,7 +167,9 @@ TEST(Trace, OneFrameHasOneTimeThoughTheClockAdvancesAtTheStartOfTheStep) {
     EXPECT_NE(text.find(player::tracePrefix(0, 0.0) + "[info] before the step"), std::string::npos) << text;
     EXPECT_NE(text.find(player::tracePrefix(0, 0.0) + "[info] inside the step"), std::string::npos) << text;
     EXPECT_NE(text.find(player::tracePrefix(1, 0.5) + "[info] after the step"), std::string::npos) << text;
-    EXPECT_NE(t.json.str().find(R"("frame":0,"time":0.0,"kind":"log","level":"info","text":"inside the step")"), std::string::npos) << t.json.str();
+    EXPECT_NE(t.json.str().find(R"("frame":0,"time":0.0,"kind":"log","level":"info","text":"inside the step")"),
+              std::string::npos)
+        << t.json.str();
     EXPECT_EQ(t.json.str().find(R"("frame":0,"time":0.5)"), std::string::npos) << t.json.str();
 }
 
