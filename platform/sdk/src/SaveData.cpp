@@ -323,8 +323,9 @@ bool SaveData::storeCachedFile() {
     if (r.ok) {
         unsaved_ = false;
         if (world_.effects().listened())
-            world_.effects().note(kSource, "commit " + n + ": " + std::to_string(keys_.size()) + " keys, " +
-                                               std::to_string(r.bytes) + " bytes to " + kFileName);
+            world_.effects().note(kSource, "commit " + n + ": " + std::to_string(keys_.size()) +
+                                               (keys_.size() == 1 ? " key, " : " keys, ") + std::to_string(r.bytes) +
+                                               " bytes to " + kFileName);
         return true;
     }
     ++failed_;

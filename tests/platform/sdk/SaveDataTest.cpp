@@ -353,8 +353,8 @@ TEST(SaveData, EachCommitIsNotedForTheTrace) {
     ASSERT_TRUE(s.storeCachedFile());
     const std::size_t bytes = sdk::saveText(s.keys()).size();
     ASSERT_EQ(notes.size(), 2u);
-    EXPECT_EQ(notes[0], "save data: commit 1: 1 keys, " + std::to_string(bytes) + " bytes to save.json");
-    EXPECT_EQ(notes[1], "save data: commit 2: 1 keys, " + std::to_string(bytes) + " bytes to save.json");
+    EXPECT_EQ(notes[0], "save data: commit 1: 1 key, " + std::to_string(bytes) + " bytes to save.json");
+    EXPECT_EQ(notes[1], "save data: commit 2: 1 key, " + std::to_string(bytes) + " bytes to save.json");
     EXPECT_EQ(std::filesystem::file_size(dir.file("save.json")), bytes);
 }
 
