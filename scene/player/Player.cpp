@@ -15,6 +15,7 @@
 #include "scene/SceneLoader.h"
 #include "scene/player/Expect.h"
 #include "scene/player/Report.h"
+#include "scene/player/SaveFolder.h"
 #include "scene/player/Svg.h"
 #include "scene/player/Trace.h"
 #include "scene/player/TypeList.h"
@@ -59,6 +60,7 @@ private:
     Streams io;
     fsm::TypeRegistry registry;
     engine::World world;  // before the recorder, which observes it
+    SaveFolder saveFolder;  // --save-dir, or a temporary folder removed with the session
     std::unique_ptr<TraceRecorder> trace;
     std::ofstream traceFile;
     PathRecorder paths;
@@ -119,6 +121,10 @@ bool Session::openOutputs() {
 }
 
 int Session::run() {
+    if (const std::string err = saveFolder.open(world, opts.saveDir); !err.empty()) {
+        io.err << "play: " << err << '\n';
+        return kBadUsage;
+    }
     if (!openOutputs()) return kBadUsage;
     if (!load(opts.scene)) return kBadScene;
     const bool svg = !opts.svgPath.empty();

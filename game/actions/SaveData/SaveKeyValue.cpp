@@ -15,19 +15,21 @@ bool savableKind(fsm::VarKind kind) {
     }
 }
 
-std::optional<sdk::SaveValue> saveValueOf(const fsm::Variable& variable) {
-    if (!savableKind(variable.kind)) return std::nullopt;
+std::optional<sdk::SaveValue> saveValueOf(const fsm::Value& value, fsm::VarKind kind) {
+    if (!savableKind(kind) || !fsm::valueFitsKind(value, kind)) return std::nullopt;
     return std::visit(
         [](const auto& x) -> std::optional<sdk::SaveValue> {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_constructible_v<sdk::SaveValue, T> &&
-                          (std::is_same_v<T, bool> || std::is_same_v<T, std::int32_t> || std::is_same_v<T, float> ||
-                           std::is_same_v<T, std::string> || std::is_same_v<T, fsm::Vec2> ||
-                           std::is_same_v<T, fsm::Vec3>))
+            if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::int32_t> || std::is_same_v<T, float> ||
+                          std::is_same_v<T, std::string> || std::is_same_v<T, fsm::Vec2> || std::is_same_v<T, fsm::Vec3>)
                 return sdk::SaveValue(x);
             else return std::nullopt;
         },
-        variable.value);
+        value);
+}
+
+std::optional<sdk::SaveValue> saveValueOf(const fsm::Variable& variable) {
+    return saveValueOf(variable.value, variable.kind);
 }
 
 std::optional<fsm::Value> variableValueOf(const sdk::SaveValue& value, fsm::VarKind kind) {

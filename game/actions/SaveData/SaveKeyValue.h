@@ -14,6 +14,7 @@ namespace game {
 // Whether a variable of this kind can be written to a key.
 bool savableKind(fsm::VarKind kind);
 std::optional<sdk::SaveValue> saveValueOf(const fsm::Variable& variable);
+std::optional<sdk::SaveValue> saveValueOf(const fsm::Value& value, fsm::VarKind kind);
 // The key's value as a value of `kind`: its own type, or an int read into a float; nothing when
 // it does not fit.
 std::optional<fsm::Value> variableValueOf(const sdk::SaveValue& value, fsm::VarKind kind);
