@@ -122,7 +122,8 @@ std::string saveText(const SaveKeys& keys) {
     for (const auto& [key, value] : keys)
         entries[key] = Json{{"type", saveTypeName(saveTypeOf(value))}, {"value", valueJson(value)}};
     Json doc{{"version", kFormatVersion}, {"keys", std::move(entries)}};
-    return doc.dump(2) + "\n";
+    // Text that is not UTF-8 cannot be JSON; its bad bytes become U+FFFD rather than losing the commit.
+    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 std::optional<SaveKeys> parseSaveText(std::string_view text, std::string* why) {

@@ -139,6 +139,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadTextCase{"Vector3WithText", R"({"version": 1, "keys": {"a": {"type": "vector3", "value": [1, "x", 3]}}})", "no vector3 value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SaveData, TextThatIsNotUtf8IsCommittedWithReplacementCharacters) {
+    TempFolder dir;
+    engine::World w;
+    SaveData& s = SaveData::of(w);
+    ASSERT_EQ(s.open(dir.path()), "");
+    s.set("name", std::string("Ad\xff" "a"));
+    ASSERT_TRUE(s.storeCachedFile());
+    auto back = sdk::parseSaveText(readText(dir.file("save.json")));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(std::get<std::string>(back->at("name")), "Ad\xEF\xBF\xBD" "a");
+}
+
 TEST(SaveData, FileTextIsTheFormatOthersCanRead) {
     sdk::SaveKeys keys{{"coins", std::int32_t{3}}, {"speed", std::numeric_limits<float>::infinity()}};
     const std::string text = sdk::saveText(keys);

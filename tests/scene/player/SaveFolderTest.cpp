@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "scene/player/Player.h"
@@ -56,9 +57,14 @@ TEST(PlayerSaveDir, SaveStaysInTheFolderAndTheNextRunReadsIt) {
     std::string out;
     ASSERT_EQ(play({kScene, "--save-dir", dir.path(), "--report", report}, nullptr, &out), player::kRan);
     std::ifstream in(report);
-    std::stringstream s;
-    s << in.rdbuf();
-    EXPECT_NE(s.str().find(R"("name": "hadSave")"), std::string::npos);
+    const nlohmann::json r = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(r.is_discarded());
+    bool hadSave = false;
+    for (const auto& m : r["machines"])
+        for (const auto& v : m["variables"])
+            if (v["name"] == "hadSave") hadSave = v["value"].get<bool>();
+    EXPECT_TRUE(hadSave);
+    EXPECT_EQ(r["services"]["saveData"]["keys"]["coins"]["value"], 12);
     EXPECT_NE(out.find("Game (Wallet): Load -> Playing (loaded)"), std::string::npos) << out;
 }
 
