@@ -121,11 +121,12 @@ bool Session::openOutputs() {
 }
 
 int Session::run() {
+    if (!openOutputs()) return kBadUsage;
+    // After the trace is listening, so what opening the folder found shows in it.
     if (const std::string err = saveFolder.open(world, opts.saveDir); !err.empty()) {
         io.err << "play: " << err << '\n';
         return kBadUsage;
     }
-    if (!openOutputs()) return kBadUsage;
     if (!load(opts.scene)) return kBadScene;
     const bool svg = !opts.svgPath.empty();
     if (svg) paths.sample(world);

@@ -222,8 +222,9 @@ std::string SaveData::open(const std::string& folder, FileLayer* files) {
             }
             if (int err = files_->rename(filePath(), joinPath(folder, aside)))
                 return fileTrouble(inQuotes(kFileName) + " is not a readable save file (" + why +
-                                       ") and cannot be moved aside; it is left untouched and nothing is saved",
-                                   err);
+                                       ") and cannot be moved aside (" + errorText(err) +
+                                       "); it is left untouched and nothing is saved",
+                                   0);
             files_->fsyncFolder(folder);
             fileTrouble(inQuotes(kFileName) + " is not a readable save file (" + why + "); moved aside to " +
                             inQuotes(aside) + ", starting with no keys",

@@ -78,6 +78,19 @@ TEST(PlayerSaveDir, TraceNamesEveryCommit) {
     EXPECT_EQ(out.find(dir.path()), std::string::npos) << "no folder in the trace";
 }
 
+TEST(PlayerSaveDir, AnUnreadableSaveIsMovedAsideAndShownInTheTrace) {
+    testing_support::TempFolder dir;
+    std::ofstream(dir.file("save.json")) << "{ torn";
+    std::string out;
+    ASSERT_EQ(play({kScene, "--save-dir", dir.path()}, nullptr, &out), player::kRan);
+    EXPECT_NE(out.find("[error] save data: \"save.json\" is not a readable save file"), std::string::npos) << out;
+    std::ifstream aside(dir.file("save.json.unreadable-1"));
+    std::string kept;
+    std::getline(aside, kept);
+    EXPECT_EQ(kept, "{ torn");
+    EXPECT_TRUE(savedIn(dir.path()).has_value()) << "the run saved afresh beside it";
+}
+
 TEST(PlayerSaveDir, FolderThatCannotBeCreatedStopsTheRun) {
     testing_support::TempFolder dir;
     std::ofstream(dir.file("plain")) << "a file";
