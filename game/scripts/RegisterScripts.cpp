@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 #include "game/scripts/Projectile.h"
 #include "game/scripts/QuadraticCurve.h"
+#include "game/scripts/SaveFile.h"
 #include "game/scripts/SpringPlatform.h"
 #include "game/scripts/WheelSpinner.h"
 
@@ -9,6 +10,7 @@ namespace game {
 void registerScriptTypes(fsm::TypeRegistry& r) {
     r.component<Projectile>();
     r.component<QuadraticCurve>();
+    r.component<SaveFile>();
     r.component<SpringPlatform>();
     r.component<WheelSpinner>();
 }

@@ -71,6 +71,7 @@ bool readTrace(const std::string& v, Options& o) { return fileName(v, o.tracePat
 bool readReport(const std::string& v, Options& o) { return fileName(v, o.reportPath); }
 bool readSvg(const std::string& v, Options& o) { return fileName(v, o.svgPath); }
 bool readExpect(const std::string& v, Options& o) { return fileName(v, o.expectPath); }
+bool readSaveDir(const std::string& v, Options& o) { return fileName(v, o.saveDir); }
 bool setQuiet(const std::string&, Options& o) { return o.quiet = true; }
 bool setCheck(const std::string&, Options& o) {
     o.mode = Options::Mode::Check;
@@ -121,6 +122,9 @@ const OptionRow kOptions[] = {
      "compare the final report with a stored one; print the differences and exit 3\nwhen they differ (numbers may "
      "differ by 1e-4 relative)",
      kFile, readExpect},
+    {OptionRow::Section::Run, "--save-dir", "DIR",
+     "folder of the saved data (created if missing; default: a fresh temporary\nfolder, removed at exit, so runs repeat)",
+     "needs a folder name", readSaveDir},
 };
 
 // The long name of a row ("--quiet" of "-q,--quiet").

@@ -12,6 +12,7 @@
 #include "scene/SceneLoader.h"
 #include "scene/player/Expect.h"
 #include "scene/player/Report.h"
+#include "scene/player/SaveFolder.h"
 #include "scene/player/Svg.h"
 #include "scene/player/Trace.h"
 #include "scene/player/TypeList.h"
@@ -49,6 +50,7 @@ private:
     Streams io;
     fsm::TypeRegistry registry;
     engine::World world;  // before the recorder, which observes it
+    SaveFolder saveFolder;  // --save-dir, or a temporary folder removed with the session
     std::unique_ptr<TraceRecorder> trace;
     std::ofstream traceFile;
     PathRecorder paths;
@@ -110,6 +112,11 @@ bool Session::openOutputs() {
 
 int Session::run() {
     if (!openOutputs()) return kBadUsage;
+    // After the trace is listening, so what opening the folder found shows in it.
+    if (const std::string err = saveFolder.open(world, opts.saveDir); !err.empty()) {
+        io.err << "play: " << err << '\n';
+        return kBadUsage;
+    }
     if (!load(opts.scene)) return kBadScene;
     const bool svg = !opts.svgPath.empty();
     if (svg) paths.sample(world);
