@@ -8,6 +8,7 @@
 #include "game/scripts/SaveFile.h"
 #include "game/scripts/ScriptTestSupport.h"
 #include "sdk/SaveData.h"
+#include "support/FieldLister.h"
 #include "support/Fixture.h"
 #include "support/TempFolder.h"
 
@@ -106,9 +107,9 @@ TEST(SaveFile, RegisteredWithNoFieldsAndOneOperation) {
     EXPECT_EQ(t->operations[0].name, "Save");
     EXPECT_TRUE(t->operations[0].params.empty());
     game::SaveFile s;
-    script_tests::FieldNames names;
+    testing_support::FieldLister names;
     t->describe(s, names);
-    EXPECT_TRUE(names.names.empty());
+    EXPECT_TRUE(names.fields.empty());
 }
 
 TEST(SaveFile, AFailedCommitIsLoggedAndTheNextTriggerTriesAgain) {
