@@ -1,7 +1,14 @@
 #include "game/GameTypes.h"
+#include "game/scripts/DontDestroyOnLoad.h"
+#include "game/scripts/DrawSphere.h"
+#include "game/scripts/FPSCounter.h"
+#include "game/scripts/HealthBar.h"
+#include "game/scripts/HealthBarSprite.h"
+#include "game/scripts/ParticleRenderMode.h"
 #include "game/scripts/Projectile.h"
 #include "game/scripts/QuadraticCurve.h"
 #include "game/scripts/SpringPlatform.h"
+#include "game/scripts/SpriteFromAtlas.h"
 #include "game/scripts/WheelSpinner.h"
 
 namespace game {
@@ -11,6 +18,14 @@ void registerScriptTypes(fsm::TypeRegistry& r) {
     r.component<QuadraticCurve>();
     r.component<SpringPlatform>();
     r.component<WheelSpinner>();
+    r.component<HealthBar>();
+    r.component<HealthBarSprite>();
+    r.component<ParticleRenderMode>();
+    r.component<SpriteFromAtlas>();
+    r.component<DrawSphere>();
+    r.component<DrawSphere2>();
+    r.component<DontDestroyOnLoad>();
+    r.component<FPSCounter>();
 }
 
 }  // namespace game
