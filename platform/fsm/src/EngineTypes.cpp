@@ -8,6 +8,7 @@
 #include "engine/Physics.h"
 #include "engine/Renderer.h"
 #include "engine/Sprites.h"
+#include "fsm/Event.h"
 #include "fsm/StockActions.h"
 
 namespace fsm {
@@ -23,6 +24,7 @@ const EnumInfo kParticleRenderModeInfo{"ParticleSystemRenderMode",
 }  // namespace
 
 void registerEngineTypes(TypeRegistry& r) {
+    r.eventSentByCode(EventTable::kFinished);  // a state whose actions are all done sends it
     r.component<engine::Camera>([](engine::Camera& c, FieldVisitor& v) {
         v.field("fieldOfView", &c.fieldOfView);
         v.field("nearClipPlane", &c.nearClipPlane);
