@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include "support/EffectRecorder.h"
 #include "support/Fixture.h"
 
@@ -20,7 +18,7 @@ struct CrossFadeFixture {
     game::AnimatorCrossFadeIfBool* action = nullptr;
 
     explicit CrossFadeFixture(bool withAnimator = true) {
-        controller.layers = {{"Base", {{"Idle", 1.0f}, {"Run", 0.5f}}, 0}, {"Top", {{"Rest", 1.0f}, {"Run", 1.0f}}, 0},
+        controller.layers = {{"Base", {{"Idle", 1.0f}, {"Run", 0.5f}}, 0}, {"Top", {{"Rest", 1.0f}, {"Wave", 1.0f}}, 0},
                              {"Face", {{"Calm", 1.0f}, {"Run", 1.0f}}, 0}};
         if (withAnimator) {
             animator = f.owner->addComponent<engine::Animator>();
@@ -49,41 +47,34 @@ TEST(AnimatorCrossFadeIfBool, ResetValues) {
 TEST(AnimatorCrossFadeIfBool, PassesLayerAndStartTimeOrTheirNoneValues) {
     struct Case {
         const char* what;
+        const char* state;
         bool layerNone;
         int layer;
         bool timeNone;
         float time;
-        const char* note;
+        int fadingLayer;   // where the fade shows
+        const char* note;  // no "from": the start time was negative infinity, not 0
     };
     const Case cases[] = {
-        {"none gives -1 and negative infinity", true, 0, true, 0, "Owner: cross-fade Idle -> Run over 0.5 (layer Base)"},
-        {"2 and 0.5", false, 2, false, 0.5f, "Owner: cross-fade Calm -> Run over 0.5 (layer Face, from 0.5)"},
+        // Only the second layer has Wave: layer -1 finds it there, layer 0 would not.
+        {"none gives -1 and negative infinity", "Wave", true, 0, true, 0, 1,
+         "Owner: cross-fade Rest -> Wave over 0.5 (layer Top)"},
+        {"2 and 0.5", "Run", false, 2, false, 0.5f, 2, "Owner: cross-fade Calm -> Run over 0.5 (layer Face, from 0.5)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CrossFadeFixture x;
         testing_support::EffectRecorder fx(x.f.world);
+        x.action->stateName = std::string(c.state);
         x.action->transitionDuration = 0.5f;
         if (!c.layerNone) x.action->layer = c.layer;
         if (!c.timeNone) x.action->normalizedTime = c.time;
         x.f.begin();
         EXPECT_TRUE(x.action->finished());
         EXPECT_EQ(fx.notes, std::vector<std::string>{c.note});
-        const int layer = c.layerNone ? 0 : c.layer;  // -1 takes the first layer with the state
-        EXPECT_EQ(x.animator->nextStateName(layer), "Run");
+        EXPECT_EQ(x.animator->nextStateName(c.fadingLayer), c.state);
+        EXPECT_EQ(x.f.world.log().count(engine::LogLevel::Warning), 0);
     }
-}
-
-TEST(AnimatorCrossFadeIfBool, PassesTheNoneValuesThemselves) {
-    // Negative infinity reaches the animator as "not specified" (a start of 0 would read "from 0").
-    CrossFadeFixture x;
-    x.action->layer = fsm::IntVar::none();
-    x.action->normalizedTime = fsm::FloatVar::none();
-    testing_support::EffectRecorder fx(x.f.world);
-    x.f.begin();
-    ASSERT_EQ(fx.notes.size(), 1u);
-    EXPECT_EQ(fx.notes[0].find("from"), std::string::npos);
-    EXPECT_EQ(engine::Animator::kNoStartTime, -std::numeric_limits<float>::infinity());
 }
 
 TEST(AnimatorCrossFadeIfBool, GateFalseStartsNothingAndFinishes) {
