@@ -168,8 +168,9 @@ int Session::finish() {
     if (!opts.svgPath.empty()) {
         engine::drawEditorDebug(world);  // the components' editor shapes, as the scene ends
         std::ofstream f(opts.svgPath, std::ios::binary);
+        const ScreenInset inset = screenInset(world);
         f << renderSvg(paths.tracks(), engine::debugDraw(world).shapes(),
-                       sceneName + ", " + std::to_string(framesRun) + " frames");
+                       sceneName + ", " + std::to_string(framesRun) + " frames", &inset);
         if (!f) {
             io.err << "play: cannot write " << opts.svgPath << '\n';
             status = kBadUsage;
