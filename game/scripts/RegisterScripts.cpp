@@ -3,6 +3,9 @@
 #include "game/scripts/QuadraticCurve.h"
 #include "game/scripts/SpringPlatform.h"
 #include "game/scripts/WheelSpinner.h"
+#include "game/scripts/VibrationManager.h"
+#include "game/scripts/LanguageSelector.h"
+#include "game/scripts/ResolutionOptimizer.h"
 
 namespace game {
 
@@ -11,6 +14,9 @@ void registerScriptTypes(fsm::TypeRegistry& r) {
     r.component<QuadraticCurve>();
     r.component<SpringPlatform>();
     r.component<WheelSpinner>();
+    r.component<VibrationManager>();
+    r.component<LanguageSelector>();
+    r.component<ResolutionOptimizer>();
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "fsm/EngineTypes.h"
 
 #include "engine/Camera.h"
+#include "engine/Dropdown.h"
 #include "engine/Physics.h"
 #include "engine/Renderer.h"
 #include "fsm/StockActions.h"
@@ -36,6 +37,8 @@ void registerEngineTypes(TypeRegistry& r) {
         v.field("height", &c.height);
         v.field("skinWidth", &c.skinWidth);
     });
+    // Options are filled by code (a language list...); the scene sets the starting index.
+    r.component<engine::Dropdown>([](engine::Dropdown& c, FieldVisitor& v) { v.field("value", &c.valueField()); });
     registerStockActions(r);
 }
 
