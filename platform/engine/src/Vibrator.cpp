@@ -75,6 +75,8 @@ Vibrator::Vibrator(JavaBridge& b) : JavaObject(b, "android.os.Vibrator") {
         if (repeat < -1 || repeat >= static_cast<std::int32_t>(pattern.size()))
             refuse("java.lang.ArrayIndexOutOfBoundsException: repeat index " + std::to_string(repeat) +
                    " outside the pattern of " + std::to_string(pattern.size()));
+        else if (pattern.empty())
+            refuse("java.lang.IllegalArgumentException: the pattern is empty");
         else if (std::any_of(pattern.begin(), pattern.end(), [](std::int64_t v) { return v < 0; }))
             refuse("java.lang.IllegalArgumentException: pattern timings must not be negative (" + joined(pattern) + ")");
         else if (total(pattern, 0) == 0)
