@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "scene/SceneLoader.h"
+
 namespace player {
 
 struct Options {
@@ -16,6 +18,7 @@ struct Options {
     double dt = 1.0 / 60.0;
     std::optional<double> fixedDt;       // overrides the scene's settings
     std::optional<std::uint32_t> seed;   // overrides the scene's settings
+    scene::DeviceSettings device;        // --platform, --android-api, --display; override the scene's settings
     bool quiet = false;
     std::string tracePath, reportPath, svgPath, expectPath;
 };

@@ -120,6 +120,7 @@ bool Session::openOutputs() {
 
 int Session::run() {
     if (!openOutputs()) return kBadUsage;
+    scene::chooseDevice(world, opts.device);
     if (!load(opts.scene)) return kBadScene;
     const bool svg = !opts.svgPath.empty();
     if (svg) paths.sample(world);

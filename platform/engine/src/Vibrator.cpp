@@ -24,15 +24,19 @@ std::int64_t total(const std::vector<std::int64_t>& pattern, std::size_t from) {
 
 // Walks the pulses of a request from its start on, calling fn(fromMs, toMs) for each until fn
 // returns false. A repeating cycle that lasts no time plays once (it could not go on).
+bool repeats(const Vibrator::Request& r) {
+    return r.repeat >= 0 && static_cast<std::size_t>(r.repeat) < r.pattern.size() &&
+           total(r.pattern, static_cast<std::size_t>(r.repeat)) > 0;
+}
+
 template <class Fn>
 void eachPulse(const Vibrator::Request& r, Fn&& fn) {
-    const bool repeats = r.repeat >= 0 && static_cast<std::size_t>(r.repeat) < r.pattern.size() &&
-                         total(r.pattern, static_cast<std::size_t>(r.repeat)) > 0;
+    const bool again = repeats(r);
     std::int64_t at = 0;
     std::size_t i = 0;
     for (;;) {
         if (i >= r.pattern.size()) {
-            if (!repeats) return;
+            if (!again) return;
             i = static_cast<std::size_t>(r.repeat);
         }
         const std::int64_t length = r.pattern[i];
@@ -41,6 +45,16 @@ void eachPulse(const Vibrator::Request& r, Fn&& fn) {
         at += length;
         ++i;
     }
+}
+// When the request stops by itself (infinity for a pattern that repeats).
+double naturalEnd(const Vibrator::Request& r) {
+    if (repeats(r)) return std::numeric_limits<double>::infinity();
+    std::int64_t at = 0, lastPulseEnd = 0;
+    for (std::size_t i = 0; i < r.pattern.size(); ++i) {
+        at += r.pattern[i];
+        if (i % 2 == 1 && r.pattern[i] > 0) lastPulseEnd = at;
+    }
+    return r.start + static_cast<double>(lastPulseEnd) / 1000.0;
 }
 }  // namespace
 
@@ -108,7 +122,7 @@ bool Vibrator::refuse(const std::string& exception) {
 void Vibrator::start(std::vector<std::int64_t> pattern, std::int32_t repeat, bool oneShot, std::int32_t amplitude) {
     const double t = now();
     // A new request replaces the one still going.
-    if (!requests_.empty() && requests_.back().end > t) requests_.back().end = t;
+    if (!requests_.empty() && requests_.back().end > t && naturalEnd(requests_.back()) > t) requests_.back().end = t;
     Request r;
     r.start = t;
     r.pattern = std::move(pattern);
@@ -122,7 +136,7 @@ void Vibrator::start(std::vector<std::int64_t> pattern, std::int32_t repeat, boo
 
 void Vibrator::cancel() {
     const double t = now();
-    if (!requests_.empty() && requests_.back().end > t) {
+    if (!requests_.empty() && requests_.back().end > t && naturalEnd(requests_.back()) > t) {
         requests_.back().end = t;
         requests_.back().cancelled = true;
     }

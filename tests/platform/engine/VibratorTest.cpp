@@ -136,3 +136,22 @@ TEST(Vibrator, EffectsInWords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Vibrator, ARequestThatRanItsCourseIsNotCutShort) {
+    Phone p;
+    p.vib->call("vibrate", {std::int64_t{60}});
+    p.ms(100);
+    p.vib->call("vibrate", {std::vector<std::int64_t>{0, 50, 10, 20}, std::int32_t{-1}});
+    p.ms(100);
+    p.vib->call("cancel");
+    ASSERT_EQ(p.vibrator().requests().size(), 2u);
+    for (const Vibrator::Request& r : p.vibrator().requests()) {
+        EXPECT_EQ(r.end, std::numeric_limits<double>::infinity()) << r.text();
+        EXPECT_FALSE(r.cancelled) << r.text();
+    }
+    EXPECT_EQ(p.vibrator().pulses(p.now(), 10).size(), 3u);
+}
+
+}  // namespace

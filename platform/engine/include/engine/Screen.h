@@ -34,6 +34,11 @@ public:
     bool fullScreen() const { return fullScreen_; }
     int sleepTimeout() const { return sleepTimeout_; }
     void setResolution(int width, int height, bool fullScreen);
+    // The settings the app starts with (chosen with the device): not noted, not a change.
+    void startWith(bool fullScreen, int sleepTimeout) {
+        fullScreen_ = fullScreen;
+        sleepTimeout_ = sleepTimeout;
+    }
     void setSleepTimeout(int timeout);
     // Makes the current resolution the display's native size (after the device is chosen).
     void resetToDisplay();

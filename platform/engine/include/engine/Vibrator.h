@@ -41,7 +41,8 @@ public:
         double start = 0;
         std::vector<std::int64_t> pattern;
         std::int32_t repeat = -1;
-        double end = std::numeric_limits<double>::infinity();  // cancelled or replaced
+        // Cut short by a cancel or by the next request; infinity while it runs or once it ran its course.
+        double end = std::numeric_limits<double>::infinity();
         bool cancelled = false;  // ended by "cancel" (otherwise by the next request, if ended)
         bool oneShot = false;
         std::int32_t amplitude = VibrationEffect::kDefaultAmplitude;
