@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/Observe.h"
 
 namespace engine {
 
@@ -40,10 +39,5 @@ void Dropdown::removeListener(int id) {
     std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
-void Dropdown::reportState(StateWriter& out) const {
-    out.beginList("options");
-    for (const std::string& o : options_) out.value("", o);
-    out.end();
-}
 
 }  // namespace engine

@@ -39,8 +39,10 @@ void registerEngineTypes(TypeRegistry& r) {
         v.field("height", &c.height);
         v.field("skinWidth", &c.skinWidth);
     });
-    // Options are filled by code (a language list...); the scene sets the starting index.
-    r.component<engine::Dropdown>([](engine::Dropdown& c, FieldVisitor& v) { v.field("value", &c.valueField()); });
+    r.component<engine::Dropdown>([](engine::Dropdown& c, FieldVisitor& v) {
+        v.field("options", &c.optionsField());
+        v.field("value", &c.valueField());
+    });
     registerStockActions(r);
 }
 

@@ -118,3 +118,21 @@ TEST(BrokenDropdownStep, AnObjectWithoutADropdown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DropdownStep, OptionsFromTheSceneComeFirst) {
+    engine::World w;
+    const char* text = R"({
+      "settings": { "languages": [ { "code": "en", "name": "English" }, { "code": "fr", "name": "Français" } ] },
+      "objects": [ { "name": "Language", "components": [
+        { "type": "Dropdown", "fields": { "options": [ "Language" ], "value": 0 } }, { "type": "LanguageSelector" } ] } ]
+    })";
+    const scene::LoadResult r = scene::loadSceneText(text, "menu.json", registry(), w);
+    ASSERT_TRUE(r.ok) << r.diagnostics[0].format();
+    w.step(1.0f / 60);
+    EXPECT_EQ(w.find("Language")->getComponent<engine::Dropdown>()->options(),
+              (std::vector<std::string>{"Language", "English", "Français"}));
+}
+
+}  // namespace

@@ -30,14 +30,14 @@ public:
     void setValue(std::int32_t index);
     // Sets the index without telling the listeners (scene data, as the dropdown starts).
     void setValueWithoutNotify(std::int32_t index);
-    // The stored index, for the scene loader's field description.
+    // The stored options and index, for the scene loader's field description.
+    std::vector<std::string>& optionsField() { return options_; }
     std::int32_t& valueField() { return value_; }
 
     using Listener = std::function<void(std::int32_t)>;
     int onValueChanged(Listener listener);
     void removeListener(int id);
 
-    void reportState(StateWriter& out) const override;
 
 private:
     std::int32_t clamp(std::int32_t index) const;
