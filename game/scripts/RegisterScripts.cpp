@@ -5,12 +5,15 @@
 #include "game/scripts/FPSCounter.h"
 #include "game/scripts/HealthBar.h"
 #include "game/scripts/HealthBarSprite.h"
+#include "game/scripts/LanguageSelector.h"
 #include "game/scripts/ParticleRenderMode.h"
 #include "game/scripts/Projectile.h"
 #include "game/scripts/QuadraticCurve.h"
+#include "game/scripts/ResolutionOptimizer.h"
 #include "game/scripts/SaveFile.h"
 #include "game/scripts/SpringPlatform.h"
 #include "game/scripts/SpriteFromAtlas.h"
+#include "game/scripts/VibrationManager.h"
 #include "game/scripts/WheelSpinner.h"
 
 namespace game {
@@ -29,6 +32,9 @@ void registerScriptTypes(fsm::TypeRegistry& r) {
     r.component<DrawSphere2>();
     r.component<DontDestroyOnLoad>();
     r.component<FPSCounter>();
+    r.component<VibrationManager>();
+    r.component<LanguageSelector>();
+    r.component<ResolutionOptimizer>();
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "scene/load/ScriptReader.h"
 
+#include "engine/Dropdown.h"
 #include "fsm/Runtime.h"
 #include "fsm/StateMachine.h"
 #include "game/actions/SaveData/SaveKeyValue.h"
@@ -281,6 +282,50 @@ void readCall(LoadContext& ctx, const Cursor& m, Step& step) {
     });
 }
 
+// { "object": "UI/Language", "option": 1 } or "option": "Français": the player picks an option of
+// the dropdown on that object. Options are often filled at start-up, so the pick is checked when
+// it runs: an option the dropdown lacks is a warning and changes nothing.
+void readDropdown(LoadContext& ctx, const Cursor& m, Step& step) {
+    Diagnostics& diag = ctx.diag;
+    if (!diag.wantObject(m, "script dropdown")) return;
+    diag.checkKeys(m, {"object", "option"}, "script dropdown");
+    const Cursor oc = m["object"], pc = m["option"];
+    if (!oc || !pc) {
+        diag.error(m, "script dropdown: expected \"object\" and \"option\" (an index or an option's text)");
+        return;
+    }
+    std::string path;
+    if (!diag.string(oc, path, "script dropdown object")) return;
+    std::int32_t index = -1;
+    std::string text;
+    if (pc->is_string()) {
+        text = pc->get<std::string>();
+    } else if (!int32Of(*pc, index) || index < 0) {
+        diag.error(pc, "script dropdown option: expected an index of 0 or more or an option's text, got " + jsonKind(*pc));
+        return;
+    }
+    engine::Component* comp = nullptr;
+    if (!ctx.resolver->component(oc, path, engine::Dropdown::kTypeName, nullptr, comp, "script dropdown")) return;
+    engine::Ref<engine::Component> ref(comp);
+    const bool byText = pc->is_string();
+    step.ops.push_back([ref, path, index, text, byText](engine::World& w, ScriptHost&) {
+        auto* d = dynamic_cast<engine::Dropdown*>(ref.get());
+        if (!d) return;
+        const auto& options = d->options();
+        std::int32_t pick = index;
+        if (byText) {
+            const auto it = std::find(options.begin(), options.end(), text);
+            pick = it == options.end() ? -1 : static_cast<std::int32_t>(it - options.begin());
+        }
+        if (pick < 0 || pick >= static_cast<std::int32_t>(options.size())) {
+            w.log().warning("script dropdown: " + quote(path) + " has no option " + (byText ? quote(text) : std::to_string(index)) +
+                            " (" + std::to_string(options.size()) + " options); nothing picked");
+            return;
+        }
+        d->setValue(pick);
+    });
+}
+
 void readPause(LoadContext& ctx, const Cursor& m, Step& step) {
     bool b = false;
     if (ctx.diag.boolean(m, b, "script pause"))
@@ -356,8 +401,9 @@ void readSaveKeys(LoadContext& ctx, const Cursor& m, Step& step) {
 
 // Every kind of step member, in the order "expected one of" lists them.
 const StepKind kStepKinds[] = {
-    {"axis", readAxis},   {"axisRaw", readAxis}, {"axisSmoothed", readAxis},   {"set", readSet},
-    {"call", readCall},   {"event", readEvent},  {"broadcast", readBroadcast}, {"pause", readPause},
+    {"axis", readAxis},   {"axisRaw", readAxis}, {"axisSmoothed", readAxis}, {"set", readSet},
+    {"call", readCall},   {"event", readEvent},  {"broadcast", readBroadcast}, {"dropdown", readDropdown},
+    {"pause", readPause},
     {"focus", readFocus}, {"quit", readQuit},    {"loadScene", readLoadScene},
     {"saveKeys", readSaveKeys},
 };

@@ -117,6 +117,7 @@ int Session::run() {
         io.err << "play: " << err << '\n';
         return kBadUsage;
     }
+    scene::chooseDevice(world, opts.device);
     if (!load(opts.scene)) return kBadScene;
     const bool svg = !opts.svgPath.empty();
     if (svg) paths.sample(world);

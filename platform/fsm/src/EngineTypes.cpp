@@ -3,6 +3,7 @@
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
+#include "engine/Dropdown.h"
 #include "engine/Image.h"
 #include "engine/Particles.h"
 #include "engine/Physics.h"
@@ -73,6 +74,10 @@ void registerEngineTypes(TypeRegistry& r) {
     r.component<engine::Animator>([](engine::Animator& c, FieldVisitor& v) {
         v.field("controller", assetRef(c.controller, "AnimatorController"));
         v.field("speed", &c.speed);
+    });
+    r.component<engine::Dropdown>([](engine::Dropdown& c, FieldVisitor& v) {
+        v.field("options", &c.optionsField());
+        v.field("value", &c.valueField());
     });
     registerStockActions(r);
 }
