@@ -3,6 +3,7 @@
 #include "game/scripts/QuadraticCurve.h"
 #include "game/scripts/SpringPlatform.h"
 #include "game/scripts/WheelSpinner.h"
+#include "game/scripts/WorldTimeAPI.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ void registerScriptTypes(fsm::TypeRegistry& r) {
     r.component<QuadraticCurve>();
     r.component<SpringPlatform>();
     r.component<WheelSpinner>();
+    r.component<WorldTimeAPI>();
 }
 
 }  // namespace game
