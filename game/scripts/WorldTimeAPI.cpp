@@ -40,6 +40,8 @@ void WorldTimeAPI::awake() {
     TimeInstance& single = world().service<TimeInstance>();
     // A destroyed instance tests as missing, so a later one takes over.
     if (WorldTimeAPI* live = single.instance.get(); live && live != this && !live->destroyRequested()) {
+        world().effects().note(gameObject().path(), "WorldTimeAPI: \"" + live->gameObject().path() +
+                                                        "\" already runs; this object is destroyed");
         world().destroy(&gameObject());
         return;
     }

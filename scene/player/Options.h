@@ -18,6 +18,7 @@ struct Options {
     std::optional<std::uint32_t> seed;   // overrides the scene's settings
     bool quiet = false;
     std::string tracePath, reportPath, svgPath, expectPath;
+    std::string timeService;  // empty: no network; requests get the script's canned answers
 };
 
 struct ParseResult {

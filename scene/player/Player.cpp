@@ -9,6 +9,7 @@
 
 #include "engine/Debug.h"
 #include "engine/EditorDebug.h"
+#include "engine/Http.h"
 #include "fsm/Runtime.h"
 #include "fsm/StockActions.h"
 #include "game/GameTypes.h"
@@ -42,6 +43,10 @@ public:
         game::registerGameTypes(registry);
         fsm::useRegistry(world, &registry);
         fsm::runtime(world).seed(o.seed.value_or(1));
+        // Only --time-service reaches a network; otherwise requests get the script's answers.
+        if (!o.timeService.empty())
+            world.service<engine::Http>().setTransport(
+                engine::redirectTransport(o.timeService, engine::makeNetworkTransport()));
     }
 
     void loadScene(const std::string& path) override { pendingLoad = path; }
