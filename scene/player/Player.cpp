@@ -1,11 +1,13 @@
 #include "scene/player/Player.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "engine/Debug.h"
 #include "engine/EditorDebug.h"
@@ -129,7 +131,15 @@ int Session::run() {
     const bool svg = !opts.svgPath.empty();
     if (svg) paths.sample(world);
     const float dt = static_cast<float>(opts.dt);
+    // With a real server the frames keep real time, so answers arrive after as many frames as they
+    // would on a device; without one nothing waits.
+    const bool paced = !opts.timeService.empty();
+    auto frameDue = std::chrono::steady_clock::now();
     for (long frame = 0; frame < opts.frames; ++frame) {
+        if (paced) {
+            std::this_thread::sleep_until(frameDue);
+            frameDue += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(opts.dt));
+        }
         if (io.progress && frame % 60 == 0) io.err << "\rframe " << frame << "/" << opts.frames << std::flush;
         world.log().setFrame(world.time().frameCount());
         script.runDue(world, world.time().frameCount() - sceneStartFrame, world.time().time() - sceneStartTime, *this);

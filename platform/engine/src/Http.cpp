@@ -50,6 +50,7 @@ public:
         return inner_->get(redirectUrl(base_, url), limits, std::move(done));
     }
     std::string kind() const override { return inner_->kind() + " at " + base_; }
+    std::string target(const std::string& url) const override { return inner_->target(redirectUrl(base_, url)); }
 
 private:
     std::string base_;
@@ -96,7 +97,7 @@ RoutineAwaiter HttpRequest::send() {
         sent_ = true;
         Http& http = world_.service<Http>();
         ++http.sent_;
-        world_.effects().note("http", "GET " + url_);
+        world_.effects().note("http", "GET " + http.transport().target(url_));
         // The completion may come on any thread: it only posts. What it posts runs on the main
         // thread in a later frame and does nothing once this request is gone.
         MainThreadQueue* queue = &world_.mainThread();

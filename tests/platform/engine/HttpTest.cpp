@@ -151,6 +151,7 @@ TEST(HttpRedirect, SendsEveryRequestToTheBase) {
     auto inner = std::make_shared<Recording>();
     auto t = engine::redirectTransport("http://127.0.0.1:9", inner);
     EXPECT_EQ(t->kind(), "recording at http://127.0.0.1:9");
+    EXPECT_EQ(t->target("https://worldtimeapi.org/api/ip"), "http://127.0.0.1:9/api/ip");
     engine::World world;
     world.service<engine::Http>().setTransport(t);
     engine::HttpRequest r(world, "https://worldtimeapi.org/api/ip");

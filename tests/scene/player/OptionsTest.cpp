@@ -126,3 +126,26 @@ TEST(PlayerOptions, TheGuideListsTheOptionsAsHelpPrintsThem) {
     EXPECT_EQ(text.substr(a + start.size(), b - a - start.size()), player::helpText())
         << "refresh the list in docs/player.md with the output of build/play --help";
 }
+
+TEST(PlayerOptions, TimeServiceTakesAWebUrlWithAHost) {
+    EXPECT_EQ(player::parseArguments({"x.json"}).options.timeService, "");
+    for (const char* url : {"http://127.0.0.1:8080", "https://time.example", "http://localhost/"}) {
+        const auto r = player::parseArguments({"x.json", "--time-service", url});
+        EXPECT_EQ(r.error, "") << url;
+        EXPECT_EQ(r.options.timeService, url);
+    }
+    struct Case {
+        const char* url;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:8080", "--time-service wants an http:// or https:// URL with a host, not '127.0.0.1:8080'"},
+        {"file:///etc/passwd", "--time-service wants an http:// or https:// URL with a host, not 'file:///etc/passwd'"},
+        {"http://", "--time-service wants an http:// or https:// URL with a host, not 'http://'"},
+        {"", "--time-service wants an http:// or https:// URL with a host, not ''"},
+    };
+    for (const Case& c : cases) {
+        const std::string arg = std::string("--time-service=") + c.url;
+        EXPECT_EQ(player::parseArguments({"x.json", arg}).error, c.error) << c.url;
+    }
+}

@@ -57,6 +57,8 @@ public:
     virtual std::unique_ptr<HttpExchange> get(const std::string& url, const HttpLimits& limits, Done done) = 0;
     // A word for reports: "network", "canned", ...
     virtual std::string kind() const = 0;
+    // Where a request for `url` really goes, for the trace.
+    virtual std::string target(const std::string& url) const { return url; }
 };
 
 // The network, through libcurl: http and https only, certificates checked, no redirects followed.
