@@ -7,6 +7,7 @@
 #include "scene/player/Player.h"
 #include "scene/player/TypeList.h"
 #include "fsm/EngineTypes.h"
+#include "game/GameTypes.h"
 
 TEST(PlayerOptions, ParsesEveryOption) {
     const auto r = player::parseArguments({"scenes/demo.json", "--frames", "120", "--dt=0.02", "--fixed-dt", "0.01",
@@ -148,4 +149,11 @@ TEST(PlayerOptions, TimeServiceTakesAWebUrlWithAHost) {
         const std::string arg = std::string("--time-service=") + c.url;
         EXPECT_EQ(player::parseArguments({"x.json", arg}).error, c.error) << c.url;
     }
+}
+
+TEST(TypeList, AnOperationThatReturnsAValueShowsItsKind) {
+    fsm::TypeRegistry r;
+    game::registerGameTypes(r);
+    const std::string list = player::listTypes(r);
+    EXPECT_NE(list.find("component WorldTimeAPI\n  operation GetCurrentDateTime() -> string\n"), std::string::npos);
 }
