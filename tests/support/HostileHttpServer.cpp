@@ -44,6 +44,34 @@ const char* reason(int status) {
 
 }  // namespace
 
+using Script = HostileHttpServer::Script;
+
+Script Script::answer(int status, std::string body) {
+    Script s;
+    s.status = status;
+    s.body = std::move(body);
+    return s;
+}
+Script Script::drip(std::string body, std::chrono::milliseconds interval) {
+    Script s;
+    s.behaviour = Behaviour::Drip;
+    s.body = std::move(body);
+    s.dripInterval = interval;
+    return s;
+}
+Script Script::headersThenSilence() {
+    Script s;
+    s.behaviour = Behaviour::HeadersThenSilence;
+    return s;
+}
+Script Script::endlessBody(std::size_t bytes, bool announceLength) {
+    Script s;
+    s.behaviour = Behaviour::EndlessBody;
+    s.bodyBytes = bytes;
+    s.announceLength = announceLength;
+    return s;
+}
+
 HostileHttpServer::HostileHttpServer(Script script) : script_(std::move(script)) {
     listenFd_ = boundSocket(port_);
     if (::listen(listenFd_, 8) != 0) throw std::runtime_error("listen failed");

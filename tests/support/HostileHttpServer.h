@@ -27,6 +27,11 @@ public:
         std::chrono::milliseconds dripInterval{1000};
         std::size_t bodyBytes = 200u * 1024 * 1024;  // EndlessBody
         bool announceLength = true;                   // EndlessBody: a Content-Length header
+
+        static Script answer(int status, std::string body);
+        static Script drip(std::string body, std::chrono::milliseconds interval);
+        static Script headersThenSilence();
+        static Script endlessBody(std::size_t bytes, bool announceLength);
     };
 
     explicit HostileHttpServer(Script script);

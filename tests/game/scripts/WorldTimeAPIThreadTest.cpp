@@ -13,7 +13,7 @@
 
 using game::WorldTimeAPI;
 using testing_support::HostileHttpServer;
-using Behaviour = HostileHttpServer::Behaviour;
+using Script = HostileHttpServer::Script;
 
 namespace {
 
@@ -55,17 +55,17 @@ struct Case {
 
 TEST(WorldTimeAPINetwork, EachTroubleEndsWithItsLineAndTheRoutineRetriesOrEnds) {
     const Case cases[] = {
-        {"drip", {Behaviour::Drip, 200, R"({"datetime":"2024-02-29T23:59:58"})", std::chrono::milliseconds(1000)},
+        {"drip", Script::drip(R"({"datetime":"2024-02-29T23:59:58"})", std::chrono::milliseconds(1000)),
          "Error: No complete answer within 600 ms", true},
-        {"headers then silence", {Behaviour::HeadersThenSilence, 200}, "Error: No complete answer within 600 ms", true},
-        {"status 500", {Behaviour::Answer, 500, "{}"}, "Error: HTTP status 500", true},
-        {"malformed JSON", {Behaviour::Answer, 200, "{datetime:"},
+        {"headers then silence", Script::headersThenSilence(), "Error: No complete answer within 600 ms", true},
+        {"status 500", Script::answer(500, "{}"), "Error: HTTP status 500", true},
+        {"malformed JSON", Script::answer(200, "{datetime:"),
          "The time service's answer could not be read: not valid JSON at byte 2", false},
-        {"missing datetime", {Behaviour::Answer, 200, R"({"utc_offset":"+05:30"})"},
+        {"missing datetime", Script::answer(200, R"({"utc_offset":"+05:30"})"),
          "The time service's answer has no \"datetime\"", false},
-        {"invalid date", {Behaviour::Answer, 200, R"({"datetime":"2024-02-30T23:59:58+05:30"})"},
+        {"invalid date", Script::answer(200, R"({"datetime":"2024-02-30T23:59:58+05:30"})"),
          "The time service's datetime \"2024-02-30T23:59:58+05:30\" could not be read", false},
-        {"200 MB body", {Behaviour::EndlessBody, 200, "", {}, 200u * 1024 * 1024, false},
+        {"200 MB body", Script::endlessBody(200u * 1024 * 1024, false),
          "The time service's answer could not be read", false},
     };
     for (const Case& c : cases) {
@@ -105,7 +105,7 @@ TEST(WorldTimeAPINetwork, RefusedConnectionsRestartAfterTheTimeoutSum) {
 }
 
 TEST(WorldTimeAPINetwork, AGoodAnswerLoadsTheTime) {
-    HostileHttpServer server({Behaviour::Answer, 200, R"({"datetime":"2024-02-29T23:59:58.123456+05:30"})"});
+    HostileHttpServer server(Script::answer(200, R"({"datetime":"2024-02-29T23:59:58.123456+05:30"})"));
     NetTime n(server.base());
     ASSERT_TRUE(n.runUntil([&] { return n.time->IsTimeLodaed; }));
     EXPECT_TRUE(n.logged("Success."));
@@ -115,7 +115,7 @@ TEST(WorldTimeAPINetwork, AGoodAnswerLoadsTheTime) {
 }
 
 TEST(WorldTimeAPINetwork, DestroyingTheInstanceMidRequestLeavesNoThread) {
-    HostileHttpServer server({Behaviour::HeadersThenSilence, 200});
+    HostileHttpServer server(Script::headersThenSilence());
     const int before = testing_support::threadCount();
     NetTime n(server.base());
     n.world.service<engine::Http>().limits.deadlineMs = 10000;

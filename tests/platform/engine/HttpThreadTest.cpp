@@ -11,7 +11,7 @@
 
 using engine::HttpResult;
 using testing_support::HostileHttpServer;
-using Behaviour = HostileHttpServer::Behaviour;
+using Script = HostileHttpServer::Script;
 
 namespace {
 
@@ -52,20 +52,20 @@ const std::string kTime = R"({"datetime":"2024-02-29T23:59:58.123456+05:30"})";
 
 TEST(HttpNetwork, EachServerBehaviourEndsWithItsOutcome) {
     const Case cases[] = {
-        {"answer", {Behaviour::Answer, 200, kTime}, HttpResult::Success, 200, "", kTime},
-        {"status 500", {Behaviour::Answer, 500, "oops"}, HttpResult::ProtocolError, 500, "HTTP status 500", "oops"},
-        {"status 404", {Behaviour::Answer, 404, ""}, HttpResult::ProtocolError, 404, "HTTP status 404", ""},
-        {"drip of one byte a second", {Behaviour::Drip, 200, kTime, std::chrono::milliseconds(1000)},
+        {"answer", Script::answer(200, kTime), HttpResult::Success, 200, "", kTime},
+        {"status 500", Script::answer(500, "oops"), HttpResult::ProtocolError, 500, "HTTP status 500", "oops"},
+        {"status 404", Script::answer(404, ""), HttpResult::ProtocolError, 404, "HTTP status 404", ""},
+        {"drip of one byte a second", Script::drip(kTime, std::chrono::milliseconds(1000)),
          HttpResult::ConnectionError, 0, "No complete answer within 700 ms", ""},
-        {"headers then silence", {Behaviour::HeadersThenSilence, 200}, HttpResult::ConnectionError, 0,
+        {"headers then silence", Script::headersThenSilence(), HttpResult::ConnectionError, 0,
          "No complete answer within 700 ms", ""},
-        {"200 MB announced", {Behaviour::EndlessBody, 200, "", {}, 200u * 1024 * 1024, true},
+        {"200 MB announced", Script::endlessBody(200u * 1024 * 1024, true),
          HttpResult::DataProcessingError, 0, "The answer is larger than 65536 bytes", ""},
-        {"200 MB unannounced", {Behaviour::EndlessBody, 200, "", {}, 200u * 1024 * 1024, false},
+        {"200 MB unannounced", Script::endlessBody(200u * 1024 * 1024, false),
          HttpResult::DataProcessingError, 0, "The answer is larger than 65536 bytes", ""},
-        {"just over the cap", {Behaviour::EndlessBody, 200, "", {}, 64 * 1024 + 1, false},
+        {"just over the cap", Script::endlessBody(64 * 1024 + 1, false),
          HttpResult::DataProcessingError, 0, "The answer is larger than 65536 bytes", ""},
-        {"exactly the cap", {Behaviour::EndlessBody, 200, "", {}, 64 * 1024, false}, HttpResult::Success, 200, "",
+        {"exactly the cap", Script::endlessBody(64 * 1024, false), HttpResult::Success, 200, "",
          std::string(64 * 1024, ' ')},
     };
     for (const Case& c : cases) {
@@ -105,7 +105,7 @@ TEST(HttpNetwork, OnlyHttpAndHttpsAreFetched) {
 }
 
 TEST(HttpNetwork, TheCompletionArrivesThroughTheQueueOnTheMainThread) {
-    HostileHttpServer server({Behaviour::Answer, 200, kTime});
+    HostileHttpServer server(Script::answer(200, kTime));
     NetWorld w(server.base());
     engine::HttpRequest request(w.world, "http://time.example/api/ip");
     request.send();
@@ -123,7 +123,7 @@ TEST(HttpNetwork, TheCompletionArrivesThroughTheQueueOnTheMainThread) {
 }
 
 TEST(HttpNetwork, DestroyingARequestInFlightCancelsItAndLeavesNoThread) {
-    HostileHttpServer server({Behaviour::HeadersThenSilence, 200});
+    HostileHttpServer server(Script::headersThenSilence());
     NetWorld w(server.base());
     w.world.service<engine::Http>().limits.deadlineMs = 10000;  // cancelling, not the deadline, ends it
     const int before = testing_support::threadCount();
@@ -159,7 +159,7 @@ public:
 }  // namespace
 
 TEST(HttpNetwork, EndingTheRunWithARoutineWaitingOnARequestLeavesNoThread) {
-    HostileHttpServer server({Behaviour::HeadersThenSilence, 200});
+    HostileHttpServer server(Script::headersThenSilence());
     const int before = testing_support::threadCount();
     HttpResult result = HttpResult::InProgress;
     {
@@ -175,7 +175,7 @@ TEST(HttpNetwork, EndingTheRunWithARoutineWaitingOnARequestLeavesNoThread) {
 }
 
 TEST(HttpNetwork, DestroyingTheComponentStopsItsRoutineAndCancelsTheRequest) {
-    HostileHttpServer server({Behaviour::HeadersThenSilence, 200});
+    HostileHttpServer server(Script::headersThenSilence());
     NetWorld w(server.base());
     w.world.service<engine::Http>().limits.deadlineMs = 10000;
     const int before = testing_support::threadCount();

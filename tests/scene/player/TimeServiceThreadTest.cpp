@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using testing_support::HostileHttpServer;
 
 TEST(PlayerTimeService, RequestsGoToTheGivenHostAndItsTimeIsLoaded) {
-    HostileHttpServer server({HostileHttpServer::Behaviour::Answer, 200, R"({"datetime":"2031-07-04T12:00:00+00:00"})"});
+    HostileHttpServer server(HostileHttpServer::Script::answer(200, R"({"datetime":"2031-07-04T12:00:00+00:00"})"));
     const fs::path report = fs::temp_directory_path() / ("timeservice-" + std::to_string(::getpid()) + ".json");
     const auto parsed = player::parseArguments({std::string(PROJECT_SOURCE_DIR) + "/scenes/worldtime.json", "--frames",
                                                 "90", "--time-service", server.base(), "--report", report.string()});
