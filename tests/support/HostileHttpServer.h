@@ -26,7 +26,7 @@ public:
         std::string body;
         std::chrono::milliseconds dripInterval{1000};
         std::size_t bodyBytes = 200u * 1024 * 1024;  // EndlessBody
-        bool announceLength = true;                   // EndlessBody: a Content-Length header
+        bool announceLength = true;                  // EndlessBody: a Content-Length header
 
         static Script answer(int status, std::string body);
         static Script drip(std::string body, std::chrono::milliseconds interval);

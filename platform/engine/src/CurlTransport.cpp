@@ -40,8 +40,10 @@ HttpAnswer connectionError(std::string text) { return {HttpResult::ConnectionErr
 
 HttpAnswer answerFor(CURLcode code, CURL* easy, Transfer& t, const HttpLimits& limits, const char* detail) {
     if (t.overCap || code == CURLE_FILESIZE_EXCEEDED)
-        return {HttpResult::DataProcessingError, 0,
-                "The answer is larger than " + std::to_string(limits.maxBodyBytes) + " bytes", {}};
+        return {HttpResult::DataProcessingError,
+                0,
+                "The answer is larger than " + std::to_string(limits.maxBodyBytes) + " bytes",
+                {}};
     curl_off_t connectUs = 0;
     curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectUs);
     switch (code) {
@@ -52,27 +54,35 @@ HttpAnswer answerFor(CURLcode code, CURL* easy, Transfer& t, const HttpLimits& l
             return {HttpResult::ProtocolError, status, "HTTP status " + std::to_string(status), std::move(t.body)};
         }
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY: return connectionError("Cannot resolve the host");
-        case CURLE_COULDNT_CONNECT: return connectionError("Cannot connect to the host");
-        case CURLE_OPERATION_TIMEDOUT: return connectionError(timeoutText(connectUs > 0, limits));
-        case CURLE_GOT_NOTHING: return connectionError("The server closed the connection without answering");
-        case CURLE_WEIRD_SERVER_REPLY: return connectionError("The server's answer is not HTTP");
-        case CURLE_PARTIAL_FILE: return connectionError("The answer ended before its end");
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return connectionError("Cannot resolve the host");
+        case CURLE_COULDNT_CONNECT:
+            return connectionError("Cannot connect to the host");
+        case CURLE_OPERATION_TIMEDOUT:
+            return connectionError(timeoutText(connectUs > 0, limits));
+        case CURLE_GOT_NOTHING:
+            return connectionError("The server closed the connection without answering");
+        case CURLE_WEIRD_SERVER_REPLY:
+            return connectionError("The server's answer is not HTTP");
+        case CURLE_PARTIAL_FILE:
+            return connectionError("The answer ended before its end");
         case CURLE_SEND_ERROR:
-        case CURLE_RECV_ERROR: return connectionError("The connection was lost");
+        case CURLE_RECV_ERROR:
+            return connectionError("The connection was lost");
         case CURLE_UNSUPPORTED_PROTOCOL:
-        case CURLE_URL_MALFORMAT: return connectionError("Not an http or https URL");
+        case CURLE_URL_MALFORMAT:
+            return connectionError("Not an http or https URL");
         default:
-            return connectionError(std::string(curl_easy_strerror(code)) + (detail && *detail ? std::string(": ") + detail : ""));
+            return connectionError(std::string(curl_easy_strerror(code)) +
+                                   (detail && *detail ? std::string(": ") + detail : ""));
     }
 }
 
 class CurlExchange : public HttpExchange {
 public:
     CurlExchange(std::string url, HttpLimits limits, HttpTransport::Done done) : multi_(curl_multi_init()) {
-        worker_ = std::thread([this, url = std::move(url), limits, done = std::move(done)]() mutable {
-            run(url, limits, done);
-        });
+        worker_ = std::thread(
+            [this, url = std::move(url), limits, done = std::move(done)]() mutable { run(url, limits, done); });
     }
     ~CurlExchange() override {
         cancelled_.store(true);

@@ -4,11 +4,16 @@ namespace engine {
 
 const char* httpResultName(HttpResult result) {
     switch (result) {
-        case HttpResult::InProgress: return "in progress";
-        case HttpResult::Success: return "success";
-        case HttpResult::ConnectionError: return "connection error";
-        case HttpResult::ProtocolError: return "protocol error";
-        case HttpResult::DataProcessingError: return "data processing error";
+        case HttpResult::InProgress:
+            return "in progress";
+        case HttpResult::Success:
+            return "success";
+        case HttpResult::ConnectionError:
+            return "connection error";
+        case HttpResult::ProtocolError:
+            return "protocol error";
+        case HttpResult::DataProcessingError:
+            return "data processing error";
     }
     return "?";
 }
@@ -25,8 +30,10 @@ std::unique_ptr<HttpExchange> CannedHttpTransport::get(const std::string&, const
     HttpAnswer a = answer_;
     // A canned body keeps the cap a real one would meet.
     if (a.body.size() > limits.maxBodyBytes) {
-        a = {HttpResult::DataProcessingError, 0,
-             "The answer is larger than " + std::to_string(limits.maxBodyBytes) + " bytes", {}};
+        a = {HttpResult::DataProcessingError,
+             0,
+             "The answer is larger than " + std::to_string(limits.maxBodyBytes) + " bytes",
+             {}};
     }
     done(std::move(a));
     return std::make_unique<Answered>();
@@ -45,7 +52,8 @@ std::string redirectUrl(const std::string& base, const std::string& url) {
 namespace {
 class Redirect : public HttpTransport {
 public:
-    Redirect(std::string base, std::shared_ptr<HttpTransport> inner) : base_(std::move(base)), inner_(std::move(inner)) {}
+    Redirect(std::string base, std::shared_ptr<HttpTransport> inner)
+        : base_(std::move(base)), inner_(std::move(inner)) {}
     std::unique_ptr<HttpExchange> get(const std::string& url, const HttpLimits& limits, Done done) override {
         return inner_->get(redirectUrl(base_, url), limits, std::move(done));
     }

@@ -172,8 +172,7 @@ TEST(WorldTimeAPI, AnAnswerThatCannotBeReadEndsTheFetchingForGood) {
         const char* error;
     };
     const Case cases[] = {
-        {"malformed JSON", body("{datetime:"),
-         "The time service's answer could not be read: not valid JSON at byte 2"},
+        {"malformed JSON", body("{datetime:"), "The time service's answer could not be read: not valid JSON at byte 2"},
         {"not an object", body(R"(["2024-02-29T10:00:00"])"),
          "The time service's answer could not be read: the text is an array, not a JSON object"},
         {"no datetime", body(R"({"utc_offset":"+00:00"})"), "The time service's answer has no \"datetime\""},
@@ -183,7 +182,8 @@ TEST(WorldTimeAPI, AnAnswerThatCannotBeReadEndsTheFetchingForGood) {
          "The time service's datetime \"2024-02-30T10:00:00+00:00\" could not be read: '2024-02-30 10:00:00' is not "
          "a date and time: '2024-02-30 10:00:00' does not match the pattern 'yyyy-M-d H:mm:ss': day 30 does not "
          "exist in month 2 of 2024"},
-        {"no time", body(R"({"datetime":"2024-02-29"})"), "The time service's datetime \"2024-02-29\" could not be read"},
+        {"no time", body(R"({"datetime":"2024-02-29"})"),
+         "The time service's datetime \"2024-02-29\" could not be read"},
         {"a data-processing error counts as an answer",
          HttpAnswer{HttpResult::DataProcessingError, 0, "The answer is larger than 65536 bytes", ""},
          "The time service's answer could not be read: not valid JSON at byte 1"},
@@ -218,7 +218,7 @@ TEST(WorldTimeAPI, ParseDateTimeTakesTheDateAtTheStartAndTheFirstTimeOfDay) {
         {"1999-12-31T23:59:59.999999-08:00", at(1999, 12, 31, 23, 59, 59)},
         {"2024-02-29 23:59:58", at(2024, 2, 29, 23, 59, 58)},
         {"2024-01-05 at 10:20:30, then 11:22:33", at(2024, 1, 5, 10, 20, 30)},
-        {"2024-01-05T0:20:30", std::nullopt},  // one-digit hour: no time of day found
+        {"2024-01-05T0:20:30", std::nullopt},                 // one-digit hour: no time of day found
         {"2024-01-05T100:20:30", at(2024, 1, 5, 0, 20, 30)},  // the first two:two:two, as found
         {"2023-02-29T10:00:00", std::nullopt},
         {"2024-02-30T10:00:00", std::nullopt},
@@ -318,10 +318,16 @@ TEST(WorldTimeAPI, ReportsItsStateAndCallsReadTheDateAsText) {
 
     struct Lines : engine::StateWriter {
         std::vector<std::string> out;
-        void value(std::string_view n, bool v) override { out.push_back(std::string(n) + "=" + (v ? "true" : "false")); }
-        void value(std::string_view n, std::int64_t v) override { out.push_back(std::string(n) + "=" + std::to_string(v)); }
+        void value(std::string_view n, bool v) override {
+            out.push_back(std::string(n) + "=" + (v ? "true" : "false"));
+        }
+        void value(std::string_view n, std::int64_t v) override {
+            out.push_back(std::string(n) + "=" + std::to_string(v));
+        }
         void value(std::string_view n, double v) override { out.push_back(std::string(n) + "=" + std::to_string(v)); }
-        void value(std::string_view n, std::string_view v) override { out.push_back(std::string(n) + "=" + std::string(v)); }
+        void value(std::string_view n, std::string_view v) override {
+            out.push_back(std::string(n) + "=" + std::string(v));
+        }
         void value(std::string_view, const engine::Vec2&) override {}
         void value(std::string_view, const engine::Vec3&) override {}
         void value(std::string_view, const engine::Color&) override {}
@@ -331,6 +337,6 @@ TEST(WorldTimeAPI, ReportsItsStateAndCallsReadTheDateAsText) {
         using engine::StateWriter::value;
     } lines;
     t->reportState(lines);
-    EXPECT_EQ(lines.out, (std::vector<std::string>{"IsTimeLodaed=true", "base=2024-02-29 23:59:58.0000000",
-                                                   "fetching=true"}));
+    EXPECT_EQ(lines.out,
+              (std::vector<std::string>{"IsTimeLodaed=true", "base=2024-02-29 23:59:58.0000000", "fetching=true"}));
 }

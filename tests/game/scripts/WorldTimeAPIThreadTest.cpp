@@ -65,8 +65,8 @@ TEST(WorldTimeAPINetwork, EachTroubleEndsWithItsLineAndTheRoutineRetriesOrEnds) 
          "The time service's answer has no \"datetime\"", false},
         {"invalid date", Script::answer(200, R"({"datetime":"2024-02-30T23:59:58+05:30"})"),
          "The time service's datetime \"2024-02-30T23:59:58+05:30\" could not be read", false},
-        {"200 MB body", Script::endlessBody(200u * 1024 * 1024, false),
-         "The time service's answer could not be read", false},
+        {"200 MB body", Script::endlessBody(200u * 1024 * 1024, false), "The time service's answer could not be read",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -39,9 +39,8 @@ struct CannedWorld {
     Holder* holder = world.createObject("Holder")->addComponent<Holder>();
     CannedWorld() {
         world.service<engine::Http>().setTransport(canned);
-        world.effects().addSink([this](const engine::Effect& e) {
-            effects.push_back(std::string(e.source) + ": " + std::string(e.text));
-        });
+        world.effects().addSink(
+            [this](const engine::Effect& e) { effects.push_back(std::string(e.source) + ": " + std::string(e.text)); });
     }
 };
 
@@ -64,7 +63,8 @@ TEST(HttpCanned, EachAnswerArrivesInTheNextFrameWithItsOutcome) {
         {"a body", HttpAnswer{HttpResult::Success, 200, "", "{}"}, HttpResult::Success, 200, "", "{}",
          "http: https://time.example/api/ip: success 200, 2 bytes"},
         {"a status", HttpAnswer{HttpResult::ProtocolError, 503, "HTTP status 503", "busy"}, HttpResult::ProtocolError,
-         503, "HTTP status 503", "busy", "http: https://time.example/api/ip: protocol error 503: HTTP status 503, 4 bytes"},
+         503, "HTTP status 503", "busy",
+         "http: https://time.example/api/ip: protocol error 503: HTTP status 503, 4 bytes"},
         {"a body over the cap", HttpAnswer{HttpResult::Success, 200, "", big}, HttpResult::DataProcessingError, 0,
          "The answer is larger than 65536 bytes", "",
          "http: https://time.example/api/ip: data processing error: The answer is larger than 65536 bytes"},

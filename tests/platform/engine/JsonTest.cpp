@@ -15,8 +15,8 @@ struct Case {
     const char* label;
     std::string text;
     bool ok;
-    Record want;         // the record afterwards (unchanged on failure)
-    const char* error;   // a part of the error text
+    Record want;        // the record afterwards (unchanged on failure)
+    const char* error;  // a part of the error text
 };
 
 }  // namespace
@@ -24,11 +24,16 @@ struct Case {
 TEST(JsonRecord, FillsNamedTopLevelMembersAndSkipsTheRest) {
     const Record unchanged;
     const Case cases[] = {
-        {"all members", R"({"datetime":"2024-02-29T23:59:58","offset":5.5,"week":9,"dst":true})", true,
-         {"2024-02-29T23:59:58", 5.5, 9, true}, ""},
+        {"all members",
+         R"({"datetime":"2024-02-29T23:59:58","offset":5.5,"week":9,"dst":true})",
+         true,
+         {"2024-02-29T23:59:58", 5.5, 9, true},
+         ""},
         {"others ignored, nested too",
-         R"({"abbreviation":"IST","datetime":"x","client":{"datetime":"inner","week":[1,2,{"a":null}]}})", true,
-         {"x", -1, -1, false}, ""},
+         R"({"abbreviation":"IST","datetime":"x","client":{"datetime":"inner","week":[1,2,{"a":null}]}})",
+         true,
+         {"x", -1, -1, false},
+         ""},
         {"missing members keep their values", R"({"utc_offset":"+00:00"})", true, unchanged, ""},
         {"whole-number float into an integer", R"({"week":9.0})", true, {"unset", -1, 9, false}, ""},
         {"integer into a double", R"({"offset":3})", true, {"unset", 3, -1, false}, ""},
@@ -45,14 +50,19 @@ TEST(JsonRecord, FillsNamedTopLevelMembersAndSkipsTheRest) {
         {"null", "null", false, unchanged, "the text is null, not a JSON object"},
         {"a number where a string goes", R"({"datetime":20240229})", false, unchanged,
          "member \"datetime\" is a number, not a string"},
-        {"null where a string goes", R"({"datetime":null})", false, unchanged, "member \"datetime\" is null, not a string"},
+        {"null where a string goes", R"({"datetime":null})", false, unchanged,
+         "member \"datetime\" is null, not a string"},
         {"an object where a string goes", R"({"datetime":{"v":"x"}})", false, unchanged,
          "member \"datetime\" is an object, not a string"},
-        {"a fraction into an integer", R"({"week":9.5})", false, unchanged, "member \"week\" is a number, not a whole number"},
+        {"a fraction into an integer", R"({"week":9.5})", false, unchanged,
+         "member \"week\" is a number, not a whole number"},
         {"a string where a bool goes", R"({"dst":"yes"})", false, unchanged, "member \"dst\" is a string, not a bool"},
         {"deep nesting", std::string(50000, '[') + std::string(50000, ']'), false, unchanged, "the text is an array"},
-        {"deep nesting inside", R"({"x":)" + std::string(50000, '[') + std::string(50000, ']') + R"(,"week":1})", true,
-         {"unset", -1, 1, false}, ""},
+        {"deep nesting inside",
+         R"({"x":)" + std::string(50000, '[') + std::string(50000, ']') + R"(,"week":1})",
+         true,
+         {"unset", -1, 1, false},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -47,9 +47,8 @@ TEST(HttpAnswerStep, SetsTheAnswerEveryLaterRequestGets) {
         SCOPED_TRACE(c.answer);
         engine::World world;
         std::vector<std::string> effects;
-        world.effects().addSink([&](const engine::Effect& e) {
-            effects.push_back(std::string(e.source) + ": " + std::string(e.text));
-        });
+        world.effects().addSink(
+            [&](const engine::Effect& e) { effects.push_back(std::string(e.source) + ": " + std::string(e.text)); });
         scene::LoadResult r = scene::loadSceneText(sceneWith(c.answer), "s.json", scene_test::testRegistry(), world);
         ASSERT_TRUE(r.ok) << (r.diagnostics.empty() ? "" : r.diagnostics.front().format());
         NoHost host;
@@ -75,7 +74,8 @@ TEST(HttpAnswerStep, UnderANetworkTransportTheAnswerIsNotUsed) {
     world.effects().addSink([&](const engine::Effect& e) { effects.push_back(std::string(e.text)); });
     auto network = engine::redirectTransport("http://127.0.0.1:1", engine::makeNetworkTransport());
     world.service<engine::Http>().setTransport(network);
-    scene::LoadResult r = scene::loadSceneText(sceneWith(R"({"status": 200})"), "s.json", scene_test::testRegistry(), world);
+    scene::LoadResult r =
+        scene::loadSceneText(sceneWith(R"({"status": 200})"), "s.json", scene_test::testRegistry(), world);
     ASSERT_TRUE(r.ok);
     NoHost host;
     r.script.runDue(world, 0, 0.0, host);
@@ -109,7 +109,8 @@ TEST(HttpAnswerStep, BadAnswersAreLoadErrors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         engine::World world;
-        const scene::LoadResult r = scene::loadSceneText(sceneWith(c.answer), "s.json", scene_test::testRegistry(), world);
+        const scene::LoadResult r =
+            scene::loadSceneText(sceneWith(c.answer), "s.json", scene_test::testRegistry(), world);
         EXPECT_FALSE(r.ok);
         ASSERT_FALSE(r.diagnostics.empty());
         const scene::Diagnostic& d = r.diagnostics.front();

@@ -29,7 +29,7 @@ const char* httpResultName(HttpResult result);
 struct HttpLimits {
     int deadlineMs = 5000;  // from the start of the request to its last byte
     int connectTimeoutMs = 2000;
-    std::size_t maxBodyBytes = 64 * 1024;
+    std::size_t maxBodyBytes = std::size_t{64} * 1024;
 };
 
 // What a transport answers for one request. A protocol error is an answer whose status is outside
