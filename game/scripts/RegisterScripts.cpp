@@ -15,6 +15,7 @@
 #include "game/scripts/SpriteFromAtlas.h"
 #include "game/scripts/VibrationManager.h"
 #include "game/scripts/WheelSpinner.h"
+#include "game/scripts/WorldTimeAPI.h"
 
 namespace game {
 
@@ -35,6 +36,7 @@ void registerScriptTypes(fsm::TypeRegistry& r) {
     r.component<VibrationManager>();
     r.component<LanguageSelector>();
     r.component<ResolutionOptimizer>();
+    r.component<WorldTimeAPI>();
 }
 
 }  // namespace game

@@ -93,6 +93,12 @@ bool readReport(const std::string& v, Options& o) { return fileName(v, o.reportP
 bool readSvg(const std::string& v, Options& o) { return fileName(v, o.svgPath); }
 bool readExpect(const std::string& v, Options& o) { return fileName(v, o.expectPath); }
 bool readSaveDir(const std::string& v, Options& o) { return fileName(v, o.saveDir); }
+bool readTimeService(const std::string& v, Options& o) {
+    const bool web = v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
+    if (!web || v.find_first_not_of('/', v.find("://") + 3) == std::string::npos) return false;
+    o.timeService = v;
+    return true;
+}
 bool setQuiet(const std::string&, Options& o) { return o.quiet = true; }
 bool setCheck(const std::string&, Options& o) {
     o.mode = Options::Mode::Check;
@@ -136,6 +142,10 @@ const OptionRow kOptions[] = {
     {OptionRow::Section::Run, "--display", "WxH",
      "the display's native size in pixels (default 1080x2400, or the scene's\nsettings.display)",
      "wants WIDTHxHEIGHT in pixels, each from 1 to 16384, not '%v'", readDisplay},
+    {OptionRow::Section::Run, "--time-service", "URL",
+     "send HTTP requests (the world-time service's) to this host, e.g.\nhttp://127.0.0.1:8080; without it there is "
+     "no network: requests get the\nanswer of the script's last httpAnswer step, or a connection error",
+     "wants an http:// or https:// URL with a host, not '%v'", readTimeService},
     {OptionRow::Section::Run, "-q,--quiet", nullptr,
      "print no trace on stdout (diagnostics and differences still go to stderr)", "", setQuiet},
     {OptionRow::Section::Run, "--trace", "FILE.jsonl",

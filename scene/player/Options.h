@@ -22,6 +22,7 @@ struct Options {
     bool quiet = false;
     std::string tracePath, reportPath, svgPath, expectPath;
     std::string saveDir;  // empty: a fresh temporary folder, removed at exit
+    std::string timeService;  // empty: no network; requests get the script's canned answers
 };
 
 struct ParseResult {

@@ -31,6 +31,9 @@ World::~World() {
         }
         c->onDestroy();
     }
+    // Routine frames may hold requests whose workers post to the main-thread queue: they end here,
+    // while the queue and the services still exist.
+    routines_.stopAll();
     for (auto& list : phaseLists_) list.clear();
     unstarted_.clear();
     tagIndex_.clear();

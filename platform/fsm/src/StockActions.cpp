@@ -1,6 +1,7 @@
 #include "fsm/StockActions.h"
 
 #include "fsm/StateMachine.h"
+#include "fsm/ValueHelpers.h"
 
 namespace fsm {
 
@@ -139,6 +140,7 @@ void CallMethod::reset() {
     methodName = StringVar("");
     args.clear();
     everyFrame = false;
+    storeResult = AnyVar();
 }
 
 void CallMethod::describe(FieldVisitor& v) {
@@ -147,6 +149,7 @@ void CallMethod::describe(FieldVisitor& v) {
     v.field("methodName", &methodName, required());
     args.describe(v);
     v.field("everyFrame", &everyFrame);
+    v.field("storeResult", &storeResult, variableOnly());
 }
 
 std::string CallMethod::errorCheck() {
@@ -174,7 +177,10 @@ void CallMethod::enter() {
             std::string problem;
             args.prepare(op_->params, values_, problem);
             if (!problem.empty()) logWarning("CallMethod: " + component.value() + "." + methodName.value() + " " + problem);
-            op_->invoke(*c, values_);
+            if (storeResult.bound() && !op_->result)
+                logWarning("CallMethod: " + component.value() + "." + methodName.value() +
+                           " returns nothing to store");
+            invoke();
         }
     }
     if (!everyFrame || !op_) finish();
@@ -187,7 +193,12 @@ void CallMethod::update() {
 }
 
 void CallMethod::invoke() {
-    if (engine::Component* c = target_.get()) op_->invoke(*c, values_);
+    engine::Component* c = target_.get();
+    if (!c) return;
+    if (!op_->call || !storeResult.bound()) return op_->invoke(*c, values_);
+    if (!writeValue(storeResult, op_->call(*c, values_)))
+        logWarning("CallMethod: the result of " + component.value() + "." + methodName.value() + " (" +
+                   varKindName(*op_->result) + ") does not fit the variable \"" + storeResult.variableName() + "\"");
 }
 
 // ---- SendMessage ----

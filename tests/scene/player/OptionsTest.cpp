@@ -7,6 +7,7 @@
 #include "scene/player/Player.h"
 #include "scene/player/TypeList.h"
 #include "fsm/EngineTypes.h"
+#include "game/GameTypes.h"
 
 TEST(PlayerOptions, ParsesEveryOption) {
     const auto r = player::parseArguments({"scenes/demo.json", "--frames", "120", "--dt=0.02", "--fixed-dt", "0.01",
@@ -147,4 +148,34 @@ TEST(PlayerOptions, TheDevice) {
         {{"x.json", "--display", "0x10"}, "--display wants WIDTHxHEIGHT in pixels, each from 1 to 16384, not '0x10'"},
     };
     for (const Case& c : cases) EXPECT_EQ(player::parseArguments(c.args).error, c.error) << c.error;
+}
+
+TEST(PlayerOptions, TimeServiceTakesAWebUrlWithAHost) {
+    EXPECT_EQ(player::parseArguments({"x.json"}).options.timeService, "");
+    for (const char* url : {"http://127.0.0.1:8080", "https://time.example", "http://localhost/"}) {
+        const auto r = player::parseArguments({"x.json", "--time-service", url});
+        EXPECT_EQ(r.error, "") << url;
+        EXPECT_EQ(r.options.timeService, url);
+    }
+    struct Case {
+        const char* url;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:8080", "--time-service wants an http:// or https:// URL with a host, not '127.0.0.1:8080'"},
+        {"file:///etc/passwd", "--time-service wants an http:// or https:// URL with a host, not 'file:///etc/passwd'"},
+        {"http://", "--time-service wants an http:// or https:// URL with a host, not 'http://'"},
+        {"", "--time-service wants an http:// or https:// URL with a host, not ''"},
+    };
+    for (const Case& c : cases) {
+        const std::string arg = std::string("--time-service=") + c.url;
+        EXPECT_EQ(player::parseArguments({"x.json", arg}).error, c.error) << c.url;
+    }
+}
+
+TEST(TypeList, AnOperationThatReturnsAValueShowsItsKind) {
+    fsm::TypeRegistry r;
+    game::registerGameTypes(r);
+    const std::string list = player::listTypes(r);
+    EXPECT_NE(list.find("component WorldTimeAPI\n  operation GetCurrentDateTime() -> string\n"), std::string::npos);
 }

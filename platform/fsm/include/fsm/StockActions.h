@@ -46,7 +46,8 @@ struct OperationArgs {
 // The component of that registered type on the object, or nullptr.
 engine::Component* componentByType(const engine::SceneObject& object, std::string_view typeName);
 
-// Calls an operation of one component on the target object.
+// Calls an operation of one component on the target object. An operation that returns a value
+// stores it in `storeResult` when that names a variable of the value's kind.
 class CallMethod : public StateAction {
 public:
     FSM_TYPE(CallMethod)
@@ -56,6 +57,7 @@ public:
     StringVar methodName;  // operation name, e.g. "Launch"
     OperationArgs args;
     bool everyFrame = false;
+    AnyVar storeResult;
 
     void reset() override;
     void describe(FieldVisitor& v) override;
