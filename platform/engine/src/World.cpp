@@ -239,6 +239,7 @@ void World::step(float dt) {
     t.time_ += t.deltaTime_;
     t.unscaledTime_ += dt;
     t.realtime_ += dt;
+    t.clocksAdvanced_ = true;
 
     startNewComponents();
 
@@ -256,13 +257,14 @@ void World::step(float dt) {
 
     syncPhaseList(1);
     forEachActiveComponent(phaseLists_[1], [](Component& c) { c.update(); });
-    routines_.step(t, t.frameCount_);
+    routines_.step(t);
     syncPhaseList(2);
     forEachActiveComponent(phaseLists_[2], [](Component& c) { c.lateUpdate(); });
     syncPhaseList(3);
     forEachActiveComponent(phaseLists_[3], [](Component& c) { c.onGUI(); });
     completeDestruction();
     ++t.frameCount_;
+    t.clocksAdvanced_ = false;
 }
 
 void World::startNewComponents() {

@@ -113,7 +113,7 @@ private:
         std::uint64_t id;
         FsmEvent* event;
         double fireAt;  // scaled time
-        long frame;     // frame it was scheduled in
+        long frame;     // the clock frame it was scheduled in (Time::clockFrame)
         const EventTargetSpec* destination = nullptr;  // null: the machine itself
     };
     void bindAll();
