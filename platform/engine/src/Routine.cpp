@@ -65,6 +65,16 @@ void RoutineScheduler::stopAllOf(const Object* owner) {
     }
 }
 
+void RoutineScheduler::stopAllOfDestroyed() {
+    for (Entry& e : entries_) {
+        if (e.stopped) continue;
+        const Object* owner = e.owner.get();
+        if (owner && !owner->destroyRequested()) continue;
+        if (e.running) e.stopped = true;
+        else destroyEntry(e);
+    }
+}
+
 bool RoutineScheduler::running(RoutineId id) const {
     return std::any_of(entries_.begin(), entries_.end(),
                        [&](const Entry& e) { return e.id == id.value && !e.stopped; });

@@ -102,6 +102,8 @@ public:
     RoutineId start(Routine routine, Object* owner, std::function<bool()> ownerActive, const Time& time);
     void stop(RoutineId id);
     void stopAllOf(const Object* owner);
+    // Stops every routine whose owner is gone or being destroyed, in one pass.
+    void stopAllOfDestroyed();
     bool running(RoutineId id) const;
     int count() const;
 

@@ -121,6 +121,9 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool surviveSceneLoad_ = false;
+    bool removed_ = false;  // taken out in the current destruction round
+    bool swept_ = false;    // out of every list; freed at the end of the round
+    bool childrenSwept_ = false;  // its child list is due for a sweep in this round
     std::uint64_t serial_ = 0;  // creation order, for the world's tag index
     Transform transform_;
     SceneObject* parent_ = nullptr;
