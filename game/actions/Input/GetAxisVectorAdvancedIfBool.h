@@ -3,6 +3,7 @@
 // IfBool is false, an update writes nothing. Engine axes are never gated.
 #include <cstdint>
 
+#include "engine/Input.h"
 #include "fsm/StateAction.h"
 
 namespace game {
@@ -30,6 +31,9 @@ public:
     void describe(fsm::FieldVisitor& v) override;
     void reset() override;
     void update() override;
+
+    // The two axes, bound on first use and again only when a name changes.
+    engine::AxisBinding horizontalBinding, verticalBinding;
 };
 
 }  // namespace game

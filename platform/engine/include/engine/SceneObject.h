@@ -140,6 +140,8 @@ public:
     virtual const char* typeName() const = 0;
 
     SceneObject& gameObject() const { return *gameObject_; }
+    // Whether it sits on an object yet (a component made on its own is not).
+    bool attached() const { return gameObject_ != nullptr; }
     Transform& transform() const { return gameObject_->transform(); }
     World& world() const { return gameObject_->world(); }
 
