@@ -628,3 +628,30 @@ TEST(RandomWeightedIndex, FollowsTheWeightsAndReadsVariables) {
     f.value<float>("w") = 2.0f;
     EXPECT_EQ(a.randomWeightedIndex(bound), 1);
 }
+
+namespace {
+// Logs an error with its update count on every update, as some actions must.
+class ErrorEveryFrame : public CountingAction {
+public:
+    void update() override {
+        CountingAction::update();
+        logError("still broken " + std::to_string(updates));
+    }
+};
+}  // namespace
+
+TEST(MachineLog, KeepsTheMostRecentEntriesOfALongRun) {
+    for (int frames : {10, 100, 250}) {
+        SCOPED_TRACE(frames);
+        MachineFixture f;
+        f.add<ErrorEveryFrame>();
+        f.begin();
+        f.frame(frames);
+        const std::size_t kept = std::min<std::size_t>(frames, fsm::StateMachine::kLogCapacity);
+        ASSERT_EQ(f.machine().log().size(), kept);
+        EXPECT_EQ(f.machine().droppedLogEntries(), frames - static_cast<long>(kept));
+        EXPECT_EQ(f.machine().log().back().text, "still broken " + std::to_string(frames));
+        EXPECT_EQ(f.machine().log().front().text, "still broken " + std::to_string(frames - kept + 1));
+        EXPECT_EQ(f.world.log().count(engine::LogLevel::Error), frames);
+    }
+}

@@ -201,6 +201,10 @@ void StateMachine::requestFixedUpdate() {
 void StateMachine::record(engine::LogLevel level, const StateAction* action, std::string_view text) {
     if (!runtime(world_).loggingEnabled) return;
     log_.push_back({level, activeStateName(), action ? action->typeName() : "", std::string(text)});
+    if (log_.size() > kLogCapacity) {
+        log_.pop_front();
+        ++droppedLog_;
+    }
     world_.log().write(level, text);
 }
 
