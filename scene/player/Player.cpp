@@ -119,6 +119,7 @@ bool Session::openOutputs() {
 }
 
 int Session::run() {
+    if (opts.logCapacity) world.log().setCapacity(static_cast<std::size_t>(*opts.logCapacity));
     if (!openOutputs()) return kBadUsage;
     if (!load(opts.scene)) return kBadScene;
     const bool svg = !opts.svgPath.empty();

@@ -133,6 +133,20 @@ Json buildReport(engine::World& world, const fsm::TypeRegistry* registry, const 
     });
     if (!services.empty()) report["services"] = std::move(services);
     report["log"] = std::move(entries);
+    // Only when the log had to drop entries, so reports of runs that keep their whole log are as
+    // before: how many went, and every distinct text with its count over the whole run.
+    if (log.dropped() > 0) {
+        Json texts = Json::array();
+        for (const engine::LogTextCount& t : log.textCounts())
+            texts.push_back(Json{{"level", engine::logLevelName(t.level)},
+                                 {"text", t.text},
+                                 {"count", t.count},
+                                 {"firstFrame", t.firstFrame},
+                                 {"lastFrame", t.lastFrame}});
+        Json dropped{{"entries", log.dropped()}, {"kept", log.entries().size()}, {"texts", std::move(texts)}};
+        if (log.uncountedEntries() > 0) dropped["entriesOfOtherTexts"] = log.uncountedEntries();
+        report["logDropped"] = std::move(dropped);
+    }
     return report;
 }
 
