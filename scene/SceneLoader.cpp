@@ -10,11 +10,7 @@
 
 namespace scene {
 
-std::size_t LoadResult::errorCount() const {
-    std::size_t n = 0;
-    for (const Diagnostic& d : diagnostics) n += d.severity == Diagnostic::Severity::Error;
-    return n;
-}
+std::size_t LoadResult::errorCount() const { return scene::errorCount(diagnostics); }
 
 // ---- the script at run time ----
 
@@ -106,6 +102,7 @@ void Loader::applySettings(engine::World& w) {
     w.time().setTimeScale(settings_.timeScale);
     fsm::runtime(w).seed(settings_.seed);
     for (const auto& [index, layerName] : settings_.layers) engine::layers(w).setLayerName(index, layerName);
+    applyDeviceSettings(w, settings_);
     sceneAssets(w).replace(std::move(assets_.owned));
 }
 

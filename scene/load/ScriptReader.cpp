@@ -1,7 +1,9 @@
 #include "scene/load/ScriptReader.h"
 
+#include "engine/Dropdown.h"
 #include "fsm/Runtime.h"
 #include "fsm/StateMachine.h"
+#include "game/actions/SaveData/SaveKeyValue.h"
 #include "scene/load/ValueReader.h"
 
 namespace scene {
@@ -99,7 +101,8 @@ bool machineTarget(LoadContext& ctx, const Cursor& step, MachineTarget& out) {
     } else if (mc) {
         if (!splitMachineName(ctx, mc, objectPath, machinePath)) return false;
     } else {
-        ctx.diag.error(step, "script step: expected \"machine\": \"ObjectPath/MachineName\" or \"object\" with \"machine\"");
+        ctx.diag.error(step,
+                       "script step: expected \"machine\": \"ObjectPath/MachineName\" or \"object\" with \"machine\"");
         return false;
     }
     engine::SceneObject* o = nullptr;
@@ -142,8 +145,7 @@ void readAxis(LoadContext& ctx, const Cursor& m, Step& step) {
             step.ops.push_back([axis, sm, raw](engine::World& w, ScriptHost&) { w.input().setAxis(axis, sm, raw); });
         else if (k == "axisRaw")
             step.ops.push_back([axis, raw](engine::World& w, ScriptHost&) { w.input().setAxisRaw(axis, raw); });
-        else
-            step.ops.push_back([axis, sm](engine::World& w, ScriptHost&) { w.input().setAxisSmoothed(axis, sm); });
+        else step.ops.push_back([axis, sm](engine::World& w, ScriptHost&) { w.input().setAxisSmoothed(axis, sm); });
     });
 }
 
@@ -166,7 +168,8 @@ void readSet(LoadContext& ctx, const Cursor& m, Step& step) {
                            didYouMean(fsm::nearestName(var, target.decl->varNames())));
         return;
     }
-    const std::string what = "script set value of " + std::string(fsm::varKindName(vd->kind)) + " variable " + quote(var);
+    const std::string what =
+        "script set value of " + std::string(fsm::varKindName(vd->kind)) + " variable " + quote(var);
     fsm::Value value;
     std::vector<fsm::Value> elements;
     if (vd->kind == fsm::VarKind::Array ? !readArray(ctx, valc, vd->elementKind, elements, what)
@@ -193,8 +196,9 @@ void readEvent(LoadContext& ctx, const Cursor& m, Step& step) {
         !diag.string(nc, name, "script event name"))
         return;
     if (!target.decl->knows(name)) {
-        diag.error(nc, "script event: machine " + quote(target.decl->label) + " neither declares nor handles the event " +
-                           quote(name) + didYouMean(fsm::nearestName(name, target.decl->events)));
+        diag.error(nc, "script event: machine " + quote(target.decl->label) +
+                           " neither declares nor handles the event " + quote(name) +
+                           didYouMean(fsm::nearestName(name, target.decl->events)));
         return;
     }
     ctx.events.sent(name);
@@ -278,6 +282,50 @@ void readCall(LoadContext& ctx, const Cursor& m, Step& step) {
     });
 }
 
+// { "object": "UI/Language", "option": 1 } or "option": "Français": the player picks an option of
+// the dropdown on that object. Options are often filled at start-up, so the pick is checked when
+// it runs: an option the dropdown lacks is a warning and changes nothing.
+void readDropdown(LoadContext& ctx, const Cursor& m, Step& step) {
+    Diagnostics& diag = ctx.diag;
+    if (!diag.wantObject(m, "script dropdown")) return;
+    diag.checkKeys(m, {"object", "option"}, "script dropdown");
+    const Cursor oc = m["object"], pc = m["option"];
+    if (!oc || !pc) {
+        diag.error(m, "script dropdown: expected \"object\" and \"option\" (an index or an option's text)");
+        return;
+    }
+    std::string path;
+    if (!diag.string(oc, path, "script dropdown object")) return;
+    std::int32_t index = -1;
+    std::string text;
+    if (pc->is_string()) {
+        text = pc->get<std::string>();
+    } else if (!int32Of(*pc, index) || index < 0) {
+        diag.error(pc, "script dropdown option: expected an index of 0 or more or an option's text, got " + jsonKind(*pc));
+        return;
+    }
+    engine::Component* comp = nullptr;
+    if (!ctx.resolver->component(oc, path, engine::Dropdown::kTypeName, nullptr, comp, "script dropdown")) return;
+    engine::Ref<engine::Component> ref(comp);
+    const bool byText = pc->is_string();
+    step.ops.push_back([ref, path, index, text, byText](engine::World& w, ScriptHost&) {
+        auto* d = dynamic_cast<engine::Dropdown*>(ref.get());
+        if (!d) return;
+        const auto& options = d->options();
+        std::int32_t pick = index;
+        if (byText) {
+            const auto it = std::find(options.begin(), options.end(), text);
+            pick = it == options.end() ? -1 : static_cast<std::int32_t>(it - options.begin());
+        }
+        if (pick < 0 || pick >= static_cast<std::int32_t>(options.size())) {
+            w.log().warning("script dropdown: " + quote(path) + " has no option " + (byText ? quote(text) : std::to_string(index)) +
+                            " (" + std::to_string(options.size()) + " options); nothing picked");
+            return;
+        }
+        d->setValue(pick);
+    });
+}
+
 void readPause(LoadContext& ctx, const Cursor& m, Step& step) {
     bool b = false;
     if (ctx.diag.boolean(m, b, "script pause"))
@@ -310,11 +358,54 @@ void readLoadScene(LoadContext& ctx, const Cursor& m, Step& step) {
     step.loadScene = p;
 }
 
+// "saveKeys": { "key": { "type": "int", "value": 3 }, "gone": null }: keys written into (or, null,
+// deleted from) the save cache, in the order written, as the file writes them.
+void readSaveKeys(LoadContext& ctx, const Cursor& m, Step& step) {
+    Diagnostics& diag = ctx.diag;
+    if (!diag.wantObject(m, "script saveKeys")) return;
+    m.forMembers([&](const Cursor& k) {
+        const std::string key = k.key();
+        const std::string what = "script saveKeys " + quote(key);
+        if (key.empty()) {
+            diag.error(k, "script saveKeys: a key needs a name");
+            return;
+        }
+        if (k->is_null()) {
+            step.ops.push_back([key](engine::World& w, ScriptHost&) { sdk::SaveData::of(w).erase(key); });
+            return;
+        }
+        if (!diag.wantObject(k, what + " (an object with \"type\" and \"value\", or null to delete it)")) return;
+        diag.checkKeys(k, {"type", "value"}, what);
+        const Cursor tc = k["type"], vc = k["value"];
+        if (!tc || !vc) {
+            diag.error(k, what + ": expected \"type\" and \"value\"");
+            return;
+        }
+        std::string type;
+        if (!diag.string(tc, type, what + " type")) return;
+        std::vector<std::string> types;
+        for (int t = 0; t < 6; ++t) types.emplace_back(sdk::saveTypeName(static_cast<sdk::SaveType>(t)));
+        if (!sdk::saveTypeFromName(type)) {
+            diag.error(tc, what + ": unknown type " + quote(type) + "; expected one of " + joinNames(types) +
+                               didYouMean(fsm::nearestName(type, types)));
+            return;
+        }
+        const fsm::VarKind kind = *fsm::varKindFromName(type);
+        fsm::Value value;
+        if (!readValue(ctx, vc, kind, nullptr, value, what + " value")) return;
+        std::optional<sdk::SaveValue> saved = game::saveValueOf(value, kind);
+        if (!saved) return;
+        step.ops.push_back([key, v = std::move(*saved)](engine::World& w, ScriptHost&) { sdk::SaveData::of(w).set(key, v); });
+    });
+}
+
 // Every kind of step member, in the order "expected one of" lists them.
 const StepKind kStepKinds[] = {
     {"axis", readAxis},   {"axisRaw", readAxis}, {"axisSmoothed", readAxis}, {"set", readSet},
-    {"call", readCall},   {"event", readEvent},  {"broadcast", readBroadcast}, {"pause", readPause},
+    {"call", readCall},   {"event", readEvent},  {"broadcast", readBroadcast}, {"dropdown", readDropdown},
+    {"pause", readPause},
     {"focus", readFocus}, {"quit", readQuit},    {"loadScene", readLoadScene},
+    {"saveKeys", readSaveKeys},
 };
 
 const std::vector<std::string>& stepMembers() {

@@ -69,6 +69,27 @@ bool readLogCapacity(const std::string& v, Options& o) {
     o.logCapacity = n;
     return true;
 }
+bool readPlatform(const std::string& v, Options& o) {
+    if (v == "android") o.device.platform = engine::RuntimePlatform::Android;
+    else if (v == "desktop") o.device.platform = engine::RuntimePlatform::Desktop;
+    else return false;
+    return true;
+}
+bool readAndroidApi(const std::string& v, Options& o) {
+    long n = 0;
+    if (!parseWhole(v, 1, 99, n)) return false;
+    o.device.androidApiLevel = static_cast<int>(n);
+    return true;
+}
+// WxH in pixels: "1080x2400".
+bool readDisplay(const std::string& v, Options& o) {
+    const std::size_t x = v.find_first_of("xX");
+    long w = 0, h = 0;
+    if (x == std::string::npos || !parseWhole(v.substr(0, x), 1, 16384, w) || !parseWhole(v.substr(x + 1), 1, 16384, h))
+        return false;
+    o.device.display = std::pair<int, int>(static_cast<int>(w), static_cast<int>(h));
+    return true;
+}
 bool fileName(const std::string& v, std::string& out) {
     out = v;
     return !v.empty();
@@ -77,6 +98,7 @@ bool readTrace(const std::string& v, Options& o) { return fileName(v, o.tracePat
 bool readReport(const std::string& v, Options& o) { return fileName(v, o.reportPath); }
 bool readSvg(const std::string& v, Options& o) { return fileName(v, o.svgPath); }
 bool readExpect(const std::string& v, Options& o) { return fileName(v, o.expectPath); }
+bool readSaveDir(const std::string& v, Options& o) { return fileName(v, o.saveDir); }
 bool setQuiet(const std::string&, Options& o) { return o.quiet = true; }
 bool setCheck(const std::string&, Options& o) {
     o.mode = Options::Mode::Check;
@@ -96,23 +118,35 @@ constexpr const char* kFile = "needs a file name";
 
 // Every option, in the order help lists them.
 const OptionRow kOptions[] = {
-    {OptionRow::Section::Mode, "--check", "SCENE.json", "validate a scene: print its errors and warnings", "", setCheck},
+    {OptionRow::Section::Mode, "--check", "SCENE.json", "validate a scene: print its errors and warnings", "",
+     setCheck},
     {OptionRow::Section::Mode, "--list", nullptr, "list every registered action and component with its fields", "",
      setList},
     {OptionRow::Section::Mode, "-h,--help", nullptr, "this text", "", setHelp},
-    {OptionRow::Section::Run, "--frames", "N", "frames to run (default 300); a script step \"quit\" ends the run earlier",
+    {OptionRow::Section::Run, "--frames", "N",
+     "frames to run (default 300); a script step \"quit\" ends the run earlier",
      "wants a whole number of frames, 0 or more, not '%v'", readFrames},
     {OptionRow::Section::Run, "--dt", "SECONDS",
      "frame time in unscaled seconds (default 1/60, fixed so runs repeat exactly)", kSeconds, readDt},
-    {OptionRow::Section::Run, "--fixed-dt", "SECONDS", "fixed physics step, overriding the scene's settings.fixedDeltaTime",
-     kSeconds, readFixedDt},
-    {OptionRow::Section::Run, "--seed", "N", "seed of the runtime's random source, overriding the scene's settings.seed",
+    {OptionRow::Section::Run, "--fixed-dt", "SECONDS",
+     "fixed physics step, overriding the scene's settings.fixedDeltaTime", kSeconds, readFixedDt},
+    {OptionRow::Section::Run, "--seed", "N",
+     "seed of the runtime's random source, overriding the scene's settings.seed",
      "wants a whole number from 0 to 4294967295, not '%v'", readSeed},
+    {OptionRow::Section::Run, "--platform", "PLATFORM",
+     "android or desktop: the device the scene runs on (default android, or the\nscene's settings.platform)",
+     "wants android or desktop, not '%v'", readPlatform},
+    {OptionRow::Section::Run, "--android-api", "N",
+     "the phone's Android API level (default 30, or the scene's settings.androidApiLevel)",
+     "wants a whole number from 1 to 99, not '%v'", readAndroidApi},
+    {OptionRow::Section::Run, "--display", "WxH",
+     "the display's native size in pixels (default 1080x2400, or the scene's\nsettings.display)",
+     "wants WIDTHxHEIGHT in pixels, each from 1 to 16384, not '%v'", readDisplay},
     {OptionRow::Section::Run, "-q,--quiet", nullptr,
      "print no trace on stdout (diagnostics and differences still go to stderr)", "", setQuiet},
     {OptionRow::Section::Run, "--trace", "FILE.jsonl",
-     "write the trace as one JSON object per line: state changes, events, delayed\nevents, log lines, scene loads", kFile,
-     readTrace},
+     "write the trace as one JSON object per line: state changes, events, delayed\nevents, log lines, scene loads",
+     kFile, readTrace},
     {OptionRow::Section::Run, "--report", "FILE.json",
      "write the final state: objects (path, active flags, world position, rotation\nas quaternion and Euler angles, "
      "components and their fields), machines\n(active state, variables), the whole log and counts",
@@ -128,6 +162,9 @@ const OptionRow kOptions[] = {
      "compare the final report with a stored one; print the differences and exit 3\nwhen they differ (numbers may "
      "differ by 1e-4 relative)",
      kFile, readExpect},
+    {OptionRow::Section::Run, "--save-dir", "DIR",
+     "folder of the saved data (created if missing; default: a fresh temporary\nfolder, removed at exit, so runs repeat)",
+     "needs a folder name", readSaveDir},
 };
 
 // The long name of a row ("--quiet" of "-q,--quiet").

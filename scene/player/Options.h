@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "scene/SceneLoader.h"
+
 namespace player {
 
 struct Options {
@@ -17,8 +19,10 @@ struct Options {
     std::optional<double> fixedDt;       // overrides the scene's settings
     std::optional<std::uint32_t> seed;   // overrides the scene's settings
     std::optional<long> logCapacity;     // log entries kept for the report; 0 keeps every one
+    scene::DeviceSettings device;        // --platform, --android-api, --display; override the scene's settings
     bool quiet = false;
     std::string tracePath, reportPath, svgPath, expectPath;
+    std::string saveDir;  // empty: a fresh temporary folder, removed at exit
 };
 
 struct ParseResult {

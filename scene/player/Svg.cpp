@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/scripts/HealthBar.h"
+#include "game/scripts/HealthBarSprite.h"
+
 namespace player {
 
 void PathRecorder::sample(const engine::World& world) {
@@ -59,42 +62,88 @@ std::string num(float v) {
 }
 }  // namespace
 
-std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<engine::DebugShape>& shapes,
-                      const std::string& title) {
+ScreenInset screenInset(engine::World& world) {
+    ScreenInset inset;
+    inset.width = world.screen().width();
+    inset.height = world.screen().height();
+    for (engine::Component* c : world.components()) {
+        if (c->destroyRequested()) continue;
+        if (auto* bar = dynamic_cast<game::HealthBar*>(c); bar && bar->image)
+            inset.swatches.push_back({c->gameObject().path(), bar->image->color});
+        else if (auto* sbar = dynamic_cast<game::HealthBarSprite*>(c); sbar && sbar->sprite)
+            inset.swatches.push_back({c->gameObject().path(), sbar->sprite->color});
+    }
+    const auto labels = engine::gui(world).labelsOfFrame(world.time().frameCount() - 1);
+    inset.labels.assign(labels.begin(), labels.end());
+    return inset;
+}
+
+namespace {
+std::string renderInset(const ScreenInset& in, float x0, float y0, float w, float h) {
+    const float scale = w / static_cast<float>(std::max(1, in.width));
+    std::string out = "<g font-family=\"sans-serif\">\n";
+    out += "<rect x=\"" + num(x0) + "\" y=\"" + num(y0) + "\" width=\"" + num(w) + "\" height=\"" + num(h) +
+           "\" fill=\"#2b2b2b\" stroke=\"#888\"/>\n";
+    out += "<text x=\"" + num(x0) + "\" y=\"" + num(y0 + h + 12) + "\" font-size=\"10\" fill=\"#444\">screen " +
+           std::to_string(in.width) + " x " + std::to_string(in.height) + "</text>\n";
+    float y = y0 + 8;
+    for (const ScreenInset::Swatch& s : in.swatches) {
+        out += "<rect x=\"" + num(x0 + 8) + "\" y=\"" + num(y) + "\" width=\"" + num(w - 16) +
+               "\" height=\"10\" fill=\"" + rgb(s.color) + "\" stroke=\"#ccc\" stroke-width=\"0.5\"/>\n";
+        out += "<text x=\"" + num(x0 + 8) + "\" y=\"" + num(y + 19) + "\" font-size=\"8\" fill=\"#ddd\">" +
+               escape(s.name) + " " + rgb(s.color) + "</text>\n";
+        y += 26;
+    }
+    for (const engine::GuiLabel& l : in.labels) {
+        const float lx = x0 + l.rect.x * scale, ly = y0 + l.rect.y * scale;
+        const float lw = l.rect.width * scale, lh = l.rect.height * scale;
+        const int a = static_cast<int>(l.style.alignment);
+        const int col = a % 3, row = a / 3;  // columns left, centre, right; rows upper, middle, lower
+        const float fs = std::max(7.0f, static_cast<float>(l.style.fontSize > 0 ? l.style.fontSize : 12) * scale);
+        const float tx = col == 0 ? lx : col == 1 ? lx + lw / 2 : lx + lw;
+        const float ty = row == 0 ? ly + fs : row == 1 ? ly + lh / 2 + fs / 3 : ly + lh;
+        const char* anchor = col == 0 ? "start" : col == 1 ? "middle" : "end";
+        out += "<rect x=\"" + num(lx) + "\" y=\"" + num(ly) + "\" width=\"" + num(lw) + "\" height=\"" + num(lh) +
+               "\" fill=\"none\" stroke=\"#666\" stroke-width=\"0.5\"/>\n";
+        out += "<text x=\"" + num(tx) + "\" y=\"" + num(ty) + "\" font-size=\"" + num(fs) + "\" text-anchor=\"" +
+               anchor + "\" fill=\"" + rgb(l.style.normal.textColor) + "\">" + escape(l.text) + "</text>\n";
+    }
+    out += "</g>\n";
+    return out;
+}
+}  // namespace
+
+namespace {
+
+struct Bounds {
     float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
-    auto grow = [&](float x, float z, float r = 0) {
+    void grow(float x, float z, float r = 0) {
         if (!std::isfinite(x) || !std::isfinite(z) || !std::isfinite(r)) return;
         minX = std::min(minX, x - r);
         maxX = std::max(maxX, x + r);
         minZ = std::min(minZ, z - r);
         maxZ = std::max(maxZ, z + r);
-    };
+    }
+};
+
+Bounds boundsOf(const std::vector<ObjectTrack>& tracks, const std::vector<engine::DebugShape>& shapes) {
+    Bounds b;
     for (const ObjectTrack& t : tracks)
-        for (const engine::Vec2& p : t.points) grow(p.x, p.y);
+        for (const engine::Vec2& p : t.points) b.grow(p.x, p.y);
     for (const engine::DebugShape& s : shapes) {
         if (s.kind == engine::DebugShape::Kind::Line) {
-            grow(s.a.x, s.a.z);
-            grow(s.b.x, s.b.z);
+            b.grow(s.a.x, s.a.z);
+            b.grow(s.b.x, s.b.z);
         } else {
-            grow(s.a.x, s.a.z, s.radius);
+            b.grow(s.a.x, s.a.z, s.radius);
         }
     }
-    if (minX > maxX) minX = -1, maxX = 1, minZ = -1, maxZ = 1;
-    // At least two units across, and a border of a tenth of the extent.
-    const float cx = (minX + maxX) / 2, cz = (minZ + maxZ) / 2;
-    const float extent = std::max({maxX - minX, maxZ - minZ, 2.0f}) * 1.1f;
-    const float halfW = std::max(maxX - minX, 2.0f) * 0.55f, halfH = std::max(maxZ - minZ, 2.0f) * 0.55f;
-    const float size = 760.0f;
-    View v{cx - halfW, cz + halfH, size / extent, 20.0f};
-    const float width = 2 * halfW * v.scale + 2 * v.margin, height = 2 * halfH * v.scale + 2 * v.margin + 20.0f;
+    if (b.minX > b.maxX) b = {-1, 1, -1, 1};
+    return b;
+}
 
-    std::string out;
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" + num(height) +
-           "\" viewBox=\"0 0 " + num(width) + " " + num(height) + "\" font-family=\"sans-serif\">\n";
-    out += "<rect width=\"100%\" height=\"100%\" fill=\"#d8d8d8\"/>\n";
-    out += "<text x=\"" + num(v.margin) + "\" y=\"" + num(height - 6) + "\" font-size=\"12\" fill=\"#444\">" +
-           escape(title) + " (seen from above: X right, Z up)</text>\n";
-    // World axes through the origin, when it is in view.
+// World axes through the origin, when it is in view.
+void drawAxes(const View& v, float cx, float cz, float halfW, float halfH, std::string& out) {
     out += "<g stroke=\"#ddd\" stroke-width=\"1\">\n";
     if (0 >= cx - halfW && 0 <= cx + halfW)
         out += "<line x1=\"" + num(v.x(0)) + "\" y1=\"" + num(v.y(cz + halfH)) + "\" x2=\"" + num(v.x(0)) +
@@ -103,7 +152,9 @@ std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<
         out += "<line x1=\"" + num(v.x(cx - halfW)) + "\" y1=\"" + num(v.y(0)) + "\" x2=\"" + num(v.x(cx + halfW)) +
                "\" y2=\"" + num(v.y(0)) + "\"/>\n";
     out += "</g>\n";
+}
 
+void drawShapes(const View& v, const std::vector<engine::DebugShape>& shapes, std::string& out) {
     out += "<g fill=\"none\" stroke-width=\"1\">\n";
     for (const engine::DebugShape& s : shapes) {
         if (s.kind == engine::DebugShape::Kind::Line) {
@@ -115,30 +166,65 @@ std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<
         }
     }
     out += "</g>\n";
+}
 
-    std::size_t colour = 0;
-    for (const ObjectTrack& t : tracks) {
-        if (t.points.empty()) continue;
-        const engine::Vec2 last = t.points.back();
-        if (t.points.size() == 1) {
-            out += "<g fill=\"#999\"><circle cx=\"" + num(v.x(last.x)) + "\" cy=\"" + num(v.y(last.y)) +
-                   "\" r=\"2\"/><text x=\"" + num(v.x(last.x) + 4) + "\" y=\"" + num(v.y(last.y) - 4) +
-                   "\" font-size=\"9\">" + escape(t.name) + "</text></g>\n";
-            continue;
-        }
-        const char* c = kPalette[colour++ % (sizeof kPalette / sizeof *kPalette)];
-        out += std::string("<g stroke=\"") + c + "\" fill=\"" + c + "\">\n<polyline fill=\"none\" stroke-width=\"1.5\" points=\"";
-        for (std::size_t i = 0; i < t.points.size(); ++i) {
-            if (i) out += ' ';
-            out += num(v.x(t.points[i].x)) + "," + num(v.y(t.points[i].y));
-        }
-        out += "\"/>\n";
-        const engine::Vec2 first = t.points.front();
-        out += "<circle cx=\"" + num(v.x(first.x)) + "\" cy=\"" + num(v.y(first.y)) + "\" r=\"2.5\" fill=\"white\"/>\n";
-        out += "<circle cx=\"" + num(v.x(last.x)) + "\" cy=\"" + num(v.y(last.y)) + "\" r=\"3\"/>\n";
-        out += "<text x=\"" + num(v.x(last.x) + 5) + "\" y=\"" + num(v.y(last.y) - 5) +
-               "\" font-size=\"11\" stroke=\"none\">" + escape(t.name) + "</text>\n</g>\n";
+// A track: a dot for an object that stayed, a path from a hollow start to a filled end otherwise.
+void drawTrack(const View& v, const ObjectTrack& t, std::size_t& colour, std::string& out) {
+    const engine::Vec2 last = t.points.back();
+    if (t.points.size() == 1) {
+        out += "<g fill=\"#999\"><circle cx=\"" + num(v.x(last.x)) + "\" cy=\"" + num(v.y(last.y)) +
+               "\" r=\"2\"/><text x=\"" + num(v.x(last.x) + 4) + "\" y=\"" + num(v.y(last.y) - 4) +
+               "\" font-size=\"9\">" + escape(t.name) + "</text></g>\n";
+        return;
     }
+    const char* c = kPalette[colour++ % (sizeof kPalette / sizeof *kPalette)];
+    out += std::string("<g stroke=\"") + c + "\" fill=\"" + c + "\">\n<polyline fill=\"none\" stroke-width=\"1.5\" points=\"";
+    for (std::size_t i = 0; i < t.points.size(); ++i) {
+        if (i) out += ' ';
+        out += num(v.x(t.points[i].x)) + "," + num(v.y(t.points[i].y));
+    }
+    out += "\"/>\n";
+    const engine::Vec2 first = t.points.front();
+    out += "<circle cx=\"" + num(v.x(first.x)) + "\" cy=\"" + num(v.y(first.y)) + "\" r=\"2.5\" fill=\"white\"/>\n";
+    out += "<circle cx=\"" + num(v.x(last.x)) + "\" cy=\"" + num(v.y(last.y)) + "\" r=\"3\"/>\n";
+    out += "<text x=\"" + num(v.x(last.x) + 5) + "\" y=\"" + num(v.y(last.y) - 5) +
+           "\" font-size=\"11\" stroke=\"none\">" + escape(t.name) + "</text>\n</g>\n";
+}
+
+}  // namespace
+
+std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<engine::DebugShape>& shapes,
+                      const std::string& title, const ScreenInset* inset) {
+    const Bounds b = boundsOf(tracks, shapes);
+    // At least two units across, and a border of a tenth of the extent.
+    const float cx = (b.minX + b.maxX) / 2, cz = (b.minZ + b.maxZ) / 2;
+    const float extent = std::max({b.maxX - b.minX, b.maxZ - b.minZ, 2.0f}) * 1.1f;
+    const float halfW = std::max(b.maxX - b.minX, 2.0f) * 0.55f, halfH = std::max(b.maxZ - b.minZ, 2.0f) * 0.55f;
+    const float size = 760.0f;
+    View v{cx - halfW, cz + halfH, size / extent, 20.0f};
+    const float mapWidth = 2 * halfW * v.scale + 2 * v.margin;
+    float width = mapWidth, height = 2 * halfH * v.scale + 2 * v.margin + 20.0f;
+    // The screen inset stands to the right of the view, as wide as a phone held upright.
+    const bool withInset = inset && !inset->empty() && inset->width > 0 && inset->height > 0;
+    const float insetW = 180.0f;
+    const float insetH = withInset ? insetW * static_cast<float>(inset->height) / static_cast<float>(inset->width) : 0;
+    if (withInset) {
+        width = mapWidth + insetW + v.margin;
+        height = std::max(height, insetH + 2 * v.margin + 20.0f);
+    }
+
+    std::string out;
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" + num(height) +
+           "\" viewBox=\"0 0 " + num(width) + " " + num(height) + "\" font-family=\"sans-serif\">\n";
+    out += "<rect width=\"100%\" height=\"100%\" fill=\"#d8d8d8\"/>\n";
+    out += "<text x=\"" + num(v.margin) + "\" y=\"" + num(height - 6) + "\" font-size=\"12\" fill=\"#444\">" +
+           escape(title) + " (seen from above: X right, Z up)</text>\n";
+    drawAxes(v, cx, cz, halfW, halfH, out);
+    drawShapes(v, shapes, out);
+    std::size_t colour = 0;
+    for (const ObjectTrack& t : tracks)
+        if (!t.points.empty()) drawTrack(v, t, colour, out);
+    if (withInset) out += renderInset(*inset, mapWidth, v.margin, insetW, insetH);
     out += "</svg>\n";
     return out;
 }

@@ -19,7 +19,7 @@ void MainThreadQueue::drain() {
     for (auto& fn : work) fn();
 }
 
-World::World() = default;
+World::World() { screen_.reportTo(stateReporters_); }
 
 World::~World() {
     tearingDown_ = true;

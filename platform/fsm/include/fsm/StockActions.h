@@ -110,6 +110,36 @@ private:
     engine::RoutineId routine_;
 };
 
+// Sets a plain field (bool, int, float or string) of one component on the target object, found by
+// the names its type describes; the value comes from the holder of the field's kind. The field is
+// looked up in enter; with everyFrame the value is written again every frame through what was
+// found.
+class SetProperty : public StateAction {
+public:
+    FSM_TYPE(SetProperty)
+
+    OwnerTarget gameObject;
+    StringVar component;  // registered component type, e.g. "HealthBar"
+    StringVar property;   // field name, e.g. "CurrentHealth"
+    FloatVar floatValue;
+    IntVar intValue;
+    BoolVar boolValue;
+    StringVar stringValue;
+    bool everyFrame = false;
+
+    void reset() override;
+    void describe(FieldVisitor& v) override;
+    void enter() override;
+    void update() override;
+    std::string errorCheck() override;
+
+private:
+    void write();
+    engine::Ref<engine::Component> target_;
+    FieldRef field_ = static_cast<bool*>(nullptr);
+    bool found_ = false;
+};
+
 // Waits `time` seconds (scaled, or real with realTime), then sends `finishEvent` (when set) and
 // finishes.
 class Wait : public StateAction {
