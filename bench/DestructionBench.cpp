@@ -47,7 +47,12 @@ void BM_DestroyAllInOneFrame(benchmark::State& state) {
     state.counters["ns_per_object"] = gMs[n] * 1e6 / n;
 }
 
-BENCHMARK(BM_DestroyAllInOneFrame)->Arg(10000)->Arg(20000)->Arg(40000)->UseManualTime()->Iterations(9)
+BENCHMARK(BM_DestroyAllInOneFrame)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->UseManualTime()
+    ->Iterations(9)
     ->Unit(benchmark::kMillisecond);
 
 void summary() {

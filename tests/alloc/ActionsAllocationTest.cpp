@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "alloc/AllocationCounter.h"
 #include "engine/Camera.h"
 #include "engine/Physics.h"
 #include "engine/Renderer.h"
@@ -34,7 +35,6 @@
 #include "game/actions/Transform/TranslateAdvanced.h"
 #include "game/actions/Vector2/Vector2SmoothDamp.h"
 #include "game/actions/Vector3/Vector3AddAdvanced.h"
-#include "alloc/AllocationCounter.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -247,7 +247,7 @@ TEST(Allocation, RunningActionsOfEveryCategoryAllocateNothingPerFrame) {
             // Values change between frames, as a game's would.
             *w.find("Timers", "elapsed")->storage<float>() = 61.5f + static_cast<float>(i);
             *w.find("Logic", "health")->storage<float>() = 200.0f + static_cast<float>(i);  // above every band
-            w.controller->move(Vec3(0, -0.05f, 0));  // stays on the ground
+            w.controller->move(Vec3(0, -0.05f, 0));                                         // stays on the ground
             w.f.frame();
         }
         EXPECT_EQ(counter.count(), 0);

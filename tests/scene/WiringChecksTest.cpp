@@ -28,8 +28,10 @@ std::string sceneWith(const std::string& action, const std::string& vars = "", c
   {"name": "Target", "machines": [
      {"name": "First", "variables": [{"name": "flag", "type": "bool"}], "states": [{"name": "S"}]},
      {"name": "Second", "variables": [{"name": "flag", "type": "bool"}], "states": [{"name": "S"}]}]},
-  {"name": "Searcher", "machines": [)" + machinesBefore + R"(
-     {"name": "Brain", "variables": [)" + vars + R"(], "states": [{"name": "Look", "actions": [)" + action + R"(]}]}]}
+  {"name": "Searcher", "machines": [)" +
+           machinesBefore + R"(
+     {"name": "Brain", "variables": [)" +
+           vars + R"(], "states": [{"name": "Look", "actions": [)" + action + R"(]}]}]}
 ]})";
 }
 
@@ -45,7 +47,8 @@ struct Case {
 TEST(WiringChecks, EachGivesItsOneDiagnostic) {
     const std::string floats = R"({"name": "hits", "type": "array", "elementType": "float"})";
     const std::string objects = R"({"name": "hits", "type": "array", "elementType": "object"})";
-    const std::string overlap = R"({"type": "GetOverlapSphere", "fields": {"array": {"var": "hits"}, "onFoundGameObject": ""}})";
+    const std::string overlap =
+        R"({"type": "GetOverlapSphere", "fields": {"array": {"var": "hits"}, "onFoundGameObject": ""}})";
     const std::string setter = R"({"type": "SetFsmBoolWithDelay", "fields": {"gameObject": {"object": "Target"},
         "variableName": "flag", "setValue": true, "delay": 1)";
     const std::vector<Case> cases = {
@@ -59,8 +62,9 @@ TEST(WiringChecks, EachGivesItsOneDiagnostic) {
         {"empty machine name written out", sceneWith(setter + R"(, "fsmName": ""}})"), "warning",
          "field 'fsmName' of SetFsmBoolWithDelay in state 'Look' of machine 'Searcher/Brain' is empty"},
         {"a named machine", sceneWith(setter + R"(, "fsmName": "Second"}})"), "", ""},
-        {"the owner with one machine", sceneWith(R"({"type": "SetFsmBoolWithDelay", "fields": {"variableName": "flag", "setValue": true}})",
-                                                 R"({"name": "flag", "type": "bool"})"),
+        {"the owner with one machine",
+         sceneWith(R"({"type": "SetFsmBoolWithDelay", "fields": {"variableName": "flag", "setValue": true}})",
+                   R"({"name": "flag", "type": "bool"})"),
          "", ""},
         {"the owner with two machines: the warning names them",
          sceneWith(R"({"type": "AddToFsmIntIfBool", "fields": {"variableName": "n", "add": 1}})", "",
@@ -70,22 +74,28 @@ TEST(WiringChecks, EachGivesItsOneDiagnostic) {
          "first machine of object 'Searcher', 'Other'"},
         {"LayerIgnore set in the scene",
          sceneWith(R"({"type": "FindClosest2", "fields": {"withTag": "Enemy", "LayerIgnore": 3}})"), "warning",
-         "field 'LayerIgnore' of FindClosest2 in state 'Look' of machine 'Searcher/Brain' is set by the action when its "
+         "field 'LayerIgnore' of FindClosest2 in state 'Look' of machine 'Searcher/Brain' is set by the action when "
+         "its "
          "machine initialises; the value given here has no effect"},
         {"layerMask written as a bit mask",
-         sceneWith(R"({"type": "GetOverlapSphere", "fields": {"array": {"var": "hits"}, "layerMask": 256, "onFoundGameObject": ""}})",
-                   objects),
+         sceneWith(
+             R"({"type": "GetOverlapSphere", "fields": {"array": {"var": "hits"}, "layerMask": 256, "onFoundGameObject": ""}})",
+             objects),
          "warning",
-         "field 'layerMask' of GetOverlapSphere in state 'Look' of machine 'Searcher/Brain' holds a layer index (0..31), "
+         "field 'layerMask' of GetOverlapSphere in state 'Look' of machine 'Searcher/Brain' holds a layer index "
+         "(0..31), "
          "not a bit mask; 256 is no layer, so the search finds nothing"},
         {"layerMask 31 is a layer",
-         sceneWith(R"({"type": "GetOverlapSphere", "fields": {"array": {"var": "hits"}, "layerMask": 31, "onFoundGameObject": ""}})",
-                   objects),
+         sceneWith(
+             R"({"type": "GetOverlapSphere", "fields": {"array": {"var": "hits"}, "layerMask": 31, "onFoundGameObject": ""}})",
+             objects),
          "", ""},
         {"layerMask -1",
-         sceneWith(R"({"type": "GetOverlapSphere", "fields": {"array": {"var": "hits"}, "layerMask": -1, "onFoundGameObject": ""}})",
-                   objects),
-         "warning", "field 'layerMask' of GetOverlapSphere in state 'Look' of machine 'Searcher/Brain' holds a layer index"},
+         sceneWith(
+             R"({"type": "GetOverlapSphere", "fields": {"array": {"var": "hits"}, "layerMask": -1, "onFoundGameObject": ""}})",
+             objects),
+         "warning",
+         "field 'layerMask' of GetOverlapSphere in state 'Look' of machine 'Searcher/Brain' holds a layer index"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -40,8 +40,10 @@ TEST(Camera, WorldToScreenOnANonSquareScreenWithARotatedCamera) {
         {"bottom edge", eye + forward * d - up * halfUp, Vec3(400, 0, d)},
         {"right edge is twice as far out as the top", eye + forward * d + right * halfRight, Vec3(800, 200, d)},
         {"left edge", eye + forward * d - right * halfRight, Vec3(0, 200, d)},
-        {"half way to the top-right corner", eye + forward * d + right * (halfRight / 2) + up * (halfUp / 2), Vec3(600, 300, d)},
-        {"twice as deep, the same offsets: half way to the edge", eye + forward * (2 * d) + right * halfRight, Vec3(600, 200, 2 * d)},
+        {"half way to the top-right corner", eye + forward * d + right * (halfRight / 2) + up * (halfUp / 2),
+         Vec3(600, 300, d)},
+        {"twice as deep, the same offsets: half way to the edge", eye + forward * (2 * d) + right * halfRight,
+         Vec3(600, 200, 2 * d)},
         {"behind the camera: negative depth", eye - forward * d, Vec3(400, 200, -d)},
     };
     for (const Case& c : cases) {

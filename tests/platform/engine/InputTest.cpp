@@ -19,10 +19,14 @@ TEST(AxisBinding, FollowsItsAxisAndRebindsOnlyWhenTheNameChanges) {
     };
     const std::vector<Case> cases = {
         {"an axis nobody set reads 0, then what is set later",
-         {{"", 0, "Horizontal", 0.0f}, {"Horizontal", 0.5f, "Horizontal", 0.5f}, {"Horizontal", -1, "Horizontal", -1.0f}}},
+         {{"", 0, "Horizontal", 0.0f},
+          {"Horizontal", 0.5f, "Horizontal", 0.5f},
+          {"Horizontal", -1, "Horizontal", -1.0f}}},
         {"a new name binds the other axis",
-         {{"Horizontal", 0.25f, "Horizontal", 0.25f}, {"Vertical", 0.75f, "Vertical", 0.75f},
-          {"Horizontal", 0.1f, "Vertical", 0.75f}, {"", 0, "Horizontal", 0.1f}}},
+         {{"Horizontal", 0.25f, "Horizontal", 0.25f},
+          {"Vertical", 0.75f, "Vertical", 0.75f},
+          {"Horizontal", 0.1f, "Vertical", 0.75f},
+          {"", 0, "Horizontal", 0.1f}}},
         {"axes added after binding leave the bound one in place",
          {{"A", 1, "A", 1.0f}, {"B", 2, "A", 1.0f}, {"C", 3, "A", 1.0f}, {"A", 4, "A", 4.0f}}},
     };

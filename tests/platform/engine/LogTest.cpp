@@ -40,7 +40,7 @@ TEST(Log, KeepsTheMostRecentEntriesAndCountsEveryOne) {
         EXPECT_EQ(log.entries().back().text, "boom");
         EXPECT_EQ(log.count(engine::LogLevel::Info), 30);
         EXPECT_EQ(log.count(engine::LogLevel::Error), 10);
-        ASSERT_EQ(log.textCounts().size(), 31u);  // 30 ticks and "boom"
+        ASSERT_EQ(log.textCounts().size(), 31u);                 // 30 ticks and "boom"
         const engine::LogTextCount& boom = log.textCounts()[3];  // after tick 0, 1, 2
         EXPECT_EQ(boom.text, "boom");
         EXPECT_EQ(boom.level, engine::LogLevel::Error);
@@ -62,7 +62,7 @@ TEST(Log, OneTextAtTwoLevelsCountsTwiceAndDistinctTextsAreBounded) {
     for (std::size_t i = 0; i < engine::Log::kMaxDistinctTexts + 5; ++i) log.info("text " + std::to_string(i));
     EXPECT_EQ(log.textCounts().size(), engine::Log::kMaxDistinctTexts);
     EXPECT_EQ(log.uncountedEntries(), 7);  // 2 + 5 texts came after the table was full
-    log.info("same");  // not counted: no such (level, text) in the table
+    log.info("same");                      // not counted: no such (level, text) in the table
     EXPECT_EQ(log.uncountedEntries(), 8);
     log.warning("same");
     EXPECT_EQ(log.textCounts()[0].count, 3);
