@@ -117,14 +117,14 @@ private:
     void registerObject(SceneObject* o);
     void registerComponent(Component* c);
     void completeDestruction();
-    void destroyNow(SceneObject* o);
+    void collectDoomed(SceneObject* o, std::vector<SceneObject*>& out);
+    void retire(Component* c);
     void wake(Component* c);
     void retag(SceneObject* o, const std::string& oldTag);
     template <class Fn>
     void forEachActiveComponent(const std::vector<Component*>& list, Fn&& fn);
     void setPhases(Component* c, std::uint8_t phases);
     void syncPhaseList(int i);
-    void unregisterComponent(Component* c);
     void startNewComponents();
 
     std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, in creation order
