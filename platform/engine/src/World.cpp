@@ -37,6 +37,7 @@ World::~World() {
     // Objects go before services: component destructors may still reach a service.
     componentOrder_.clear();
     objectOrder_.clear();
+    storedOrder_.clear();
     owned_.clear();
     services_.clear();
 }
@@ -49,6 +50,84 @@ SceneObject* World::createObject(std::string name, SceneObject* parent) {
     tagIndex_[o->tag_].push_back(o);  // the newest object: creation order holds
     if (parent) o->setParent(parent, false);
     return o;
+}
+
+SceneObject* World::createStoredObject(std::string name, SceneObject* parent) {
+    owned_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    SceneObject* o = owned_.back().get();
+    o->serial_ = nextSerial_++;
+    o->stored_ = true;
+    storedOrder_.push_back(o);
+    if (parent && parent->stored_) o->setParent(parent, false);
+    return o;
+}
+
+Object* CopyMap::copyOf(const Object* original) const {
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), original,
+                               [](const auto& p, const Object* o) { return std::less<const Object*>()(p.first, o); });
+    return it != pairs_.end() && it->first == original ? it->second : nullptr;
+}
+
+void CopyMap::sort() {
+    std::sort(pairs_.begin(), pairs_.end(),
+              [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
+}
+
+SceneObject* World::instantiate(const SceneObject* original, SceneObject* parent) {
+    if (!original || original->destroyRequested()) return nullptr;
+    if (parent && (parent->stored_ || parent->destroyRequested())) parent = nullptr;
+    CopyMap map;
+    std::vector<std::pair<const Component*, Component*>> comps;
+    std::vector<std::pair<const SceneObject*, SceneObject*>> objects;
+
+    // Objects first, the root held inactive so that nothing wakes before it is configured.
+    struct Frame {
+        const SceneObject* from;
+        SceneObject* parent;
+    };
+    std::vector<Frame> stack{{original, parent}};
+    SceneObject* root = nullptr;
+    while (!stack.empty()) {
+        const Frame f = stack.back();
+        stack.pop_back();
+        SceneObject* o = createObject(f.from->name());
+        if (!root) {
+            root = o;
+            o->activeSelf_ = false;
+        } else {
+            o->activeSelf_ = f.from->activeSelf_;
+        }
+        o->setTag(f.from->tag_);
+        o->layer_ = f.from->layer_;
+        if (f.parent) o->setParent(f.parent, false);
+        o->transform_.setLocalPosition(f.from->transform_.localPosition());
+        o->transform_.setLocalRotation(f.from->transform_.localRotation());
+        o->transform_.setLocalScale(f.from->transform_.localScale());
+        map.add(f.from, o);
+        objects.emplace_back(f.from, o);
+        for (auto it = f.from->children_.rbegin(); it != f.from->children_.rend(); ++it)
+            if (!(*it)->destroyRequested()) stack.push_back({*it, o});
+    }
+    // Components in each object's order; configured once every copy exists, so references
+    // between them can be remapped.
+    for (const auto& [from, to] : objects) {
+        for (const auto& c : from->components_) {
+            if (c->destroyRequested()) continue;
+            Component* copy = copier_ ? copier_->create(*c, *to) : nullptr;
+            if (!copy) {
+                log_.warning(std::string("instantiate \"") + original->path() + "\": component " + c->typeName() +
+                             " on \"" + from->path() + "\" cannot be copied; left out");
+                continue;
+            }
+            copy->enabled_ = c->enabled_;
+            map.add(c.get(), copy);
+            comps.emplace_back(c.get(), copy);
+        }
+    }
+    map.sort();
+    for (const auto& [from, to] : comps) copier_->configure(*from, *to, map);
+    if (original->activeSelf_) root->setActive(true);
+    return root;
 }
 
 void World::registerComponent(Component* c) {
@@ -89,6 +168,7 @@ void World::unregisterComponent(Component* c) {
 const std::vector<SceneObject*>& World::objectsWithTag(const std::string& tag) { return tagIndex_[tag]; }
 
 void World::retag(SceneObject* o, const std::string& oldTag) {
+    if (o->stored_) return;  // searches by tag look at the scene only
     if (auto it = tagIndex_.find(oldTag); it != tagIndex_.end()) {
         // From the back: a new object is tagged right after creation, when it is the last one.
         auto& old = it->second;
@@ -165,6 +245,9 @@ SceneObject* World::find(std::string_view path) const {
 void World::loadScene(const std::function<void(World&)>& build) {
     for (SceneObject* root : rootObjects())
         if (!root->surviveSceneLoad_) destroy(root);
+    // Stored templates belong to the scene file that made them.
+    for (SceneObject* o : storedOrder_)
+        if (!o->parent_) destroy(o);
     completeDestruction();
     beginLoad();
     build(*this);
@@ -186,7 +269,8 @@ void World::destroyNow(SceneObject* o) {
     if (o->parent_) std::erase(o->parent_->children_, o);
     o->parent_ = nullptr;
     o->children_.clear();
-    std::erase(objectOrder_, o);
+    if (o->stored_) std::erase(storedOrder_, o);
+    else std::erase(objectOrder_, o);
     if (auto tagged = tagIndex_.find(o->tag_); tagged != tagIndex_.end()) std::erase(tagged->second, o);
     auto it = std::find_if(owned_.begin(), owned_.end(), [o](const auto& p) { return p.get() == o; });
     if (it != owned_.end()) owned_.erase(it);
@@ -199,7 +283,8 @@ void World::completeDestruction() {
         for (Object* obj : batch) {
             // A component whose object is also going is handled with the object.
             if (auto* so = dynamic_cast<SceneObject*>(obj)) {
-                if (std::find(objectOrder_.begin(), objectOrder_.end(), so) != objectOrder_.end()) destroyNow(so);
+                const auto& order = so->stored_ ? storedOrder_ : objectOrder_;
+                if (std::find(order.begin(), order.end(), so) != order.end()) destroyNow(so);
             } else if (auto* c = dynamic_cast<Component*>(obj)) {
                 if (!c->registered_) continue;
                 unregisterComponent(c);
