@@ -124,6 +124,11 @@ SceneObject* World::instantiate(const SceneObject* original, SceneObject* parent
             comps.emplace_back(c.get(), copy);
         }
     }
+    if (!parent) {
+        // A root copy stands where the original stands in the world.
+        root->transform_.setPosition(original->transform_.position());
+        root->transform_.setRotation(original->transform_.rotation());
+    }
     map.sort();
     for (const auto& [from, to] : comps) copier_->configure(*from, *to, map);
     if (original->activeSelf_) root->setActive(true);

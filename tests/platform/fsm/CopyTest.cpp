@@ -262,6 +262,35 @@ TEST(Copy, TemplateKinds) {
     }
 }
 
+TEST(Copy, PlacementOfTheCopy) {
+    struct Case {
+        const char* what;
+        bool underParent;
+        engine::Vec3 expectWorld;
+    };
+    // The template sits at local (0, 0, 2) under a holder at (10, 0, 0) turned 90 degrees about y.
+    const std::vector<Case> cases = {
+        {"as a root: where the original stands in the world", false, {12, 0, 0}},
+        {"under a parent: the original's local pose below it", true, {0, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MachineFixture f;
+        engine::SceneObject* holder = f.object("Holder");
+        holder->transform().setPosition({10, 0, 0});
+        holder->transform().setEulerAngles({0, 90, 0});
+        engine::SceneObject* tpl = f.object("Shell", holder);
+        tpl->transform().setLocalPosition({0, 0, 2});
+        engine::SceneObject* parent = f.object("Parent");
+        f.begin();
+        engine::SceneObject* copy = f.world.instantiate(tpl, c.underParent ? parent : nullptr);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NEAR(glm::distance(copy->transform().position(), c.expectWorld), 0.0f, 1e-4f);
+        const engine::Quat expectRot = c.underParent ? engine::identityQuat() : holder->transform().rotation();
+        EXPECT_NEAR(std::abs(glm::dot(copy->transform().rotation(), expectRot)), 1.0f, 1e-5f);
+    }
+}
+
 TEST(Copy, StoredTemplatesGoWithTheSceneThatMadeThem) {
     MachineFixture f;
     f.begin();

@@ -99,7 +99,8 @@ public:
     // Copies an object with its whole subtree: names, tags, layers, own active flags, local
     // transforms, and every component with its configuration (through the component copier for
     // types of the layers above). References inside the subtree point to the copies, others stay.
-    // The copy is placed under `parent` (a root when null) at the original's local pose; its
+    // The copy is placed under `parent` at the original's local pose, or as a root at the
+    // original's world position and rotation (with its local scale); its
     // components wake once everything is copied (when it is active). Components of a type that
     // cannot be copied are left out with a warning. A missing or destroyed original gives nullptr.
     SceneObject* instantiate(const SceneObject* original, SceneObject* parent = nullptr);
