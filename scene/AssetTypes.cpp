@@ -68,6 +68,9 @@ const std::vector<AssetType>& assetTypes() {
         {"Asset", {}, &readPlain},
         {"Sprite", {}, &readSprite},
         {"AnimationCurve", {"keys"}, &readAnimationCurve},
+        {kTemplateAssetType,
+         {"tag", "layer", "active", "position", "rotation", "scale", "components", "machines", "children"},
+         nullptr},
     };
     return types;
 }
