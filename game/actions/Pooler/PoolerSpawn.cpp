@@ -57,6 +57,10 @@ void PoolerSpawn::enter() {
             w.effects().note(cachedPool_->traceSource(), text);
         }
     }
+    if (!o && w.effects().listened()) {
+        if (cachedPool_) w.effects().note(cachedPool_->traceSource(), "spawn: no free object");
+        else w.effects().note("pool " + CurrentPool, "spawn: no such pool");
+    }
     storeObject.setValue(fsm::ObjectRef(o));
     finish();
 }
