@@ -1,5 +1,6 @@
 // Stored templates: object trees kept with a scene file's assets, built outside the scene, named by
-// paths like root objects, and gone with the scene that made them.
+// paths like root objects, and gone with the scene that made them; the pool actions' fields as
+// scene files set them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -119,6 +120,13 @@ TEST(StoredTemplate, Diagnostics) {
          R"([ { "name": "U", "machines": [ { "variables": [ { "name": "o", "type": "object", "value": "T/Tip" } ],
                                             "states": [ { "name": "S", "actions": [] } ] } ] } ])",
          true, "value of object variable 'o': no object at path 'T/Tip'", "/objects/0/machines/0/variables/0/value"},
+        {"a spawn storing into something that is not a variable", "[]",
+         R"([ { "name": "U", "machines": [ { "states": [ { "name": "S", "actions": [ { "type": "PoolerSpawn",
+                 "fields": { "NameOfThePool": "P", "storeObject": "U" } } ] } ] } ] } ])",
+         true,
+         "field 'storeObject' of PoolerSpawn in state 'S' of machine 'U/FSM' must name a variable; expected { \"var\": "
+         "\"name\" }, got a string",
+         "/objects/0/machines/0/states/0/actions/0/fields/storeObject"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
