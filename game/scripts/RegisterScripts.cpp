@@ -2,6 +2,7 @@
 #include "game/scripts/PoolerPoolManager.h"
 #include "game/scripts/Projectile.h"
 #include "game/scripts/QuadraticCurve.h"
+#include "game/scripts/SaveFile.h"
 #include "game/scripts/SpringPlatform.h"
 #include "game/scripts/WheelSpinner.h"
 
@@ -11,6 +12,7 @@ void registerScriptTypes(fsm::TypeRegistry& r) {
     r.component<PoolerPoolManager>();
     r.component<Projectile>();
     r.component<QuadraticCurve>();
+    r.component<SaveFile>();
     r.component<SpringPlatform>();
     r.component<WheelSpinner>();
 }
