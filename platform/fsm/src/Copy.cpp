@@ -41,6 +41,11 @@ void copyHolder(const OwnerTarget& from, OwnerTarget& to, const engine::CopyMap&
     copyHolder(from.gameObject, to.gameObject, map);
 }
 
+template <class T>
+concept PlainValue = std::is_same_v<T, bool> || std::is_same_v<T, std::int32_t> || std::is_same_v<T, float> ||
+                     std::is_same_v<T, std::string> || std::is_same_v<T, engine::Vec2> ||
+                     std::is_same_v<T, engine::Vec3> || std::is_same_v<T, engine::Color>;
+
 // Gathers the destination's fields; the source's are then visited in the same order.
 class FieldList : public FieldVisitor {
 public:
@@ -64,11 +69,24 @@ public:
     }
 
 private:
+    // One overload per field kind and no catch-all, so a new kind does not compile until it is
+    // copied here too.
     template <class T>
+        requires PlainValue<T>
     void copyOne(T* from, T* to) {
-        if constexpr (std::is_same_v<T, engine::Ref<engine::SceneObject>>) *to = map_.remap(*from);
-        else if constexpr (requires { copyHolder(*from, *to, map_); }) copyHolder(*from, *to, map_);
-        else *to = *from;  // plain values, events
+        *to = *from;
+    }
+    template <class T, VarKind K>
+    void copyOne(Var<T, K>* from, Var<T, K>* to) {
+        copyHolder(*from, *to, map_);
+    }
+    void copyOne(EnumVar* from, EnumVar* to) { copyHolder(*from, *to, map_); }
+    void copyOne(ArrayVar* from, ArrayVar* to) { copyHolder(*from, *to, map_); }
+    void copyOne(AnyVar* from, AnyVar* to) { copyHolder(*from, *to, map_); }
+    void copyOne(OwnerTarget* from, OwnerTarget* to) { copyHolder(*from, *to, map_); }
+    void copyOne(EventRef* from, EventRef* to) { *to = *from; }  // events are the world's, shared
+    void copyOne(engine::Ref<engine::SceneObject>* from, engine::Ref<engine::SceneObject>* to) {
+        *to = map_.remap(*from);
     }
     template <class T>
     void copyOne(std::vector<T>* from, std::vector<T>* to) {
