@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "engine/World.h"
-#include "fsm/StockActions.h"
 #include "fsm/State.h"
 #include "fsm/StateMachine.h"
 #include "fsm/StatecraftFSM.h"
+#include "fsm/StockActions.h"
 #include "game/GameTypes.h"
 #include "game/actions/Pooler/PoolerDestroyStored.h"
 #include "game/actions/Pooler/PoolerPool.h"

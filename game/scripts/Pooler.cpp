@@ -47,9 +47,7 @@ void FreeSlotIndex::clear(std::size_t slot) {
     }
 }
 
-bool FreeSlotIndex::test(std::size_t slot) const {
-    return slot < size_ && (levels_[0][slot / 64] >> (slot % 64) & 1u);
-}
+bool FreeSlotIndex::test(std::size_t slot) const { return slot < size_ && (levels_[0][slot / 64] >> (slot % 64) & 1u); }
 
 std::size_t FreeSlotIndex::first() const {
     if (levels_.empty() || levels_.back()[0] == 0) return npos;

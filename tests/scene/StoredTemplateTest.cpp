@@ -94,8 +94,7 @@ TEST(StoredTemplate, BuiltOutsideTheSceneAndCopiedByAPool) {
     pool->thePool()[0]->setActive(true);
     pool->thePool()[1]->setActive(true);
     EXPECT_EQ(game::PoolerPool::GetPooledObject(world, "Shells"), nullptr);
-    EXPECT_EQ(world.log().entries().back().text,
-              "Pool \"Shells\" cannot grow: its template object has been destroyed");
+    EXPECT_EQ(world.log().entries().back().text, "Pool \"Shells\" cannot grow: its template object has been destroyed");
 }
 
 TEST(StoredTemplate, Diagnostics) {
@@ -108,8 +107,9 @@ TEST(StoredTemplate, Diagnostics) {
         const char* path;
     };
     const std::vector<Case> cases = {
-        {"a member objects have but templates do not", R"([ { "name": "T", "type": "Template", "surviveSceneLoad": true } ])",
-         "[]", true, "unknown member 'surviveSceneLoad' of a Template asset", "/assets/0/surviveSceneLoad"},
+        {"a member objects have but templates do not",
+         R"([ { "name": "T", "type": "Template", "surviveSceneLoad": true } ])", "[]", true,
+         "unknown member 'surviveSceneLoad' of a Template asset", "/assets/0/surviveSceneLoad"},
         {"a name another asset has", R"([ { "name": "T", "type": "Sprite" }, { "name": "T", "type": "Template" } ])",
          "[]", true, "a second asset named 'T'; expected asset names to be unique", "/assets/1/name"},
         {"a name with a slash", R"([ { "name": "A/B", "type": "Template" } ])", "[]", true,

@@ -43,8 +43,8 @@ void copyHolder(const OwnerTarget& from, OwnerTarget& to, const engine::CopyMap&
 
 template <class T>
 concept PlainValue = std::is_same_v<T, bool> || std::is_same_v<T, std::int32_t> || std::is_same_v<T, float> ||
-                     std::is_same_v<T, std::string> || std::is_same_v<T, engine::Vec2> ||
-                     std::is_same_v<T, engine::Vec3> || std::is_same_v<T, engine::Color>;
+    std::is_same_v<T, std::string> || std::is_same_v<T, engine::Vec2> || std::is_same_v<T, engine::Vec3> ||
+    std::is_same_v<T, engine::Color>;
 
 // Gathers the destination's fields; the source's are then visited in the same order.
 class FieldList : public FieldVisitor {
@@ -72,10 +72,8 @@ private:
     // One overload per field kind and no catch-all, so a new kind does not compile until it is
     // copied here too.
     template <class T>
-        requires PlainValue<T>
-    void copyOne(T* from, T* to) {
-        *to = *from;
-    }
+    requires PlainValue<T>
+    void copyOne(T* from, T* to) { *to = *from; }
     template <class T, VarKind K>
     void copyOne(Var<T, K>* from, Var<T, K>* to) {
         copyHolder(*from, *to, map_);

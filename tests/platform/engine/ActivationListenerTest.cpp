@@ -38,21 +38,40 @@ TEST(ActivationListener, HearsEveryChangeOfActiveInHierarchy) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"own flag off, then on", [](Tree& t) { t.child->setActive(false); t.child->setActive(true); },
+        {"own flag off, then on",
+         [](Tree& t) {
+             t.child->setActive(false);
+             t.child->setActive(true);
+         },
          {"C-1", "L-2", "C+1", "L+2"}},
         {"an ancestor's flag", [](Tree& t) { t.root->setActive(false); }, {"C-1", "L-2"}},
         {"a flag already set changes nothing", [](Tree& t) { t.child->setActive(true); }, {}},
-        {"an inactive descendant does not change", [](Tree& t) { t.leaf->setActive(false); t.root->setActive(false); },
+        {"an inactive descendant does not change",
+         [](Tree& t) {
+             t.leaf->setActive(false);
+             t.root->setActive(false);
+         },
          {"L-2", "C-1"}},
-        {"own flag while the parent is inactive", [](Tree& t) { t.root->setActive(false); t.child->setActive(false);
-                                                               t.child->setActive(true); },
+        {"own flag while the parent is inactive",
+         [](Tree& t) {
+             t.root->setActive(false);
+             t.child->setActive(false);
+             t.child->setActive(true);
+         },
          {"C-1", "L-2"}},
-        {"moved under an inactive parent and back", [](Tree& t) { t.other->setActive(false);
-                                                                 t.child->setParent(t.other);
-                                                                 t.child->setParent(t.root); },
+        {"moved under an inactive parent and back",
+         [](Tree& t) {
+             t.other->setActive(false);
+             t.child->setParent(t.other);
+             t.child->setParent(t.root);
+         },
          {"C-1", "L-2", "C+1", "L+2"}},
         {"moved between active parents", [](Tree& t) { t.child->setParent(t.other); }, {}},
-        {"removed listener", [](Tree& t) { t.child->setActivationListener(nullptr); t.root->setActive(false); },
+        {"removed listener",
+         [](Tree& t) {
+             t.child->setActivationListener(nullptr);
+             t.root->setActive(false);
+         },
          {"L-2"}},
     };
     for (const Case& c : cases) {

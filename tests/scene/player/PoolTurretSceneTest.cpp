@@ -22,8 +22,8 @@ std::vector<std::string> poolLines(const std::string& trace) {
 }
 
 TEST(PoolTurretScene, TraceNamesEachSpawnAndReturn) {
-    const auto parsed = player::parseArguments(
-        {std::string(PROJECT_SOURCE_DIR) + "/scenes/pool_turret.json", "--frames", "160"});
+    const auto parsed =
+        player::parseArguments({std::string(PROJECT_SOURCE_DIR) + "/scenes/pool_turret.json", "--frames", "160"});
     ASSERT_EQ(parsed.error, "");
     std::ostringstream out, err;
     ASSERT_EQ(player::runPlayer(parsed.options, {out, err, false}), player::kRan) << err.str();

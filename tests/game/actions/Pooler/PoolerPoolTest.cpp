@@ -16,7 +16,9 @@ using pool_tests::PoolConfig;
 using pool_tests::PoolWorld;
 using pool_tests::Spawner;
 
-engine::SceneObject* at(game::Pooler* p, std::size_t i) { return p && i < p->thePool().size() ? p->thePool()[i].get() : nullptr; }
+engine::SceneObject* at(game::Pooler* p, std::size_t i) {
+    return p && i < p->thePool().size() ? p->thePool()[i].get() : nullptr;
+}
 
 int activeCount(game::Pooler* p) {
     int n = 0;
@@ -39,7 +41,9 @@ TEST(PoolerPool, EdgeCases) {
         std::function<void(PoolWorld&, Spawner&)> run;
     };
     const std::vector<Case> cases = {
-        {"three spawns in creation order, the fourth stores empty", {3, false, 0}, false,
+        {"three spawns in creation order, the fourth stores empty",
+         {3, false, 0},
+         false,
          [](PoolWorld&, Spawner& s) {
              s.make();
              game::Pooler* p = s.poolNamed("Shells");
@@ -53,7 +57,9 @@ TEST(PoolerPool, EdgeCases) {
              EXPECT_EQ(activeCount(p), 3);
              EXPECT_EQ(p->thePool().size(), 3u);
          }},
-        {"the first freed object is reused, not a later one", {3, false, 0}, false,
+        {"the first freed object is reused, not a later one",
+         {3, false, 0},
+         false,
          [](PoolWorld&, Spawner& s) {
              s.make();
              game::Pooler* p = s.poolNamed("Shells");
@@ -64,7 +70,9 @@ TEST(PoolerPool, EdgeCases) {
              EXPECT_EQ(s.spawnOne(), at(p, 1));
              EXPECT_EQ(s.spawnOne(), at(p, 2));
          }},
-        {"limit 5 grows to 6 objects; the seventh spawn stores empty", {0, true, 5}, false,
+        {"limit 5 grows to 6 objects; the seventh spawn stores empty",
+         {0, true, 5},
+         false,
          [](PoolWorld&, Spawner& s) {
              s.make();
              game::Pooler* p = s.poolNamed("Shells");
@@ -76,14 +84,18 @@ TEST(PoolerPool, EdgeCases) {
              EXPECT_EQ(s.spawnOne(), nullptr);
              EXPECT_EQ(p->thePool().size(), 6u);
          }},
-        {"limit 0 grows without end", {0, true, 0}, false,
+        {"limit 0 grows without end",
+         {0, true, 0},
+         false,
          [](PoolWorld&, Spawner& s) {
              s.make();
              for (int i = 0; i < 40; ++i) ASSERT_NE(s.spawnOne(), nullptr) << i;
              EXPECT_EQ(s.poolNamed("Shells")->thePool().size(), 40u);
              EXPECT_EQ(s.poolNamed("Shells")->grown, 40);
          }},
-        {"growth only when nothing is free", {2, true, 0}, false,
+        {"growth only when nothing is free",
+         {2, true, 0},
+         false,
          [](PoolWorld&, Spawner& s) {
              s.make();
              game::Pooler* p = s.poolNamed("Shells");
@@ -92,7 +104,9 @@ TEST(PoolerPool, EdgeCases) {
              EXPECT_EQ(s.spawnOne(), first);
              EXPECT_EQ(p->thePool().size(), 2u);
          }},
-        {"a grown copy keeps the template's active flag and is placed anyway", {0, true, 0}, true,
+        {"a grown copy keeps the template's active flag and is placed anyway",
+         {0, true, 0},
+         true,
          [](PoolWorld& w, Spawner& s) {
              w.muzzle->transform().setPosition({4, 0, 0});
              s.make();
@@ -103,12 +117,16 @@ TEST(PoolerPool, EdgeCases) {
              // An active grown copy is in use: the next spawn grows again.
              EXPECT_NE(s.spawnOne(), o);
          }},
-        {"an active template's initial copies are made inactive", {3, false, 0}, true,
+        {"an active template's initial copies are made inactive",
+         {3, false, 0},
+         true,
          [](PoolWorld&, Spawner& s) {
              s.make();
              EXPECT_EQ(activeCount(s.poolNamed("Shells")), 0);
          }},
-        {"re-making destroys the old objects, those in use too", {2, false, 0}, false,
+        {"re-making destroys the old objects, those in use too",
+         {2, false, 0},
+         false,
          [](PoolWorld& w, Spawner& s) {
              s.make();
              game::Pooler* old = s.poolNamed("Shells");
@@ -124,7 +142,9 @@ TEST(PoolerPool, EdgeCases) {
              EXPECT_EQ(activeCount(fresh), 0);
              EXPECT_EQ(s.spawnOne(), at(fresh, 0));
          }},
-        {"an empty template removes the pool of that name", {2, false, 0}, false,
+        {"an empty template removes the pool of that name",
+         {2, false, 0},
+         false,
          [](PoolWorld& w, Spawner& s) {
              s.make();
              engine::Ref<engine::SceneObject> member = at(s.poolNamed("Shells"), 0);
@@ -135,7 +155,9 @@ TEST(PoolerPool, EdgeCases) {
              w.f.frame();
              EXPECT_FALSE(member);
          }},
-        {"an unknown pool stores empty", {2, false, 0}, false,
+        {"an unknown pool stores empty",
+         {2, false, 0},
+         false,
          [](PoolWorld& w, Spawner& s) {
              w.f.value<fsm::ObjectRef>("shot") = w.muzzle;
              w.f.value<std::string>("spawnName") = "Nope";
@@ -145,13 +167,17 @@ TEST(PoolerPool, EdgeCases) {
              EXPECT_TRUE(s.spawn->finished());
              EXPECT_EQ(s.spawn->CurrentPool, "Nope");
          }},
-        {"spawning before any pool exists stores empty", {2, false, 0}, false,
+        {"spawning before any pool exists stores empty",
+         {2, false, 0},
+         false,
          [](PoolWorld& w, Spawner& s) {
              w.f.value<fsm::ObjectRef>("shot") = w.muzzle;
              EXPECT_EQ(s.spawnOne(), nullptr);
              EXPECT_FALSE(game::PoolRegistry::of(w.f.world).exists() && s.poolNamed("Shells"));
          }},
-        {"names differing in case are different pools", {1, false, 0}, false,
+        {"names differing in case are different pools",
+         {1, false, 0},
+         false,
          [](PoolWorld& w, Spawner& s) {
              s.make();
              w.f.value<std::string>("spawnName") = "shells";
@@ -164,7 +190,9 @@ TEST(PoolerPool, EdgeCases) {
              EXPECT_NE(lower, at(s.poolNamed("Shells"), 0));
              EXPECT_EQ(game::PoolRegistry::of(w.f.world).size(), 2u);
          }},
-        {"a returned object keeps its last position and state", {1, false, 0}, false,
+        {"a returned object keeps its last position and state",
+         {1, false, 0},
+         false,
          [](PoolWorld& w, Spawner& s) {
              s.make();
              engine::SceneObject* o = s.spawnOne();
@@ -177,7 +205,9 @@ TEST(PoolerPool, EdgeCases) {
              EXPECT_EQ(o->tag(), "Hot");
              EXPECT_EQ(o->parent(), nullptr);
          }},
-        {"an object destroyed by other means is skipped, never handed out", {3, false, 0}, false,
+        {"an object destroyed by other means is skipped, never handed out",
+         {3, false, 0},
+         false,
          [](PoolWorld& w, Spawner& s) {
              s.make();
              game::Pooler* p = s.poolNamed("Shells");
@@ -189,7 +219,9 @@ TEST(PoolerPool, EdgeCases) {
              EXPECT_EQ(s.spawnOne(), nullptr);
              EXPECT_EQ(p->thePool().size(), 3u);
          }},
-        {"growth after the template was destroyed gives nothing and warns", {0, true, 0}, false,
+        {"growth after the template was destroyed gives nothing and warns",
+         {0, true, 0},
+         false,
          [](PoolWorld& w, Spawner& s) {
              s.make();
              w.f.world.destroy(w.shell);
@@ -197,7 +229,9 @@ TEST(PoolerPool, EdgeCases) {
              EXPECT_EQ(s.spawnOne(), nullptr);
              EXPECT_TRUE(warned(w.f.world, "Pool \"Shells\" cannot grow: its template object has been destroyed"));
          }},
-        {"a destroyed pool's objects go and its name is free", {2, false, 0}, false,
+        {"a destroyed pool's objects go and its name is free",
+         {2, false, 0},
+         false,
          [](PoolWorld& w, Spawner& s) {
              s.make();
              engine::Ref<engine::SceneObject> inUse = s.spawnOne();
