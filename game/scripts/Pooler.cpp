@@ -50,7 +50,7 @@ void FreeSlotIndex::clear(std::size_t slot) {
 bool FreeSlotIndex::test(std::size_t slot) const { return slot < size_ && (levels_[0][slot / 64] >> (slot % 64) & 1u); }
 
 std::size_t FreeSlotIndex::first() const {
-    if (levels_.empty() || levels_.back()[0] == 0) return npos;
+    if (levels_.empty() || levels_.back()[0] == 0) return kNone;
     std::size_t index = 0;
     for (std::size_t l = levels_.size(); l-- > 0;)
         index = index * 64 + static_cast<std::size_t>(std::countr_zero(levels_[l][index]));
@@ -74,7 +74,7 @@ void Pooler::add(engine::SceneObject* object) {
 }
 
 engine::SceneObject* Pooler::firstFree() {
-    for (std::size_t slot = free_.first(); slot != FreeSlotIndex::npos; slot = free_.first()) {
+    for (std::size_t slot = free_.first(); slot != FreeSlotIndex::kNone; slot = free_.first()) {
         engine::SceneObject* o = thePool_[slot].get();
         if (o && !o->destroyRequested() && !o->activeInHierarchy()) return o;
         free_.clear(slot);  // destroyed by other means: never free again

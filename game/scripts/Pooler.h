@@ -17,7 +17,7 @@ namespace game {
 // per level (three levels cover 262,144 slots). Changing a slot allocates nothing.
 class FreeSlotIndex {
 public:
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     // Grows to `n` slots; new slots are not free.
     void resize(std::size_t n);
     std::size_t size() const { return size_; }

@@ -53,6 +53,7 @@ void PoolerPool::PoolObjects() {
     registry.put(std::move(pool));
 }
 
+// NOLINTNEXTLINE(readability-identifier-naming)
 engine::SceneObject* PoolerPool::GetPooledObject(engine::World& world, std::string_view PoolName) {
     PoolRegistry& registry = PoolRegistry::of(world);
     if (!registry.exists()) return nullptr;
@@ -83,6 +84,7 @@ engine::SceneObject* PoolerPool::GetPooledObject(engine::World& world, Pooler* p
     return copy;
 }
 
+// NOLINTNEXTLINE(readability-identifier-naming)
 void PoolerPool::DestroyPool(engine::World& world, std::string_view PoolName) {
     PoolRegistry& registry = PoolRegistry::of(world);
     if (!registry.exists()) return;

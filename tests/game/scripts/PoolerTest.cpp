@@ -26,7 +26,7 @@ TEST(FreeSlotIndex, LowestFreeSlotAgreesWithASortedSetModel) {
         game::FreeSlotIndex index;
         std::set<std::size_t> model;
         index.resize(c.size / 2);
-        EXPECT_EQ(index.first(), game::FreeSlotIndex::npos);
+        EXPECT_EQ(index.first(), game::FreeSlotIndex::kNone);
         std::size_t slot = 0;
         for (int round = 0; round < 2000; ++round) {
             if (round == 500) index.resize(c.size);  // growth keeps what was set
@@ -40,15 +40,15 @@ TEST(FreeSlotIndex, LowestFreeSlotAgreesWithASortedSetModel) {
                 model.insert(slot);
             }
             ASSERT_EQ(index.test(slot), model.count(slot) == 1);
-            ASSERT_EQ(index.first(), model.empty() ? game::FreeSlotIndex::npos : *model.begin()) << round;
+            ASSERT_EQ(index.first(), model.empty() ? game::FreeSlotIndex::kNone : *model.begin()) << round;
         }
         for (std::size_t s : std::vector<std::size_t>(model.begin(), model.end())) {
             index.clear(s);
             model.erase(s);
-            ASSERT_EQ(index.first(), model.empty() ? game::FreeSlotIndex::npos : *model.begin());
+            ASSERT_EQ(index.first(), model.empty() ? game::FreeSlotIndex::kNone : *model.begin());
         }
         index.set(c.size + 5);  // outside: ignored
-        EXPECT_EQ(index.first(), game::FreeSlotIndex::npos);
+        EXPECT_EQ(index.first(), game::FreeSlotIndex::kNone);
     }
 }
 
