@@ -7,6 +7,7 @@
 #include "game/scripts/HealthBarSprite.h"
 #include "game/scripts/LanguageSelector.h"
 #include "game/scripts/ParticleRenderMode.h"
+#include "game/scripts/PoolerPoolManager.h"
 #include "game/scripts/Projectile.h"
 #include "game/scripts/QuadraticCurve.h"
 #include "game/scripts/ResolutionOptimizer.h"
@@ -20,6 +21,7 @@
 namespace game {
 
 void registerScriptTypes(fsm::TypeRegistry& r) {
+    r.component<PoolerPoolManager>();
     r.component<Projectile>();
     r.component<QuadraticCurve>();
     r.component<SaveFile>();
