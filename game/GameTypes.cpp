@@ -6,6 +6,7 @@ namespace game {
 
 void registerGameTypes(fsm::TypeRegistry& r) {
     fsm::registerEngineTypes(r);
+    registerAnimatorTypes(r);
     registerArrayTypes(r);
     registerDeviceTypes(r);
     registerGameObjectTypes(r);
@@ -13,6 +14,7 @@ void registerGameTypes(fsm::TypeRegistry& r) {
     registerLogicTypes(r);
     registerPhysicsTypes(r);
     registerPoolerTypes(r);
+    registerSaveDataTypes(r);
     registerStateMachineTypes(r);
     registerTimeTypes(r);
     registerTransformTypes(r);

@@ -5,6 +5,7 @@
 
 namespace game {
 
+void registerAnimatorTypes(fsm::TypeRegistry& r);
 void registerArrayTypes(fsm::TypeRegistry& r);
 void registerDeviceTypes(fsm::TypeRegistry& r);
 void registerGameObjectTypes(fsm::TypeRegistry& r);
@@ -12,6 +13,7 @@ void registerInputTypes(fsm::TypeRegistry& r);
 void registerLogicTypes(fsm::TypeRegistry& r);
 void registerPhysicsTypes(fsm::TypeRegistry& r);
 void registerPoolerTypes(fsm::TypeRegistry& r);
+void registerSaveDataTypes(fsm::TypeRegistry& r);
 void registerStateMachineTypes(fsm::TypeRegistry& r);
 void registerTimeTypes(fsm::TypeRegistry& r);
 void registerTransformTypes(fsm::TypeRegistry& r);

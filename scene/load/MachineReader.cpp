@@ -257,7 +257,8 @@ void MachineRead::action(const Cursor& a, fsm::State* state, const std::string& 
     fsm::StateAction* raw = action.get();
     std::vector<std::string> leftOut;
     applyFields(
-        ctx_, a["fields"], type + " in " + where, &decl_, [raw](fsm::FieldVisitor& v) { raw->describe(v); }, &leftOut);
+        ctx_, a["fields"], type + " in " + where, &decl_, [raw](fsm::FieldVisitor& v) { raw->describe(v); }, a,
+        &leftOut);
     // The action's own check, once the entry reads cleanly (what is in error is reported already);
     // required fields left empty when the action says nothing itself.
     if (ctx_.actionChecks && diag_.errors() == errorsBefore) {

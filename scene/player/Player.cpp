@@ -1,13 +1,16 @@
 #include "scene/player/Player.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "engine/Debug.h"
 #include "engine/EditorDebug.h"
+#include "engine/Http.h"
 #include "fsm/Runtime.h"
 #include "fsm/StockActions.h"
 #include "game/GameTypes.h"
@@ -15,6 +18,7 @@
 #include "scene/player/Expect.h"
 #include "scene/player/Output.h"
 #include "scene/player/Report.h"
+#include "scene/player/SaveFolder.h"
 #include "scene/player/Svg.h"
 #include "scene/player/Trace.h"
 #include "scene/player/TypeList.h"
@@ -46,6 +50,10 @@ public:
         game::registerGameTypes(registry);
         fsm::useRegistry(world, &registry);
         fsm::runtime(world).seed(o.seed.value_or(1));
+        // Only --time-service reaches a network; otherwise requests get the script's answers.
+        if (!o.timeService.empty())
+            world.service<engine::Http>().setTransport(
+                engine::redirectTransport(o.timeService, engine::makeNetworkTransport()));
     }
 
     void loadScene(const std::string& path) override { pendingLoad = path; }
@@ -66,6 +74,7 @@ private:
     Streams io;
     fsm::TypeRegistry registry;
     engine::World world;  // before the recorder, which observes it
+    SaveFolder saveFolder;  // --save-dir, or a temporary folder removed with the session
     std::unique_ptr<TraceRecorder> trace;
     std::ostringstream traceBeforeOpen;  // what the trace wrote before its file was opened
     OutputFile traceFile, reportFile, svgFile;
@@ -154,7 +163,16 @@ void Session::runFrames() {
     const bool svg = !opts.svgPath.empty();
     if (svg) paths.sample(world);
     const float dt = static_cast<float>(opts.dt);
+    // With a real server the frames keep real time, so answers arrive after as many frames as they
+    // would on a device; without one nothing waits.
+    const bool paced = !opts.timeService.empty();
+    auto frameDue = std::chrono::steady_clock::now();
     for (long frame = 0; frame < opts.frames; ++frame) {
+        if (paced) {
+            std::this_thread::sleep_until(frameDue);
+            frameDue += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(opts.dt));
+        }
         if (io.progress && frame % 60 == 0) io.err << "\rframe " << frame << "/" << opts.frames << std::flush;
         world.log().setFrame(world.time().frameCount());
         trace->beginFrame();
@@ -183,10 +201,17 @@ void Session::runFrames() {
 
 int Session::run() {
     if (!readExpected()) return kBadUsage;
+    if (opts.logCapacity) world.log().setCapacity(static_cast<std::size_t>(*opts.logCapacity));
     trace = std::make_unique<TraceRecorder>(world);
     trace->setText(opts.quiet ? nullptr : &io.out);
     if (!opts.tracePath.empty()) trace->setJson(&traceBeforeOpen);
     trace->beginFrame();
+    // After the trace is listening, so what opening the folder found shows in it.
+    if (const std::string err = saveFolder.open(world, opts.saveDir); !err.empty()) {
+        io.err << "play: " << err << '\n';
+        return kBadUsage;
+    }
+    scene::chooseDevice(world, opts.device);
     if (!load(opts.scene)) return kBadScene;
     if (!openOutputs()) return kBadUsage;
     runFrames();
@@ -231,8 +256,9 @@ int Session::finish() {
 int Session::writeOutputs() {
     if (svgFile.isOpen()) {
         engine::drawEditorDebug(world);  // the components' editor shapes, as the scene ends
+        const ScreenInset inset = screenInset(world);
         svgFile << renderSvg(paths.tracks(), engine::debugDraw(world).shapes(),
-                             sceneName + ", " + std::to_string(framesRun) + " frames");
+                             sceneName + ", " + std::to_string(framesRun) + " frames", &inset);
     }
     if (reportFile.isOpen())
         reportFile << dumpReadable(buildReport(world, &registry, RunFacts{sceneName, framesRun, trace->counts()}))

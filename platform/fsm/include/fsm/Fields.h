@@ -4,6 +4,7 @@
 // binding holders to variables, listing types and validation.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -79,7 +80,7 @@ using FieldRef = std::variant<
     std::vector<FloatVar>*, std::vector<IntVar>*, std::vector<BoolVar>*, std::vector<StringVar>*,
     std::vector<Vector3Var>*, std::vector<ObjectVar>*, std::vector<AssetVar>*, std::vector<EventRef>*,
     // component fields
-    engine::Ref<engine::SceneObject>*, ObjectRefField>;
+    engine::Ref<engine::SceneObject>*, ObjectRefField, std::vector<std::string>*>;
 
 // Designer-facing markings; they change nothing at run time except that an unset holder of a
 // field that must name a variable is none.
@@ -89,6 +90,17 @@ struct FieldMeta {
     const char* tooltip = nullptr;
     const char* section = nullptr;
     const char* assetType = nullptr;  // AssetVar: the asset type the editor offers
+    // ArrayVar: the element kind the array variable must hold.
+    std::optional<VarKind> arrayOf;
+    // A layer index (0..31), not a bit mask.
+    bool layerIndex = false;
+    // Set by the action when its machine initialises: a value in the scene has no effect.
+    bool setOnInit = false;
+    // A machine name on the object of the named OwnerTarget field; empty means its first machine.
+    const char* machineOf = nullptr;
+    // The editor's slider range, when rangeMax > rangeMin.
+    float rangeMin = 0;
+    float rangeMax = 0;
 };
 
 inline FieldMeta required() { return {.required = true}; }
