@@ -202,20 +202,8 @@ private:
 };
 
 std::string Applier::ownerPath() const {
-    if (!machine_) return {};
-    // The machine, or a sub-machine of it, belongs to one object of the index.
-    auto holds = [](const MachineDecl& m, const MachineDecl* want, auto& self) -> bool {
-        if (&m == want) return true;
-        for (const auto& sub : m.subs)
-            if (self(*sub, want, self)) return true;
-        return false;
-    };
-    for (std::size_t i = 0; i < ctx_.index.count(); ++i) {
-        const ObjDecl* o = ctx_.index.inOrder(i);
-        for (const auto& m : o->machines)
-            if (holds(*m, machine_, holds)) return o->path;
-    }
-    return {};
+    // Noted by the index, so that a scene with many machines loads in linear time.
+    return machine_ ? machine_->objectPath : std::string();
 }
 
 void Applier::layerIndex(const Cursor& c, const fsm::FieldRef& ref) {

@@ -142,6 +142,7 @@ void SceneIndex::machine(const Cursor& c, MachineDecl& m) {
         auto sub = std::make_unique<MachineDecl>();
         sub->name = machineName(s);
         sub->label = m.label + "/" + sub->name;
+        sub->objectPath = m.objectPath;
         machine(s, *sub);
         m.subs.push_back(std::move(sub));
     }
@@ -159,6 +160,7 @@ void SceneIndex::objectMachines(const Cursor& ms, ObjDecl& d, const std::string&
             continue;
         }
         decl->label = path + "/" + decl->name;
+        decl->objectPath = path;
         machine(m, *decl);
         d.machines.push_back(std::move(decl));
     }
