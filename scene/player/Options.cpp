@@ -49,7 +49,7 @@ bool parseWhole(const std::string& s, long min, long max, long& out) {
 // A frame time: seconds greater than 0, at most 10.
 bool parseSeconds(const std::string& s, double& out) { return parseDouble(s, out) && out > 0 && out <= 10; }
 
-bool readFrames(const std::string& v, Options& o) { return parseWhole(v, 0, LONG_MAX, o.frames); }
+bool readFrames(const std::string& v, Options& o) { return o.framesGiven = parseWhole(v, 0, LONG_MAX, o.frames); }
 bool readDt(const std::string& v, Options& o) { return parseSeconds(v, o.dt); }
 bool readFixedDt(const std::string& v, Options& o) {
     double d = 0;
@@ -94,6 +94,7 @@ bool readSvg(const std::string& v, Options& o) { return fileName(v, o.svgPath); 
 bool readExpect(const std::string& v, Options& o) { return fileName(v, o.expectPath); }
 bool readSaveDir(const std::string& v, Options& o) { return fileName(v, o.saveDir); }
 bool setQuiet(const std::string&, Options& o) { return o.quiet = true; }
+bool setWindow(const std::string&, Options& o) { return o.window = true; }
 bool setCheck(const std::string&, Options& o) {
     o.mode = Options::Mode::Check;
     return true;
@@ -138,6 +139,11 @@ const OptionRow kOptions[] = {
      "wants WIDTHxHEIGHT in pixels, each from 1 to 16384, not '%v'", readDisplay},
     {OptionRow::Section::Run, "-q,--quiet", nullptr,
      "print no trace on stdout (diagnostics and differences still go to stderr)", "", setQuiet},
+    {OptionRow::Section::Run, "--window", nullptr,
+     "run in a live window at the scene's frame rate, until closed or --frames:\nWASD or arrows and the mouse (or "
+     "a controller's sticks) drive the input axes,\nspace (or A) raises the scene's settings.window event, P pauses, "
+     "Esc quits",
+     "", setWindow},
     {OptionRow::Section::Run, "--trace", "FILE.jsonl",
      "write the trace as one JSON object per line: state changes, events, delayed\nevents, log lines, scene loads",
      kFile, readTrace},

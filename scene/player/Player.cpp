@@ -1,5 +1,6 @@
 #include "scene/player/Player.h"
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "scene/player/Svg.h"
 #include "scene/player/Trace.h"
 #include "scene/player/TypeList.h"
+#include "scene/player/Window.h"
 
 namespace player {
 
@@ -29,7 +31,7 @@ void printDiagnostics(const std::vector<scene::Diagnostic>& diags, std::ostream&
 
 class Session : public scene::ScriptHost {
 public:
-    Session(const Options& o, Streams s) : opts(o), io(s) {
+    Session(const Options& o, Streams s, const WindowHooks* h) : opts(o), io(s), hooks(h) {
         game::registerGameTypes(registry);
         fsm::useRegistry(world, &registry);
         fsm::runtime(world).seed(o.seed.value_or(1));
@@ -48,10 +50,13 @@ private:
 
     const Options& opts;
     Streams io;
+    const WindowHooks* hooks;
+    std::unique_ptr<Window> window;  // --window
     fsm::TypeRegistry registry;
     engine::World world;  // before the recorder, which observes it
     SaveFolder saveFolder;  // --save-dir, or a temporary folder removed with the session
     std::unique_ptr<TraceRecorder> trace;
+    std::unique_ptr<TimelineRecorder> timeline;  // for the picture
     std::ofstream traceFile;
     PathRecorder paths;
     scene::Script script;
@@ -82,8 +87,10 @@ bool Session::load(const std::string& path) {
         return false;
     }
     currentFile = path;
+    if (timeline) timeline->sceneLoaded();
     sceneName = result.name.empty() ? std::filesystem::path(path).stem().string() : result.name;
     script = std::move(result.script);
+    if (window) window->use(result.settings.window);
     sceneStartFrame = world.time().frameCount();
     sceneStartTime = world.time().time();
     world.time().setFixedDeltaTime(static_cast<float>(opts.fixedDt.value_or(result.settings.fixedDeltaTime)));
@@ -107,6 +114,7 @@ bool Session::openOutputs() {
     trace = std::make_unique<TraceRecorder>(world);
     trace->setText(opts.quiet ? nullptr : &io.out);
     trace->setJson(opts.tracePath.empty() ? nullptr : &traceFile);
+    if (!opts.svgPath.empty()) timeline = std::make_unique<TimelineRecorder>(world);
     return true;
 }
 
@@ -118,11 +126,20 @@ int Session::run() {
         return kBadUsage;
     }
     scene::chooseDevice(world, opts.device);
+    if (opts.window) {
+        window = std::make_unique<Window>();
+        if (const std::string err = window->open(opts.scene, opts.dt, hooks); !err.empty()) {
+            io.err << "play: --window: " << err << '\n';
+            return kBadUsage;
+        }
+    }
     if (!load(opts.scene)) return kBadScene;
-    const bool svg = !opts.svgPath.empty();
+    const bool svg = !opts.svgPath.empty() || window;  // the window draws the paths too
     if (svg) paths.sample(world);
     const float dt = static_cast<float>(opts.dt);
-    for (long frame = 0; frame < opts.frames; ++frame) {
+    // A window runs until it is closed, unless the number of frames was given.
+    const long frames = window && !opts.framesGiven ? LONG_MAX : opts.frames;
+    for (long frame = 0; frame < frames; ++frame) {
         if (io.progress && frame % 60 == 0) io.err << "\rframe " << frame << "/" << opts.frames << std::flush;
         world.log().setFrame(world.time().frameCount());
         script.runDue(world, world.time().frameCount() - sceneStartFrame, world.time().time() - sceneStartTime, *this);
@@ -137,6 +154,8 @@ int Session::run() {
             if (!load(next)) return kBadScene;
             script.runDue(world, 0, 0.0, *this);
         }
+        // The window's keys and sticks set their axes after the script, so they win.
+        if (window && !window->takeInput(world, paths)) quitAsked = true;
         if (quitAsked) {
             if (!world.quitRequested()) world.sendApplicationQuit();
             trace->note("quit", "quit: the run ends");
@@ -146,6 +165,7 @@ int Session::run() {
         trace->flush();
         ++framesRun;
         if (svg) paths.sample(world);
+        if (window) window->show(world, paths);
         if (world.quitRequested()) {
             trace->note("quit", "quit: the run ends");
             break;
@@ -171,7 +191,8 @@ int Session::finish() {
         std::ofstream f(opts.svgPath, std::ios::binary);
         const ScreenInset inset = screenInset(world);
         f << renderSvg(paths.tracks(), engine::debugDraw(world).shapes(),
-                       sceneName + ", " + std::to_string(framesRun) + " frames", &inset);
+                       sceneName + ", " + std::to_string(framesRun) + " frames", &inset, &timeline->timeline(),
+                       world.time().frameCount());
         if (!f) {
             io.err << "play: cannot write " << opts.svgPath << '\n';
             status = kBadUsage;
@@ -216,7 +237,7 @@ int Session::finish() {
 
 }  // namespace
 
-int runPlayer(const Options& options, Streams streams) {
+int runPlayer(const Options& options, Streams streams, const WindowHooks* hooks) {
     switch (options.mode) {
         case Options::Mode::Help: streams.out << helpText(); return kRan;
         case Options::Mode::List: {
@@ -237,7 +258,7 @@ int runPlayer(const Options& options, Streams streams) {
         }
         case Options::Mode::Run: break;
     }
-    Session s(options, streams);
+    Session s(options, streams, hooks);
     return s.run();
 }
 
