@@ -216,7 +216,9 @@ std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<
     float timelineH = 0;
     std::string strips;
     if (timeline && !timeline->empty()) {
-        strips = renderTimeline(*timeline, frames, v.margin, mapBottom, width - 2 * v.margin, timelineH);
+        const float stripsW = std::max(width - 2 * v.margin, size);  // room for the frames, however narrow the view
+        width = std::max(width, stripsW + 2 * v.margin);
+        strips = renderTimeline(*timeline, frames, v.margin, mapBottom, stripsW, timelineH);
         height += timelineH + 8;
     }
 
