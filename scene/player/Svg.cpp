@@ -28,8 +28,8 @@ void PathRecorder::sample(const engine::World& world) {
 
 namespace {
 // Shared with the timeline (SvgText.h).
-constexpr auto escape = svgEscape;
-constexpr auto num = svgNum;
+std::string escape(const std::string& s) { return svgEscape(s); }
+std::string num(float v) { return svgNum(v); }
 
 std::string rgb(const engine::Color& c) {
     auto ch = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
