@@ -126,16 +126,22 @@ Played play(const std::vector<std::string>& args, const player::WindowHooks* hoo
 
 }  // namespace
 
-TEST(Window, KeysMoveTheHeroRaiseTheEventAndEscQuits) {
-    if (!player::Window::builtIn()) GTEST_SKIP() << "play was built without SDL2: no window to test";
-    const std::string xvfb = onPath("Xvfb");
-    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
-    VirtualDisplay x;
-    if (const std::string why = x.start(xvfb); !why.empty()) GTEST_SKIP() << why;
-    ::setenv("DISPLAY", x.display().c_str(), 1);
-    ::setenv("SDL_RENDER_DRIVER", "software", 1);  // reading pixels back the same way on every machine
-    ::unsetenv("SDL_VIDEODRIVER");
+// A virtual display for the test, or the test is skipped with the reason.
+class LiveWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!player::Window::builtIn()) GTEST_SKIP() << "play was built without SDL2: no window to test";
+        const std::string xvfb = onPath("Xvfb");
+        if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+        if (const std::string why = x_.start(xvfb); !why.empty()) GTEST_SKIP() << why;
+        ::setenv("DISPLAY", x_.display().c_str(), 1);
+        ::setenv("SDL_RENDER_DRIVER", "software", 1);  // reading pixels back the same way on every machine
+        ::unsetenv("SDL_VIDEODRIVER");
+    }
+    VirtualDisplay x_;
+};
 
+TEST_F(LiveWindow, KeysMoveTheHeroRaiseTheEventAndEscQuits) {
     testing_support::TempFolder dir;
     const std::string scene = write(dir, "walk.json", kWalk);
     const std::string shot = dir.file("shot.bmp");
@@ -193,6 +199,40 @@ TEST(Window, KeysMoveTheHeroRaiseTheEventAndEscQuits) {
     EXPECT_GT(stateTextPixels, 50) << "\"Hero Legs: Jumped\" beside the hero";
     EXPECT_LT(drawn, 960L * 720 / 2) << "mostly background";
 #endif
+}
+
+// Saves on the app's pause; the script writes a key first.
+const char* kSaver = R"({ "name": "saver",
+  "objects": [ { "name": "Game", "components": [ { "type": "SaveFile" } ] } ],
+  "script": [ { "frame": 0, "saveKeys": { "score": { "type": "int", "value": 7 } } } ] })";
+
+TEST_F(LiveWindow, PPausesTheAppSoTheSaveCommitsAndTheWorldWaits) {
+    testing_support::TempFolder dir;
+    const std::string scene = write(dir, "saver.json", kSaver);
+    const long pauseAt = 5, resumeAt = 8, quitAt = 12;
+    player::WindowHooks hooks;
+    hooks.beforeInput = [&](player::Window& w, long turn) {
+        if (turn == pauseAt || turn == resumeAt) {
+            w.pushKey("P", true);
+            w.pushKey("P", false);
+        }
+        if (turn == quitAt) w.pushKey("Escape", true);
+    };
+    const std::string report = dir.file("r.json");
+    const Played p = play({scene, "--window", "--frames", "120", "--report", report}, &hooks);
+    ASSERT_EQ(p.status, player::kRan) << p.err;
+    const auto r = player::Json::parse(read(report));
+    // No frame is stepped in the paused turns.
+    EXPECT_EQ(r["frames"], quitAt - (resumeAt - pauseAt));
+    const auto paused = p.out.find("window: app paused (P)"), resumed = p.out.find("window: app resumed (P)");
+    ASSERT_NE(paused, std::string::npos) << p.out;
+    ASSERT_NE(resumed, std::string::npos) << p.out;
+    EXPECT_LT(paused, resumed);
+    // The pause is what commits the key the script wrote.
+    const auto commit = p.out.find("save data: commit", paused);
+    ASSERT_NE(commit, std::string::npos) << p.out;
+    EXPECT_LT(commit, resumed) << p.out;
+    EXPECT_EQ(p.out.find("save data: commit"), commit) << "nothing committed before the pause";
 }
 
 TEST(Window, WithoutADisplayOrSdlItSaysSoAndExitsTwo) {
