@@ -7,6 +7,7 @@
 #include "game/scripts/HealthBarSprite.h"
 #include "game/scripts/LanguageSelector.h"
 #include "game/scripts/ParticleRenderMode.h"
+#include "game/scripts/PoolerPoolManager.h"
 #include "game/scripts/Projectile.h"
 #include "game/scripts/QuadraticCurve.h"
 #include "game/scripts/ResolutionOptimizer.h"
@@ -15,10 +16,12 @@
 #include "game/scripts/SpriteFromAtlas.h"
 #include "game/scripts/VibrationManager.h"
 #include "game/scripts/WheelSpinner.h"
+#include "game/scripts/WorldTimeAPI.h"
 
 namespace game {
 
 void registerScriptTypes(fsm::TypeRegistry& r) {
+    r.component<PoolerPoolManager>();
     r.component<Projectile>();
     r.component<QuadraticCurve>();
     r.component<SaveFile>();
@@ -35,6 +38,7 @@ void registerScriptTypes(fsm::TypeRegistry& r) {
     r.component<VibrationManager>();
     r.component<LanguageSelector>();
     r.component<ResolutionOptimizer>();
+    r.component<WorldTimeAPI>();
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "scene/load/ScriptReader.h"
 
 #include "engine/Dropdown.h"
+#include "engine/Http.h"
 #include "fsm/Runtime.h"
 #include "fsm/StateMachine.h"
 #include "game/actions/SaveData/SaveKeyValue.h"
@@ -347,6 +348,57 @@ void readQuit(LoadContext& ctx, const Cursor& m, Step& step) {
     });
 }
 
+// The answer every HTTP request gets from then on, while the player has no network:
+// { "status": 200, "body": "..." }, { "connectionError": "text" } or { "dataProcessingError": "text" }.
+void readHttpAnswer(LoadContext& ctx, const Cursor& m, Step& step) {
+    Diagnostics& diag = ctx.diag;
+    const std::string what = "script httpAnswer";
+    if (!diag.wantObject(m, what)) return;
+    diag.checkKeys(m, {"status", "body", "connectionError", "dataProcessingError"}, what);
+    const Cursor sc = m["status"], bc = m["body"], cc = m["connectionError"], dc = m["dataProcessingError"];
+    engine::HttpAnswer answer;
+    if (cc || dc) {
+        if ((cc && dc) || sc || bc) {
+            diag.error(m, what + ": a connection error or a data-processing error stands alone, without "
+                                 "\"status\", \"body\" or the other error");
+            return;
+        }
+        answer.result = cc ? engine::HttpResult::ConnectionError : engine::HttpResult::DataProcessingError;
+        if (!diag.string(cc ? cc : dc, answer.error, what + (cc ? " connectionError" : " dataProcessingError"))) return;
+        if (answer.error.empty()) {
+            diag.error(cc ? cc : dc, what + ": expected the error's text");
+            return;
+        }
+    } else {
+        std::int32_t status = 200;
+        if (sc && (!int32Of(*sc, status) || status < 100 || status > 599)) {
+            diag.error(sc, what + " status: expected an HTTP status from 100 to 599, got " + jsonKind(*sc));
+            return;
+        }
+        if (bc && !diag.string(bc, answer.body, what + " body")) return;
+        answer.status = status;
+        if (status >= 200 && status <= 299) {
+            answer.result = engine::HttpResult::Success;
+        } else {
+            answer.result = engine::HttpResult::ProtocolError;
+            answer.error = "HTTP status " + std::to_string(status);
+        }
+    }
+    step.ops.push_back([answer](engine::World& w, ScriptHost&) {
+        auto* canned = dynamic_cast<engine::CannedHttpTransport*>(&w.service<engine::Http>().transport());
+        if (!canned) {
+            w.effects().note("http", "canned answer not used: requests go to the network");
+            return;
+        }
+        canned->setAnswer(answer);
+        std::string text = "answers from now on: " + std::string(engine::httpResultName(answer.result));
+        if (answer.status != 0) text += " " + std::to_string(answer.status);
+        if (!answer.error.empty()) text += ": " + answer.error;
+        if (!answer.body.empty()) text += ", " + std::to_string(answer.body.size()) + " bytes";
+        w.effects().note("http", text);
+    });
+}
+
 void readLoadScene(LoadContext& ctx, const Cursor& m, Step& step) {
     std::string p;
     if (!ctx.diag.string(m, p, "script loadScene (a scene file)")) return;
@@ -404,7 +456,7 @@ const StepKind kStepKinds[] = {
     {"axis", readAxis},   {"axisRaw", readAxis}, {"axisSmoothed", readAxis}, {"set", readSet},
     {"call", readCall},   {"event", readEvent},  {"broadcast", readBroadcast}, {"dropdown", readDropdown},
     {"pause", readPause},
-    {"focus", readFocus}, {"quit", readQuit},    {"loadScene", readLoadScene},
+    {"focus", readFocus}, {"quit", readQuit},    {"httpAnswer", readHttpAnswer}, {"loadScene", readLoadScene},
     {"saveKeys", readSaveKeys},
 };
 

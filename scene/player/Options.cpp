@@ -63,6 +63,12 @@ bool readSeed(const std::string& v, Options& o) {
     o.seed = static_cast<std::uint32_t>(n);
     return true;
 }
+bool readLogCapacity(const std::string& v, Options& o) {
+    long n = 0;
+    if (!parseWhole(v, 0, LONG_MAX, n)) return false;
+    o.logCapacity = n;
+    return true;
+}
 bool readPlatform(const std::string& v, Options& o) {
     if (v == "android") o.device.platform = engine::RuntimePlatform::Android;
     else if (v == "desktop") o.device.platform = engine::RuntimePlatform::Desktop;
@@ -93,6 +99,12 @@ bool readReport(const std::string& v, Options& o) { return fileName(v, o.reportP
 bool readSvg(const std::string& v, Options& o) { return fileName(v, o.svgPath); }
 bool readExpect(const std::string& v, Options& o) { return fileName(v, o.expectPath); }
 bool readSaveDir(const std::string& v, Options& o) { return fileName(v, o.saveDir); }
+bool readTimeService(const std::string& v, Options& o) {
+    const bool web = v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
+    if (!web || v.find_first_not_of('/', v.find("://") + 3) == std::string::npos) return false;
+    o.timeService = v;
+    return true;
+}
 bool setQuiet(const std::string&, Options& o) { return o.quiet = true; }
 bool setWindow(const std::string&, Options& o) { return o.window = true; }
 bool setCheck(const std::string&, Options& o) {
@@ -137,6 +149,10 @@ const OptionRow kOptions[] = {
     {OptionRow::Section::Run, "--display", "WxH",
      "the display's native size in pixels (default 1080x2400, or the scene's\nsettings.display)",
      "wants WIDTHxHEIGHT in pixels, each from 1 to 16384, not '%v'", readDisplay},
+    {OptionRow::Section::Run, "--time-service", "URL",
+     "send HTTP requests (the world-time service's) to this host, e.g.\nhttp://127.0.0.1:8080; without it there is "
+     "no network: requests get the\nanswer of the script's last httpAnswer step, or a connection error",
+     "wants an http:// or https:// URL with a host, not '%v'", readTimeService},
     {OptionRow::Section::Run, "-q,--quiet", nullptr,
      "print no trace on stdout (diagnostics and differences still go to stderr)", "", setQuiet},
     {OptionRow::Section::Run, "--window", nullptr,
@@ -154,6 +170,10 @@ const OptionRow kOptions[] = {
     {OptionRow::Section::Run, "--svg", "FILE.svg",
      "draw, seen from above (X right, Z up), the paths objects took and the debug\nshapes drawn during the run", kFile,
      readSvg},
+    {OptionRow::Section::Run, "--log-capacity", "N",
+     "log entries kept for the report (default 10000; 0 keeps every one); older ones\nare dropped, and the report "
+     "counts every entry and each distinct text",
+     "wants a whole number of entries, 0 or more, not '%v'", readLogCapacity},
     {OptionRow::Section::Run, "--expect", "FILE.json",
      "compare the final report with a stored one; print the differences and exit 3\nwhen they differ (numbers may "
      "differ by 1e-4 relative)",

@@ -1,12 +1,15 @@
 #include "scene/player/Player.h"
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "engine/Debug.h"
 #include "engine/EditorDebug.h"
+#include "engine/Http.h"
 #include "fsm/Runtime.h"
 #include "fsm/StockActions.h"
 #include "game/GameTypes.h"
@@ -35,6 +38,10 @@ public:
         game::registerGameTypes(registry);
         fsm::useRegistry(world, &registry);
         fsm::runtime(world).seed(o.seed.value_or(1));
+        // Only --time-service reaches a network; otherwise requests get the script's answers.
+        if (!o.timeService.empty())
+            world.service<engine::Http>().setTransport(
+                engine::redirectTransport(o.timeService, engine::makeNetworkTransport()));
     }
 
     void loadScene(const std::string& path) override { pendingLoad = path; }
@@ -119,6 +126,7 @@ bool Session::openOutputs() {
 }
 
 int Session::run() {
+    if (opts.logCapacity) world.log().setCapacity(static_cast<std::size_t>(*opts.logCapacity));
     if (!openOutputs()) return kBadUsage;
     // After the trace is listening, so what opening the folder found shows in it.
     if (const std::string err = saveFolder.open(world, opts.saveDir); !err.empty()) {
@@ -139,7 +147,15 @@ int Session::run() {
     const float dt = static_cast<float>(opts.dt);
     // A window runs until it is closed, unless the number of frames was given.
     const long frames = window && !opts.framesGiven ? LONG_MAX : opts.frames;
+    // With a real server the frames keep real time, so answers arrive after as many frames as they
+    // would on a device; without one nothing waits. A window keeps real time itself.
+    const bool paced = !opts.timeService.empty() && !window;
+    auto frameDue = std::chrono::steady_clock::now();
     for (long frame = 0; frame < frames; ++frame) {
+        if (paced) {
+            std::this_thread::sleep_until(frameDue);
+            frameDue += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(opts.dt));
+        }
         if (io.progress && frame % 60 == 0) io.err << "\rframe " << frame << "/" << opts.frames << std::flush;
         world.log().setFrame(world.time().frameCount());
         script.runDue(world, world.time().frameCount() - sceneStartFrame, world.time().time() - sceneStartTime, *this);

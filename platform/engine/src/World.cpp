@@ -31,12 +31,16 @@ World::~World() {
         }
         c->onDestroy();
     }
+    // Routine frames may hold requests whose workers post to the main-thread queue: they end here,
+    // while the queue and the services still exist.
+    routines_.stopAll();
     for (auto& list : phaseLists_) list.clear();
     unstarted_.clear();
     tagIndex_.clear();
     // Objects go before services: component destructors may still reach a service.
     componentOrder_.clear();
     objectOrder_.clear();
+    storedOrder_.clear();
     owned_.clear();
     services_.clear();
 }
@@ -49,6 +53,89 @@ SceneObject* World::createObject(std::string name, SceneObject* parent) {
     tagIndex_[o->tag_].push_back(o);  // the newest object: creation order holds
     if (parent) o->setParent(parent, false);
     return o;
+}
+
+SceneObject* World::createStoredObject(std::string name, SceneObject* parent) {
+    owned_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    SceneObject* o = owned_.back().get();
+    o->serial_ = nextSerial_++;
+    o->stored_ = true;
+    storedOrder_.push_back(o);
+    if (parent && parent->stored_) o->setParent(parent, false);
+    return o;
+}
+
+Object* CopyMap::copyOf(const Object* original) const {
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), original,
+                               [](const auto& p, const Object* o) { return std::less<const Object*>()(p.first, o); });
+    return it != pairs_.end() && it->first == original ? it->second : nullptr;
+}
+
+void CopyMap::sort() {
+    std::sort(pairs_.begin(), pairs_.end(),
+              [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
+}
+
+SceneObject* World::instantiate(const SceneObject* original, SceneObject* parent) {
+    if (!original || original->destroyRequested()) return nullptr;
+    if (parent && (parent->stored_ || parent->destroyRequested())) parent = nullptr;
+    CopyMap map;
+    std::vector<std::pair<const Component*, Component*>> comps;
+    std::vector<std::pair<const SceneObject*, SceneObject*>> objects;
+
+    // Objects first, the root held inactive so that nothing wakes before it is configured.
+    struct Frame {
+        const SceneObject* from;
+        SceneObject* parent;
+    };
+    std::vector<Frame> stack{{original, parent}};
+    SceneObject* root = nullptr;
+    while (!stack.empty()) {
+        const Frame f = stack.back();
+        stack.pop_back();
+        SceneObject* o = createObject(f.from->name());
+        if (!root) {
+            root = o;
+            o->activeSelf_ = false;
+        } else {
+            o->activeSelf_ = f.from->activeSelf_;
+        }
+        o->setTag(f.from->tag_);
+        o->layer_ = f.from->layer_;
+        if (f.parent) o->setParent(f.parent, false);
+        o->transform_.setLocalPosition(f.from->transform_.localPosition());
+        o->transform_.setLocalRotation(f.from->transform_.localRotation());
+        o->transform_.setLocalScale(f.from->transform_.localScale());
+        map.add(f.from, o);
+        objects.emplace_back(f.from, o);
+        for (auto it = f.from->children_.rbegin(); it != f.from->children_.rend(); ++it)
+            if (!(*it)->destroyRequested()) stack.push_back({*it, o});
+    }
+    // Components in each object's order; configured once every copy exists, so references
+    // between them can be remapped.
+    for (const auto& [from, to] : objects) {
+        for (const auto& c : from->components_) {
+            if (c->destroyRequested()) continue;
+            Component* copy = copier_ ? copier_->create(*c, *to) : nullptr;
+            if (!copy) {
+                log_.warning(std::string("instantiate \"") + original->path() + "\": component " + c->typeName() +
+                             " on \"" + from->path() + "\" cannot be copied; left out");
+                continue;
+            }
+            copy->enabled_ = c->enabled_;
+            map.add(c.get(), copy);
+            comps.emplace_back(c.get(), copy);
+        }
+    }
+    if (!parent) {
+        // A root copy stands where the original stands in the world.
+        root->transform_.setPosition(original->transform_.position());
+        root->transform_.setRotation(original->transform_.rotation());
+    }
+    map.sort();
+    for (const auto& [from, to] : comps) copier_->configure(*from, *to, map);
+    if (original->activeSelf_) root->setActive(true);
+    return root;
 }
 
 void World::registerComponent(Component* c) {
@@ -78,17 +165,10 @@ void World::syncPhaseList(int i) {
         if (c->phases_ & (1u << i)) list.push_back(c);
 }
 
-void World::unregisterComponent(Component* c) {
-    std::erase(componentOrder_, c);
-    std::erase(unstarted_, c);
-    for (int i = 0; i < 4; ++i)
-        if (c->phases_ & (1u << i)) phaseDirty_[i] = true;
-    c->registered_ = false;
-}
-
 const std::vector<SceneObject*>& World::objectsWithTag(const std::string& tag) { return tagIndex_[tag]; }
 
 void World::retag(SceneObject* o, const std::string& oldTag) {
+    if (o->stored_) return;  // searches by tag look at the scene only
     if (auto it = tagIndex_.find(oldTag); it != tagIndex_.end()) {
         // From the back: a new object is tagged right after creation, when it is the last one.
         auto& old = it->second;
@@ -165,54 +245,91 @@ SceneObject* World::find(std::string_view path) const {
 void World::loadScene(const std::function<void(World&)>& build) {
     for (SceneObject* root : rootObjects())
         if (!root->surviveSceneLoad_) destroy(root);
+    // Stored templates belong to the scene file that made them.
+    for (SceneObject* o : storedOrder_)
+        if (!o->parent_) destroy(o);
     completeDestruction();
     beginLoad();
     build(*this);
     endLoad();
 }
 
-void World::destroyNow(SceneObject* o) {
-    for (SceneObject* ch : std::vector<SceneObject*>(o->children_)) destroyNow(ch);
-    for (auto& c : o->components_) {
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            c->onDisable();
-        }
-        c->onDestroy();
-        routines_.stopAllOf(c.get());
-        unregisterComponent(c.get());
+void World::retire(Component* c) {
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->onDisable();
     }
-    o->components_.clear();
-    if (o->parent_) std::erase(o->parent_->children_, o);
-    o->parent_ = nullptr;
-    o->children_.clear();
-    std::erase(objectOrder_, o);
-    if (auto tagged = tagIndex_.find(o->tag_); tagged != tagIndex_.end()) std::erase(tagged->second, o);
-    auto it = std::find_if(owned_.begin(), owned_.end(), [o](const auto& p) { return p.get() == o; });
-    if (it != owned_.end()) owned_.erase(it);
+    c->onDestroy();
+    c->registered_ = false;
+    for (int i = 0; i < 4; ++i)
+        if (c->phases_ & (1u << i)) phaseDirty_[i] = true;
+}
+
+void World::collectDoomed(SceneObject* o, std::vector<SceneObject*>& out) {
+    // Children before their parent, components in order: the order the hooks run in.
+    o->removed_ = true;
+    for (SceneObject* ch : o->children_)
+        if (!ch->removed_) collectDoomed(ch, out);
+    out.push_back(o);
 }
 
 void World::completeDestruction() {
+    // Each round marks what goes, runs the hooks, then sweeps every list once, so destroying many
+    // objects in one frame stays linear. Hooks may ask for more destruction: that is a new round.
     while (!pendingDestroy_.empty()) {
         std::vector<Object*> batch;
         batch.swap(pendingDestroy_);
+        std::vector<SceneObject*> doomed;
+        std::vector<SceneObject*> trimmed;  // surviving objects that lose components
         for (Object* obj : batch) {
-            // A component whose object is also going is handled with the object.
             if (auto* so = dynamic_cast<SceneObject*>(obj)) {
-                if (std::find(objectOrder_.begin(), objectOrder_.end(), so) != objectOrder_.end()) destroyNow(so);
+                if (!so->removed_) collectDoomed(so, doomed);
             } else if (auto* c = dynamic_cast<Component*>(obj)) {
-                if (!c->registered_) continue;
-                unregisterComponent(c);
-                if (c->enabledCalled_) {
-                    c->enabledCalled_ = false;
-                    c->onDisable();
-                }
-                c->onDestroy();
-                routines_.stopAllOf(c);
-                auto& list = c->gameObject_->components_;
-                std::erase_if(list, [c](const auto& p) { return p.get() == c; });
+                // A component whose object is also going is handled with the object.
+                if (!c->registered_ || c->gameObject_->removed_) continue;
+                retire(c);
+                trimmed.push_back(c->gameObject_);
             }
         }
+        for (SceneObject* o : doomed)
+            for (auto& c : o->components_)
+                if (c->registered_) retire(c.get());
+        routines_.stopAllOfDestroyed();
+
+        auto gone = [](const Component* c) { return !c->registered_; };
+        std::erase_if(componentOrder_, gone);
+        std::erase_if(unstarted_, gone);
+        std::sort(trimmed.begin(), trimmed.end());
+        trimmed.erase(std::unique(trimmed.begin(), trimmed.end()), trimmed.end());
+        for (SceneObject* o : trimmed)
+            if (!o->removed_) std::erase_if(o->components_, [](const auto& p) { return !p->registered_; });
+        if (doomed.empty()) continue;
+
+        // Parents that stay lose their doomed children (each parent's list swept once); the tag
+        // lists are few and are swept whole, as the object list is.
+        auto removed = [](const SceneObject* o) { return o->removed_; };
+        std::vector<SceneObject*> parents;
+        for (SceneObject* o : doomed) {
+            SceneObject* p = o->parent_;
+            if (p && !p->removed_ && !p->childrenSwept_) {
+                p->childrenSwept_ = true;
+                parents.push_back(p);
+            }
+        }
+        for (SceneObject* p : parents) {
+            std::erase_if(p->children_, removed);
+            p->childrenSwept_ = false;
+        }
+        for (auto& [tag, list] : tagIndex_) std::erase_if(list, removed);
+        std::erase_if(objectOrder_, removed);
+        std::erase_if(storedOrder_, removed);
+        for (SceneObject* o : doomed) {
+            o->components_.clear();
+            o->parent_ = nullptr;
+            o->children_.clear();
+            o->swept_ = true;
+        }
+        std::erase_if(owned_, [](const auto& p) { return p->swept_; });
     }
 }
 
@@ -239,6 +356,7 @@ void World::step(float dt) {
     t.time_ += t.deltaTime_;
     t.unscaledTime_ += dt;
     t.realtime_ += dt;
+    t.clocksAdvanced_ = true;
 
     startNewComponents();
 
@@ -256,13 +374,14 @@ void World::step(float dt) {
 
     syncPhaseList(1);
     forEachActiveComponent(phaseLists_[1], [](Component& c) { c.update(); });
-    routines_.step(t, t.frameCount_);
+    routines_.step(t);
     syncPhaseList(2);
     forEachActiveComponent(phaseLists_[2], [](Component& c) { c.lateUpdate(); });
     syncPhaseList(3);
     forEachActiveComponent(phaseLists_[3], [](Component& c) { c.onGUI(); });
     completeDestruction();
     ++t.frameCount_;
+    t.clocksAdvanced_ = false;
 }
 
 void World::startNewComponents() {

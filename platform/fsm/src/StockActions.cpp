@@ -1,14 +1,21 @@
 #include "fsm/StockActions.h"
 
+#include "fsm/Copy.h"
 #include "fsm/StateMachine.h"
+#include "fsm/ValueHelpers.h"
 
 namespace fsm {
 
 namespace {
 class RegistryService : public engine::WorldService {
 public:
-    explicit RegistryService(engine::World&) {}
+    explicit RegistryService(engine::World& world) : world(world) {}
+    ~RegistryService() override {
+        if (copier) world.setComponentCopier(nullptr);
+    }
+    engine::World& world;
     const TypeRegistry* registry = nullptr;
+    std::unique_ptr<RegistryCopier> copier;  // instantiate copies the registry's types
 };
 
 // Which list feeds a parameter of this kind; -1 when no list does.
@@ -45,7 +52,10 @@ std::string describeObject(const engine::SceneObject* o) { return o ? "\"" + o->
 }  // namespace
 
 void useRegistry(engine::World& world, const TypeRegistry* registry) {
-    world.service<RegistryService>().registry = registry;
+    RegistryService& s = world.service<RegistryService>();
+    s.registry = registry;
+    s.copier = registry ? std::make_unique<RegistryCopier>(world, *registry) : nullptr;
+    world.setComponentCopier(s.copier.get());
 }
 
 const TypeRegistry* registryOf(engine::World& world) { return world.service<RegistryService>().registry; }
@@ -139,6 +149,7 @@ void CallMethod::reset() {
     methodName = StringVar("");
     args.clear();
     everyFrame = false;
+    storeResult = AnyVar();
 }
 
 void CallMethod::describe(FieldVisitor& v) {
@@ -147,6 +158,7 @@ void CallMethod::describe(FieldVisitor& v) {
     v.field("methodName", &methodName, required());
     args.describe(v);
     v.field("everyFrame", &everyFrame);
+    v.field("storeResult", &storeResult, variableOnly());
 }
 
 std::string CallMethod::errorCheck() {
@@ -174,7 +186,10 @@ void CallMethod::enter() {
             std::string problem;
             args.prepare(op_->params, values_, problem);
             if (!problem.empty()) logWarning("CallMethod: " + component.value() + "." + methodName.value() + " " + problem);
-            op_->invoke(*c, values_);
+            if (storeResult.bound() && !op_->result)
+                logWarning("CallMethod: " + component.value() + "." + methodName.value() +
+                           " returns nothing to store");
+            invoke();
         }
     }
     if (!everyFrame || !op_) finish();
@@ -187,7 +202,12 @@ void CallMethod::update() {
 }
 
 void CallMethod::invoke() {
-    if (engine::Component* c = target_.get()) op_->invoke(*c, values_);
+    engine::Component* c = target_.get();
+    if (!c) return;
+    if (!op_->call || !storeResult.bound()) return op_->invoke(*c, values_);
+    if (!writeValue(storeResult, op_->call(*c, values_)))
+        logWarning("CallMethod: the result of " + component.value() + "." + methodName.value() + " (" +
+                   varKindName(*op_->result) + ") does not fit the variable \"" + storeResult.variableName() + "\"");
 }
 
 // ---- SendMessage ----
@@ -315,8 +335,7 @@ void Wait::enter() {
 void Wait::update() {
     const engine::Time& t = world().time();
     const double now = realTime ? t.realtimeSinceStartup() : t.time();
-    // A small allowance so that 60 frames of 1/60 s make one second.
-    if (now - startedAt_ + 1e-6 >= static_cast<double>(time.value())) done();
+    if (now - startedAt_ + engine::kTimeTieMargin >= static_cast<double>(time.value())) done();
 }
 
 void Wait::done() {

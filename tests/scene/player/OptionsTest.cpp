@@ -7,6 +7,7 @@
 #include "scene/player/Player.h"
 #include "scene/player/TypeList.h"
 #include "fsm/EngineTypes.h"
+#include "game/GameTypes.h"
 
 TEST(PlayerOptions, ParsesEveryOption) {
     const auto r = player::parseArguments({"scenes/demo.json", "--frames", "120", "--dt=0.02", "--fixed-dt", "0.01",
@@ -71,10 +72,12 @@ TEST(TypeList, ListsActionsAndComponentsWithFieldsInDeclarationOrder) {
     fsm::TypeRegistry r;
     fsm::registerEngineTypes(r);
     const std::string list = player::listTypes(r);
-    EXPECT_NE(list.find("component Camera\n  fieldOfView float\n  nearClipPlane float\n"), std::string::npos);
-    EXPECT_NE(list.find("action Time Wait\n  time FloatVar\n  finishEvent EventRef\n  realTime bool\n"),
+    // Each field with its kind, its reset value and its markings.
+    EXPECT_NE(list.find("component Camera\n  fieldOfView float = 60\n  nearClipPlane float = 0.3\n"), std::string::npos);
+    EXPECT_NE(list.find("action Time Wait\n  time FloatVar = 1\n  finishEvent EventRef = null\n  realTime bool = false\n"),
               std::string::npos);
-    EXPECT_NE(list.find("action ScriptControl CallMethod\n  gameObject OwnerTarget\n  component StringVar (required)\n"),
+    EXPECT_NE(list.find("action ScriptControl CallMethod\n  gameObject OwnerTarget = \"owner\"\n"
+                        "  component StringVar = \"\" (required)\n"),
               std::string::npos);
 }
 
@@ -98,7 +101,7 @@ public:
 TEST(TypeList, ComponentsListTheirOperations) {
     fsm::TypeRegistry r;
     r.component<Turret>();
-    EXPECT_EQ(player::listTypes(r), "component Turret\n  range float\n  aim object\n"
+    EXPECT_EQ(player::listTypes(r), "component Turret\n  range float = 5\n  aim object = null\n"
                                     "  operation Fire(float, object)\n  routine Sweep()\n");
 }
 
@@ -147,4 +150,34 @@ TEST(PlayerOptions, TheDevice) {
         {{"x.json", "--display", "0x10"}, "--display wants WIDTHxHEIGHT in pixels, each from 1 to 16384, not '0x10'"},
     };
     for (const Case& c : cases) EXPECT_EQ(player::parseArguments(c.args).error, c.error) << c.error;
+}
+
+TEST(PlayerOptions, TimeServiceTakesAWebUrlWithAHost) {
+    EXPECT_EQ(player::parseArguments({"x.json"}).options.timeService, "");
+    for (const char* url : {"http://127.0.0.1:8080", "https://time.example", "http://localhost/"}) {
+        const auto r = player::parseArguments({"x.json", "--time-service", url});
+        EXPECT_EQ(r.error, "") << url;
+        EXPECT_EQ(r.options.timeService, url);
+    }
+    struct Case {
+        const char* url;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:8080", "--time-service wants an http:// or https:// URL with a host, not '127.0.0.1:8080'"},
+        {"file:///etc/passwd", "--time-service wants an http:// or https:// URL with a host, not 'file:///etc/passwd'"},
+        {"http://", "--time-service wants an http:// or https:// URL with a host, not 'http://'"},
+        {"", "--time-service wants an http:// or https:// URL with a host, not ''"},
+    };
+    for (const Case& c : cases) {
+        const std::string arg = std::string("--time-service=") + c.url;
+        EXPECT_EQ(player::parseArguments({"x.json", arg}).error, c.error) << c.url;
+    }
+}
+
+TEST(TypeList, AnOperationThatReturnsAValueShowsItsKind) {
+    fsm::TypeRegistry r;
+    game::registerGameTypes(r);
+    const std::string list = player::listTypes(r);
+    EXPECT_NE(list.find("component WorldTimeAPI\n  operation GetCurrentDateTime() -> string\n"), std::string::npos);
 }

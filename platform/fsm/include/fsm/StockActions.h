@@ -19,8 +19,9 @@
 
 namespace fsm {
 
-// The registry whose operations the stock actions call in this world. The player and the tests set
-// it; with none set, the actions log an error and do nothing.
+// The registry whose operations the stock actions call in this world, and through which
+// World::instantiate copies components and machines. The player and the tests set it; with none
+// set, the actions log an error and do nothing, and copies carry no components.
 void useRegistry(engine::World& world, const TypeRegistry* registry);
 const TypeRegistry* registryOf(engine::World& world);
 
@@ -46,7 +47,8 @@ struct OperationArgs {
 // The component of that registered type on the object, or nullptr.
 engine::Component* componentByType(const engine::SceneObject& object, std::string_view typeName);
 
-// Calls an operation of one component on the target object.
+// Calls an operation of one component on the target object. An operation that returns a value
+// stores it in `storeResult` when that names a variable of the value's kind.
 class CallMethod : public StateAction {
 public:
     FSM_TYPE(CallMethod)
@@ -56,6 +58,7 @@ public:
     StringVar methodName;  // operation name, e.g. "Launch"
     OperationArgs args;
     bool everyFrame = false;
+    AnyVar storeResult;
 
     void reset() override;
     void describe(FieldVisitor& v) override;
