@@ -24,7 +24,7 @@ bool LabelPlacer::placeExactly(const LabelBox& b) {
 
 LabelPlacer::Placed LabelPlacer::place(float ax, float ay, float w, float h, float gap) {
     // Right-above first (where readers look), then right-below, left-above, left-below, above, below.
-    const float spots[][2] = {{ax + gap, ay - gap - h}, {ax + gap, ay + gap},     {ax - gap - w, ay - gap - h},
+    const float spots[][2] = {{ax + gap, ay - gap - h}, {ax + gap, ay + gap},       {ax - gap - w, ay - gap - h},
                               {ax - gap - w, ay + gap}, {ax - w / 2, ay - gap - h}, {ax - w / 2, ay + gap}};
     for (const auto& s : spots) {
         const LabelBox b{s[0], s[1], w, h};

@@ -113,9 +113,9 @@ void drawBands(const Timeline& t, const Timeline::Strip& s, const Scale& sc, flo
         const std::string& name = t.states[b.state];
         out += "<rect class=\"band\" x=\"" + svgNum(x1) + "\" y=\"" + svgNum(y) + "\" width=\"" + svgNum(x2 - x1) +
                "\" height=\"" + svgNum(kBandHeight) + "\" fill=\"" +
-               kBandFills[b.state % (sizeof kBandFills / sizeof *kBandFills)] + "\" stroke=\"#fff\" stroke-width=\"0.5\">" +
-               "<title>" + svgEscape(s.machine + ": " + name + ", frames " + std::to_string(b.from) + "-" +
-                                     std::to_string(to)) +
+               kBandFills[b.state % (sizeof kBandFills / sizeof *kBandFills)] +
+               "\" stroke=\"#fff\" stroke-width=\"0.5\">" + "<title>" +
+               svgEscape(s.machine + ": " + name + ", frames " + std::to_string(b.from) + "-" + std::to_string(to)) +
                "</title></rect>\n";
         const float w = textWidth(name, kStateFont);
         if (w + 4 <= x2 - x1 && labels.placeExactly({x1 + 2, y + 1, w, kStateFont + 2}))
@@ -132,9 +132,9 @@ void drawTicks(const Timeline& t, const Timeline::Strip& s, const Scale& sc, flo
         const std::string& name = t.events[k.event];
         out += std::string("<line class=\"tick\" x1=\"") + svgNum(x) + "\" y1=\"" + svgNum(bandY - 3) + "\" x2=\"" +
                svgNum(x) + "\" y2=\"" + svgNum(bandY + kBandHeight + 2) + "\" stroke=\"" +
-               (k.handled ? "#222" : "#999") + "\" stroke-width=\"1\"" + (k.handled ? "" : " stroke-dasharray=\"2,1\"") +
-               "><title>" + svgEscape("frame " + std::to_string(k.frame) + ": " + name +
-                                      (k.handled ? "" : " (no transition)")) +
+               (k.handled ? "#222" : "#999") + "\" stroke-width=\"1\"" +
+               (k.handled ? "" : " stroke-dasharray=\"2,1\"") + "><title>" +
+               svgEscape("frame " + std::to_string(k.frame) + ": " + name + (k.handled ? "" : " (no transition)")) +
                "</title></line>\n";
         const float w = textWidth(name, kEventFont);
         for (int lane = 0; lane < kLanes; ++lane) {

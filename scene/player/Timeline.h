@@ -15,7 +15,7 @@ namespace player {
 
 struct Timeline {
     struct Band {
-        long from = 0, to = -1;  // frames; -1: still in the state when the run ended
+        long from = 0, to = -1;   // frames; -1: still in the state when the run ended
         std::uint32_t state = 0;  // into `states`
     };
     struct Tick {

@@ -30,11 +30,11 @@ struct Rgb {
 };
 constexpr Rgb kBackground{24, 24, 28}, kAxes{64, 64, 72}, kText{230, 230, 230}, kDim{150, 150, 160},
     kStateText{255, 230, 120};
-constexpr Rgb kPalette[] = {{31, 119, 180}, {214, 39, 40}, {44, 160, 44}, {148, 103, 189}, {255, 127, 14},
-                            {140, 86, 75},  {227, 119, 194}, {23, 190, 207}, {188, 189, 34}, {127, 127, 127}};
+constexpr Rgb kPalette[] = {{31, 119, 180}, {214, 39, 40},   {44, 160, 44},  {148, 103, 189}, {255, 127, 14},
+                            {140, 86, 75},  {227, 119, 194}, {23, 190, 207}, {188, 189, 34},  {127, 127, 127}};
 constexpr float kStickDeadZone = 0.2f;
-constexpr float kMouseScale = 0.1f;    // axis units per pixel of mouse motion in a frame
-constexpr float kAxisSpeed = 3.0f;     // how fast a key's axis ramps towards its raw value, per second
+constexpr float kMouseScale = 0.1f;  // axis units per pixel of mouse motion in a frame
+constexpr float kAxisSpeed = 3.0f;   // how fast a key's axis ramps towards its raw value, per second
 constexpr int kTextScale = 2;
 
 float stick(SDL_GameController* c, SDL_GameControllerAxis a) {
@@ -114,7 +114,8 @@ bool Window::Impl::pollEvents(engine::World& world) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: return false;
+            case SDL_QUIT:
+                return false;
             case SDL_KEYDOWN:
                 held[e.key.keysym.scancode] = true;
                 if (e.key.repeat) break;
@@ -122,7 +123,9 @@ bool Window::Impl::pollEvents(engine::World& world) {
                 if (e.key.keysym.scancode == SDL_SCANCODE_P) togglePause(world);
                 if (e.key.keysym.scancode == SDL_SCANCODE_SPACE) raise(world);
                 break;
-            case SDL_KEYUP: held[e.key.keysym.scancode] = false; break;
+            case SDL_KEYUP:
+                held[e.key.keysym.scancode] = false;
+                break;
             case SDL_MOUSEMOTION:
                 mouseX += static_cast<float>(e.motion.xrel);
                 mouseY += static_cast<float>(e.motion.yrel);
@@ -144,7 +147,8 @@ bool Window::Impl::pollEvents(engine::World& world) {
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) togglePause(world);
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) return false;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return true;
@@ -164,7 +168,8 @@ void Window::Impl::applyAxes(engine::World& world) {
     // A stick is read as it stands, where the keys leave the axis alone.
     for (SDL_GameController* c : controllers) {
         if (rawX == 0 && stick(c, SDL_CONTROLLER_AXIS_LEFTX) != 0) smoothX = rawX = stick(c, SDL_CONTROLLER_AXIS_LEFTX);
-        if (rawY == 0 && stick(c, SDL_CONTROLLER_AXIS_LEFTY) != 0) smoothY = rawY = -stick(c, SDL_CONTROLLER_AXIS_LEFTY);
+        if (rawY == 0 && stick(c, SDL_CONTROLLER_AXIS_LEFTY) != 0)
+            smoothY = rawY = -stick(c, SDL_CONTROLLER_AXIS_LEFTY);
         lookX += stick(c, SDL_CONTROLLER_AXIS_RIGHTX);
         lookY -= stick(c, SDL_CONTROLLER_AXIS_RIGHTY);
     }
@@ -254,8 +259,8 @@ void Window::Impl::drawTracks(const PathRecorder& paths, const Map& m) {
 void Window::Impl::drawStates(engine::World& world, const Map& m, int h) {
     labels.clear();
     const int lineH = PixelFont::kHeight * kTextScale;
-    labels.reserve({0, 0, 1e9f, 22});                                  // the status line
-    labels.reserve({0, static_cast<float>(h - 22), 1e9f, 22});          // the keys line
+    labels.reserve({0, 0, 1e9f, 22});                           // the status line
+    labels.reserve({0, static_cast<float>(h - 22), 1e9f, 22});  // the keys line
     for (const fsm::StateMachine* sm : fsm::runtime(world).machines()) {
         if (!sm->running() || !sm->owner() || sm->owner()->destroyRequested()) continue;
         const engine::Vec3 p = sm->owner()->transform().position();
@@ -282,8 +287,8 @@ void Window::Impl::drawStatus(engine::World& world, int w, int h) {
     std::snprintf(line, sizeof line, "%s  FRAME %ld  %.2f S%s", title.c_str(), world.time().frameCount(),
                   world.time().time(), paused ? "  PAUSED (P RESUMES)" : "");
     text(6, 5, line, paused ? kStateText : kText);
-    std::snprintf(line, sizeof line, "MOVE %s, %s  LOOK %s, %s  SPACE %s  P PAUSE  ESC QUIT",
-                  settings.moveX.c_str(), settings.moveY.c_str(), settings.lookX.c_str(), settings.lookY.c_str(),
+    std::snprintf(line, sizeof line, "MOVE %s, %s  LOOK %s, %s  SPACE %s  P PAUSE  ESC QUIT", settings.moveX.c_str(),
+                  settings.moveY.c_str(), settings.lookX.c_str(), settings.lookY.c_str(),
                   settings.event.empty() ? "NOTHING" : settings.event.c_str());
     text(6, h - 19, line, kDim);
     (void)w;

@@ -33,8 +33,7 @@ std::string diagnostics(const scene::LoadResult& r) {
 
 TEST(WindowSettings, NameTheEventAndTheAxes) {
     engine::World w;
-    const scene::LoadResult r =
-        load(w, R"({ "event": "Jump", "move": ["Strafe", "Walk"], "look": ["Turn", "Tilt"] })");
+    const scene::LoadResult r = load(w, R"({ "event": "Jump", "move": ["Strafe", "Walk"], "look": ["Turn", "Tilt"] })");
     ASSERT_TRUE(r.ok) << diagnostics(r);
     // The window sends the event, so the machine handling it is not warned that nothing does.
     EXPECT_EQ(r.diagnostics.size(), 0u) << diagnostics(r);

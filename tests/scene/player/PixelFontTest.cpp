@@ -24,9 +24,7 @@ TEST(PixelFont, EveryCharacterItDrawsLooksDifferent) {
 }
 
 TEST(PixelFont, LowerCaseIsDrawnInCapitalsAndWidthsScale) {
-    const struct {
-        char lower, upper;
-    } pairs[] = {{'a', 'A'}, {'m', 'M'}, {'z', 'Z'}};
+    const struct { char lower, upper; } pairs[] = {{'a', 'A'}, {'m', 'M'}, {'z', 'Z'}};
     for (const auto& p : pairs) EXPECT_EQ(rows(p.lower), rows(p.upper));
     EXPECT_EQ(player::PixelFont::width("", 2), 0);
     EXPECT_EQ(player::PixelFont::width("AB", 1), 11);

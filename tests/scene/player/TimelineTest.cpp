@@ -71,7 +71,8 @@ std::string firstOverlap(const std::vector<Box>& boxes) {
 // x and width of every band, in order.
 std::vector<std::pair<float, float>> bands(const std::string& svg) {
     std::vector<std::pair<float, float>> out;
-    for (auto p = svg.find("<rect class=\"band\""); p != std::string::npos; p = svg.find("<rect class=\"band\"", p + 1)) {
+    for (auto p = svg.find("<rect class=\"band\""); p != std::string::npos;
+         p = svg.find("<rect class=\"band\"", p + 1)) {
         float x = 0, y = 0, w = 0;
         EXPECT_EQ(std::sscanf(svg.c_str() + p, "<rect class=\"band\" x=\"%f\" y=\"%f\" width=\"%f\"", &x, &y, &w), 3);
         out.emplace_back(x, w);
@@ -220,6 +221,7 @@ TEST(Timeline, CrowdedLabelsDoNotCoverOneAnother) {
     const std::vector<Box> boxes = textBoxes(svg);
     EXPECT_EQ(firstOverlap(boxes), "");
     // Every object keeps its name in the picture, and some event names found room.
-    for (int i = 0; i < 12; ++i) EXPECT_NE(svg.find(">Crate number " + std::to_string(i) + "</text>"), std::string::npos);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NE(svg.find(">Crate number " + std::to_string(i) + "</text>"), std::string::npos);
     EXPECT_GT(count(svg, ">ping</text>"), 1u);
 }
