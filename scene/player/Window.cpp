@@ -105,7 +105,7 @@ struct Window::Impl {
     void text(int x, int y, std::string_view s, Rgb c);
     void drawShapes(engine::World& world, const Map& m);
     void drawTracks(const PathRecorder& paths, const Map& m);
-    void drawStates(engine::World& world, const Map& m, int h);
+    void drawStates(engine::World& world, const PathRecorder& paths, const Map& m, int h);
     void drawStatus(engine::World& world, int w, int h);
     void pace();
 };
@@ -255,8 +255,9 @@ void Window::Impl::drawTracks(const PathRecorder& paths, const Map& m) {
     }
 }
 
-// "Object Machine: State" beside each running machine's object, where it covers no other.
-void Window::Impl::drawStates(engine::World& world, const Map& m, int h) {
+// "Object Machine: State" beside each running machine's object, where it covers no other, then
+// the names of the objects that moved.
+void Window::Impl::drawStates(engine::World& world, const PathRecorder& paths, const Map& m, int h) {
     labels.clear();
     const int lineH = PixelFont::kHeight * kTextScale;
     labels.reserve({0, 0, 1e9f, 22});                           // the status line
@@ -279,6 +280,14 @@ void Window::Impl::drawStates(engine::World& world, const Map& m, int h) {
             SDL_RenderDrawLineF(renderer, at.x, at.y, placed.box.x, placed.box.y + placed.box.h / 2);
         }
         text(static_cast<int>(placed.box.x), static_cast<int>(placed.box.y + 1), label, kStateText);
+    }
+    // Then the names of the objects that moved, dimmer, where room is left.
+    for (const ObjectTrack& t : paths.tracks()) {
+        if (t.points.size() < 2) continue;
+        const SDL_FPoint at = m.at(t.points.back().x, t.points.back().y);
+        const auto placed = labels.place(at.x, at.y, static_cast<float>(PixelFont::width(t.name, kTextScale)),
+                                         static_cast<float>(lineH + 2), 5);
+        text(static_cast<int>(placed.box.x), static_cast<int>(placed.box.y + 1), t.name, kDim);
     }
 }
 
@@ -356,7 +365,7 @@ void Window::show(engine::World& world, const PathRecorder& paths) {
     SDL_RenderDrawLineF(w.renderer, o.x, 0, o.x, static_cast<float>(height));
     w.drawShapes(world, m);
     w.drawTracks(paths, m);
-    w.drawStates(world, m, height);
+    w.drawStates(world, paths, m, height);
     w.drawStatus(world, width, height);
     if (w.hooks && w.hooks->afterDraw) w.hooks->afterDraw(*this, w.turn);
     SDL_RenderPresent(w.renderer);
