@@ -40,6 +40,13 @@ struct StringSetting {
     std::vector<std::pair<std::string, std::string>> texts;  // language code -> text
 };
 
+// What the live window (play --window) does with the keyboard, mouse and controllers.
+struct WindowSettings {
+    std::string event;  // raised by space or a controller's A button; nothing when empty
+    std::string moveX = "Horizontal", moveY = "Vertical";  // WASD, arrows, left stick
+    std::string lookX = "Mouse X", lookY = "Mouse Y";      // mouse, right stick
+};
+
 struct SceneSettings {
     float fixedDeltaTime = 0.02f;
     float timeScale = 1.0f;
@@ -48,6 +55,7 @@ struct SceneSettings {
     DeviceSettings device;
     std::optional<std::vector<LanguageSetting>> languages;  // the localisation package's list
     std::vector<StringSetting> strings;
+    WindowSettings window;
 };
 
 // The device the player's options choose for a world; it wins over every scene's settings.

@@ -48,7 +48,7 @@ bool parseWhole(const std::string& s, long min, long max, long& out) {
 // A frame time: seconds greater than 0, at most 10.
 bool parseSeconds(const std::string& s, double& out) { return parseDouble(s, out) && out > 0 && out <= 10; }
 
-bool readFrames(const std::string& v, Options& o) { return parseWhole(v, 0, LONG_MAX, o.frames); }
+bool readFrames(const std::string& v, Options& o) { return o.framesGiven = parseWhole(v, 0, LONG_MAX, o.frames); }
 bool readDt(const std::string& v, Options& o) { return parseSeconds(v, o.dt); }
 bool readFixedDt(const std::string& v, Options& o) {
     double d = 0;
@@ -105,6 +105,7 @@ bool readTimeService(const std::string& v, Options& o) {
     return true;
 }
 bool setQuiet(const std::string&, Options& o) { return o.quiet = true; }
+bool setWindow(const std::string&, Options& o) { return o.window = true; }
 bool setCheck(const std::string&, Options& o) {
     o.mode = Options::Mode::Check;
     return true;
@@ -155,6 +156,11 @@ const OptionRow kOptions[] = {
      "wants an http:// or https:// URL with a host, not '%v'", readTimeService},
     {OptionRow::Section::Run, "-q,--quiet", nullptr,
      "print no trace on stdout (diagnostics and differences still go to stderr)", "", setQuiet},
+    {OptionRow::Section::Run, "--window", nullptr,
+     "run in a live window at the scene's frame rate, until closed or --frames:\nWASD or arrows and the mouse (or "
+     "a controller's sticks) drive the input axes,\nspace (or A) raises the scene's settings.window event, P pauses, "
+     "Esc quits",
+     "", setWindow},
     {OptionRow::Section::Run, "--trace", "FILE.jsonl",
      "write the trace as one JSON object per line: state changes, events, delayed\nevents, log lines, scene loads",
      kFile, readTrace},

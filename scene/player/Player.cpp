@@ -1,6 +1,7 @@
 #include "scene/player/Player.h"
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "scene/player/Svg.h"
 #include "scene/player/Trace.h"
 #include "scene/player/TypeList.h"
+#include "scene/player/Window.h"
 
 namespace player {
 
@@ -46,7 +48,7 @@ constexpr int kMaxLoadsPerFrame = 16;
 
 class Session : public scene::ScriptHost {
 public:
-    Session(const Options& o, Streams s) : opts(o), io(s) {
+    Session(const Options& o, Streams s, const WindowHooks* h) : opts(o), io(s), hooks(h) {
         game::registerGameTypes(registry);
         fsm::useRegistry(world, &registry);
         fsm::runtime(world).seed(o.seed.value_or(1));
@@ -72,10 +74,13 @@ private:
 
     const Options& opts;
     Streams io;
+    const WindowHooks* hooks;
+    std::unique_ptr<Window> window;  // --window
     fsm::TypeRegistry registry;
     engine::World world;  // before the recorder, which observes it
     SaveFolder saveFolder;  // --save-dir, or a temporary folder removed with the session
     std::unique_ptr<TraceRecorder> trace;
+    std::unique_ptr<TimelineRecorder> timeline;  // for the picture
     std::ostringstream traceBeforeOpen;  // what the trace wrote before its file was opened
     OutputFile traceFile, reportFile, svgFile;
     Json expected;
@@ -110,8 +115,10 @@ bool Session::load(const std::string& path) {
         return false;
     }
     currentFile = path;
+    if (timeline) timeline->sceneLoaded();
     sceneName = result.name.empty() ? std::filesystem::path(path).stem().string() : result.name;
     script = std::move(result.script);
+    if (window) window->use(result.settings.window);
     sceneStartFrame = world.time().frameCount();
     sceneStartTime = world.time().time();
     world.time().setFixedDeltaTime(static_cast<float>(opts.fixedDt.value_or(result.settings.fixedDeltaTime)));
@@ -160,14 +167,16 @@ bool Session::openOutputs() {
 }
 
 void Session::runFrames() {
-    const bool svg = !opts.svgPath.empty();
+    const bool svg = !opts.svgPath.empty() || window;  // the window draws the paths too
     if (svg) paths.sample(world);
     const float dt = static_cast<float>(opts.dt);
+    // A window runs until it is closed, unless the number of frames was given.
+    const long frames = window && !opts.framesGiven ? LONG_MAX : opts.frames;
     // With a real server the frames keep real time, so answers arrive after as many frames as they
-    // would on a device; without one nothing waits.
-    const bool paced = !opts.timeService.empty();
+    // would on a device; without one nothing waits. A window keeps real time itself.
+    const bool paced = !opts.timeService.empty() && !window;
     auto frameDue = std::chrono::steady_clock::now();
-    for (long frame = 0; frame < opts.frames; ++frame) {
+    for (long frame = 0; frame < frames; ++frame) {
         if (paced) {
             std::this_thread::sleep_until(frameDue);
             frameDue += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -181,6 +190,8 @@ void Session::runFrames() {
             trace->note("error", "error: " + failure + "; the run stops");
             return;
         }
+        // The window's keys and sticks set their axes after the script, so they win.
+        if (window && !window->takeInput(world, paths)) quitAsked = true;
         if (quitAsked) {
             if (!world.quitRequested()) world.sendApplicationQuit();
             trace->note("quit", "quit: the run ends");
@@ -190,6 +201,7 @@ void Session::runFrames() {
         trace->flush();
         ++framesRun;
         if (svg) paths.sample(world);
+        if (window) window->show(world, paths);
         if (world.quitRequested()) {
             trace->beginFrame();
             trace->note("quit", "quit: the run ends");
@@ -205,6 +217,7 @@ int Session::run() {
     trace = std::make_unique<TraceRecorder>(world);
     trace->setText(opts.quiet ? nullptr : &io.out);
     if (!opts.tracePath.empty()) trace->setJson(&traceBeforeOpen);
+    if (!opts.svgPath.empty()) timeline = std::make_unique<TimelineRecorder>(world);
     trace->beginFrame();
     // After the trace is listening, so what opening the folder found shows in it.
     if (const std::string err = saveFolder.open(world, opts.saveDir); !err.empty()) {
@@ -212,6 +225,13 @@ int Session::run() {
         return kBadUsage;
     }
     scene::chooseDevice(world, opts.device);
+    if (opts.window) {
+        window = std::make_unique<Window>();
+        if (const std::string err = window->open(opts.scene, opts.dt, hooks); !err.empty()) {
+            io.err << "play: --window: " << err << '\n';
+            return kBadUsage;
+        }
+    }
     if (!load(opts.scene)) return kBadScene;
     if (!openOutputs()) return kBadUsage;
     runFrames();
@@ -258,7 +278,8 @@ int Session::writeOutputs() {
         engine::drawEditorDebug(world);  // the components' editor shapes, as the scene ends
         const ScreenInset inset = screenInset(world);
         svgFile << renderSvg(paths.tracks(), engine::debugDraw(world).shapes(),
-                             sceneName + ", " + std::to_string(framesRun) + " frames", &inset);
+                             sceneName + ", " + std::to_string(framesRun) + " frames", &inset,
+                             &timeline->timeline(), world.time().frameCount());
     }
     if (reportFile.isOpen())
         reportFile << dumpReadable(buildReport(world, &registry, RunFacts{sceneName, framesRun, trace->counts()}))
@@ -299,7 +320,7 @@ int checkScenes(const Options& options, Streams streams) {
 
 }  // namespace
 
-int runPlayer(const Options& options, Streams streams) {
+int runPlayer(const Options& options, Streams streams, const WindowHooks* hooks) {
     switch (options.mode) {
         case Options::Mode::Help: streams.out << helpText(); return kRan;
         case Options::Mode::List: {
@@ -312,7 +333,7 @@ int runPlayer(const Options& options, Streams streams) {
             return checkScenes(options, streams);
         case Options::Mode::Run: break;
     }
-    Session s(options, streams);
+    Session s(options, streams, hooks);
     return s.run();
 }
 

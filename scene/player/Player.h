@@ -21,7 +21,9 @@ struct Streams {
     bool progress = false;  // show a progress line on err
 };
 
-// Runs what the options ask for and returns the exit status.
-int runPlayer(const Options& options, Streams streams);
+struct WindowHooks;  // Window.h
+
+// Runs what the options ask for and returns the exit status; `hooks` let tests drive --window.
+int runPlayer(const Options& options, Streams streams, const WindowHooks* hooks = nullptr);
 
 }  // namespace player

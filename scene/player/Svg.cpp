@@ -6,7 +6,8 @@
 
 #include "game/scripts/HealthBar.h"
 #include "game/scripts/HealthBarSprite.h"
-#include "scene/player/Trace.h"  // printable
+#include "scene/player/Labels.h"
+#include "scene/player/SvgText.h"
 
 namespace player {
 
@@ -26,21 +27,9 @@ void PathRecorder::sample(const engine::World& world) {
 }
 
 namespace {
-// Names may hold anything a scene file can: control characters (not allowed in XML) are written
-// as the trace writes them, then the XML specials are escaped.
-std::string escape(const std::string& text) {
-    std::string out;
-    for (char c : printable(text)) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+// Shared with the timeline (SvgText.h).
+std::string escape(const std::string& s) { return svgEscape(s); }
+std::string num(double v) { return svgNum(v); }
 
 std::string rgb(const engine::Color& c) {
     auto ch = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -59,12 +48,6 @@ struct View {
     double y(double wz) const { return (maxZ - wz) * scale + margin; }
 };
 
-std::string num(double v) {
-    char buf[48];
-    if (!std::isfinite(v)) v = 0;
-    std::snprintf(buf, sizeof buf, "%.2f", std::fabs(v) < 0.005 ? 0.0 : v);
-    return buf;
-}
 }  // namespace
 
 ScreenInset screenInset(engine::World& world) {
@@ -174,13 +157,26 @@ void drawShapes(const View& v, const std::vector<engine::DebugShape>& shapes, st
     out += "</g>\n";
 }
 
+// An object's name beside its last point, where it covers no other name; a thin line leads back
+// to the point when the name had to move away.
+std::string trackLabel(double x, double y, const std::string& name, float fontSize, LabelPlacer& labels) {
+    const LabelPlacer::Placed p =
+        labels.place(static_cast<float>(x), static_cast<float>(y), textWidth(name, fontSize), fontSize + 2, 4);
+    std::string out;
+    if (p.displaced)
+        out += "<line x1=\"" + num(x) + "\" y1=\"" + num(y) + "\" x2=\"" + num(p.box.x) + "\" y2=\"" +
+               num(p.box.y + p.box.h / 2) + "\" stroke-width=\"0.5\" stroke-opacity=\"0.6\"/>";
+    out += "<text x=\"" + num(p.box.x) + "\" y=\"" + num(p.box.y + fontSize) + "\" font-size=\"" + num(fontSize) +
+           "\" stroke=\"none\">" + escape(name) + "</text>";
+    return out;
+}
+
 // A track: a dot for an object that stayed, a path from a hollow start to a filled end otherwise.
-void drawTrack(const View& v, const ObjectTrack& t, std::size_t& colour, std::string& out) {
+void drawTrack(const View& v, const ObjectTrack& t, std::size_t& colour, LabelPlacer& labels, std::string& out) {
     const engine::Vec2 last = t.points.back();
     if (t.points.size() == 1) {
-        out += "<g fill=\"#999\"><circle cx=\"" + num(v.x(last.x)) + "\" cy=\"" + num(v.y(last.y)) +
-               "\" r=\"2\"/><text x=\"" + num(v.x(last.x) + 4) + "\" y=\"" + num(v.y(last.y) - 4) +
-               "\" font-size=\"9\">" + escape(t.name) + "</text></g>\n";
+        out += "<g fill=\"#999\"><circle cx=\"" + num(v.x(last.x)) + "\" cy=\"" + num(v.y(last.y)) + "\" r=\"2\"/>";
+        out += trackLabel(v.x(last.x), v.y(last.y), t.name, 9, labels) + "</g>\n";
         return;
     }
     const char* c = kPalette[colour++ % (sizeof kPalette / sizeof *kPalette)];
@@ -193,14 +189,13 @@ void drawTrack(const View& v, const ObjectTrack& t, std::size_t& colour, std::st
     const engine::Vec2 first = t.points.front();
     out += "<circle cx=\"" + num(v.x(first.x)) + "\" cy=\"" + num(v.y(first.y)) + "\" r=\"2.5\" fill=\"white\"/>\n";
     out += "<circle cx=\"" + num(v.x(last.x)) + "\" cy=\"" + num(v.y(last.y)) + "\" r=\"3\"/>\n";
-    out += "<text x=\"" + num(v.x(last.x) + 5) + "\" y=\"" + num(v.y(last.y) - 5) +
-           "\" font-size=\"11\" stroke=\"none\">" + escape(t.name) + "</text>\n</g>\n";
+    out += trackLabel(v.x(last.x), v.y(last.y), t.name, 11, labels) + "\n</g>\n";
 }
 
 }  // namespace
 
 std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<engine::DebugShape>& shapes,
-                      const std::string& title, const ScreenInset* inset) {
+                      const std::string& title, const ScreenInset* inset, const Timeline* timeline, long frames) {
     const Bounds b = boundsOf(tracks, shapes);
     // At least two units across, and a border of a tenth of the extent.
     const double cx = (b.minX + b.maxX) / 2, cz = (b.minZ + b.maxZ) / 2;
@@ -219,6 +214,18 @@ std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<
         height = std::max(height, insetH + 2 * v.margin + 20.0);
     }
 
+    // The state timeline runs under the view (and the inset), as wide as both.
+    const double mapBottom = height - 20.0;
+    float timelineH = 0;
+    std::string strips;
+    if (timeline && !timeline->empty()) {
+        const double stripsW = std::max(width - 2 * v.margin, size);  // room for the frames, however narrow the view
+        width = std::max(width, stripsW + 2 * v.margin);
+        strips = renderTimeline(*timeline, frames, static_cast<float>(v.margin), static_cast<float>(mapBottom),
+                                static_cast<float>(stripsW), timelineH);
+        height += timelineH + 8;
+    }
+
     std::string out;
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" + num(height) +
            "\" viewBox=\"0 0 " + num(width) + " " + num(height) + "\" font-family=\"sans-serif\">\n";
@@ -228,9 +235,11 @@ std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<
     drawAxes(v, cx, cz, halfW, halfH, out);
     drawShapes(v, shapes, out);
     std::size_t colour = 0;
+    LabelPlacer labels(static_cast<float>(mapBottom));
     for (const ObjectTrack& t : tracks)
-        if (!t.points.empty()) drawTrack(v, t, colour, out);
+        if (!t.points.empty()) drawTrack(v, t, colour, labels, out);
     if (withInset) out += renderInset(*inset, mapWidth, v.margin, insetW, insetH);
+    out += strips;
     out += "</svg>\n";
     return out;
 }

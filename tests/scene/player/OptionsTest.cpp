@@ -181,3 +181,23 @@ TEST(TypeList, AnOperationThatReturnsAValueShowsItsKind) {
     const std::string list = player::listTypes(r);
     EXPECT_NE(list.find("component WorldTimeAPI\n  operation GetCurrentDateTime() -> string\n"), std::string::npos);
 }
+
+TEST(Options, WindowRunsUntilClosedUnlessFramesAreGiven) {
+    const struct {
+        std::vector<std::string> args;
+        bool window, framesGiven;
+    } cases[] = {
+        {{"a.json"}, false, false},
+        {{"a.json", "--window"}, true, false},
+        {{"a.json", "--window", "--frames", "50"}, true, true},
+        {{"a.json", "--frames=0"}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        const player::ParseResult r = player::parseArguments(c.args);
+        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(r.options.window, c.window);
+        EXPECT_EQ(r.options.framesGiven, c.framesGiven);
+    }
+    EXPECT_EQ(player::parseArguments({"a.json", "--window=yes"}).error, "--window takes no value");
+}
