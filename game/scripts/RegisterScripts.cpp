@@ -1,4 +1,5 @@
 #include "game/GameTypes.h"
+#include "game/scripts/AdManager.h"
 #include "game/scripts/Projectile.h"
 #include "game/scripts/QuadraticCurve.h"
 #include "game/scripts/SpringPlatform.h"
@@ -7,6 +8,7 @@
 namespace game {
 
 void registerScriptTypes(fsm::TypeRegistry& r) {
+    r.component<AdManager>();
     r.component<Projectile>();
     r.component<QuadraticCurve>();
     r.component<SpringPlatform>();
