@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 #include "support/TextStateWriter.h"
@@ -44,6 +46,7 @@ struct OutcomeCase {
     Strings log;
     Strings events;
 };
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.what; }
 
 }  // namespace
 
@@ -203,6 +206,7 @@ struct TwoLoadsCase {
     Strings log;
     Strings destroyed;  // ads the SDK saw destroyed
 };
+void PrintTo(const TwoLoadsCase& c, std::ostream* os) { *os << c.what; }
 }  // namespace
 
 class AdManagerTwoLoads : public ::testing::TestWithParam<TwoLoadsCase> {};
@@ -255,6 +259,7 @@ struct PauseCase {
     bool before;                // the option's value before the load
     std::string perFrame;       // the value after each frame: '1' on, '0' off
 };
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.what; }
 }  // namespace
 
 class AdManagerPause : public ::testing::TestWithParam<PauseCase> {};

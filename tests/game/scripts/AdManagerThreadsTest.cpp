@@ -3,6 +3,8 @@
 // reports arrive whenever its thread gets to them, in the middle of main-thread calls too.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <thread>
 
@@ -49,6 +51,7 @@ struct RaceCase {
     const char* what;
     bool racing;  // the queue does not wait for the SDK
 };
+void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.what; }
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -40,6 +42,7 @@ struct DueCase {
     std::vector<double> drains;         // drain times
     std::vector<std::vector<std::string>> runs;  // what each drain runs
 };
+void PrintTo(const DueCase& c, std::ostream* os) { *os << c.what; }
 }  // namespace
 
 class MainThreadQueueDue : public ::testing::TestWithParam<DueCase> {};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 #include "support/TextStateWriter.h"
@@ -117,6 +119,7 @@ struct ShowCase {
     AdOutcome outcome;
     Strings heard;  // after the load at 0 s (loaded at 0.1 s, shown then)
 };
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.what; }
 }  // namespace
 
 class AdsSdkShow : public ::testing::TestWithParam<ShowCase> {};
