@@ -63,14 +63,6 @@ std::unique_ptr<engine::Asset> readAnimationCurve(AssetInput& in) {
 
 }  // namespace
 
-bool floatOf(const nlohmann::json& j, float& out) {
-    if (!j.is_number()) return false;
-    const double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
-    out = static_cast<float>(d);
-    return true;
-}
-
 const std::vector<AssetType>& assetTypes() {
     static const std::vector<AssetType> types = {
         {"Asset", {}, &readPlain},

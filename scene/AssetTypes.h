@@ -10,6 +10,7 @@
 
 #include "engine/Asset.h"
 #include "engine/World.h"
+#include "scene/load/JsonCursor.h"  // floatOf
 
 namespace scene {
 
@@ -24,10 +25,6 @@ public:
     // An error at that member (or at the entry when `key` is empty); `index` points into an array.
     virtual void error(std::string_view key, std::string message, long index = -1) = 0;
 };
-
-// A JSON number as a float: false when it is not a number or does not fit a float (readers use it
-// rather than get<float>(), which is undefined for doubles out of float range).
-bool floatOf(const nlohmann::json& j, float& out);
 
 struct AssetType {
     const char* name;

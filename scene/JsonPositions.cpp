@@ -17,52 +17,44 @@ class Scanner {
 public:
     Scanner(std::string_view t, std::vector<const JsonPos*>* dups) : t_(t), dups_(dups) {}
 
+    // The members of an object (`close` is '}') or the elements of an array, after the opening bracket.
+    void list(JsonPos& node, int depth, char close) {
+        ++i_;
+        for (;;) {
+            skip();
+            if (i_ >= t_.size()) return;
+            if (t_[i_] == close) {
+                ++i_;
+                break;
+            }
+            if (t_[i_] == ',') {
+                ++i_;
+                continue;
+            }
+            const std::size_t start = i_;
+            JsonPos& kid = node.kids.emplace_back();
+            if (close == '}') {
+                kid.keyLine = line_;
+                kid.keyColumn = static_cast<int>(i_ - lineStart_) + 1;
+                kid.key = string();
+                skip();
+                if (i_ < t_.size() && t_[i_] == ':') ++i_;
+            }
+            value(kid, depth + 1);
+            if (i_ == start) return;  // no progress: not JSON this scanner understands
+        }
+        if (close == '}') checkDuplicates(node);
+    }
+
     void value(JsonPos& node, int depth) {
         skip();
         mark(node);
         if (i_ >= t_.size() || depth > kMaxRecursion) return;
         const char c = t_[i_];
         if (c == '{') {
-            ++i_;
-            for (;;) {
-                skip();
-                if (i_ >= t_.size()) return;
-                if (t_[i_] == '}') {
-                    ++i_;
-                    break;
-                }
-                if (t_[i_] == ',') {
-                    ++i_;
-                    continue;
-                }
-                const std::size_t start = i_;
-                JsonPos& kid = node.kids.emplace_back();
-                kid.keyLine = line_;
-                kid.keyColumn = static_cast<int>(i_ - lineStart_) + 1;
-                kid.key = string();
-                skip();
-                if (i_ < t_.size() && t_[i_] == ':') ++i_;
-                value(kid, depth + 1);
-                if (i_ == start) return;  // no progress: not JSON this scanner understands
-            }
-            checkDuplicates(node);
+            list(node, depth, '}');
         } else if (c == '[') {
-            ++i_;
-            for (;;) {
-                skip();
-                if (i_ >= t_.size()) return;
-                if (t_[i_] == ']') {
-                    ++i_;
-                    break;
-                }
-                if (t_[i_] == ',') {
-                    ++i_;
-                    continue;
-                }
-                const std::size_t start = i_;
-                value(node.kids.emplace_back(), depth + 1);
-                if (i_ == start) return;
-            }
+            list(node, depth, ']');
         } else if (c == '"') {
             string();
         } else {

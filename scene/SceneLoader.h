@@ -1,6 +1,7 @@
 #pragma once
 // Reads scene files into engine objects, components and machines, through the type registry's
 // field descriptions. The whole file is checked first; nothing is created when it has errors.
+// The readers live in scene/load/, one file per part of the scene file.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -11,20 +12,10 @@
 
 #include "engine/World.h"
 #include "fsm/Registry.h"
+#include "scene/load/Diagnostics.h"
+#include "scene/load/JsonDocument.h"  // LoadLimits
 
 namespace scene {
-
-struct Diagnostic {
-    enum class Severity { Error, Warning };
-    Severity severity = Severity::Error;
-    std::string file;
-    int line = 0;     // 1-based; 0 when unknown
-    int column = 0;   // 1-based; 0 when unknown
-    std::string path; // JSON location, e.g. /objects/0/machines/1/states/2/actions/0/fields/storeVector
-    std::string message;
-    // "file:line:column: error: message (at /json/path)"
-    std::string format() const;
-};
 
 struct SceneSettings {
     float fixedDeltaTime = 0.02f;
@@ -54,9 +45,10 @@ public:
     void runDue(engine::World& world, long frame, double time, ScriptHost& host);
     std::size_t size() const;
     bool empty() const { return size() == 0; }
+    // Steps come from the script reader (scene/load/ScriptReader.h), which defines Step.
+    void addStep(std::unique_ptr<Step> step);
 
 private:
-    friend class Loader;
     std::vector<std::unique_ptr<Step>> steps_;
 };
 
@@ -69,11 +61,6 @@ struct LoadResult {
     std::size_t errorCount() const;
 };
 
-struct LoadLimits {
-    std::size_t maxBytes = 16u << 20;  // 16 MiB
-    int maxDepth = 64;
-};
-
 // Checks and, when the file is sound, builds it into `world` (inside World::loadScene, so objects
 // marked to survive stay).
 LoadResult loadSceneFile(const std::string& path, const fsm::TypeRegistry& registry, engine::World& world,
@@ -81,7 +68,8 @@ LoadResult loadSceneFile(const std::string& path, const fsm::TypeRegistry& regis
 // The same from text; `fileName` is used in diagnostics and to resolve relative paths.
 LoadResult loadSceneText(std::string_view text, const std::string& fileName, const fsm::TypeRegistry& registry,
                          engine::World& world, const LoadLimits& limits = {});
-// Checks only; builds nothing.
+// Checks only; builds nothing. A check also reports what each action's own configuration check
+// (StateAction::errorCheck) finds, as warnings at the action.
 std::vector<Diagnostic> checkSceneFile(const std::string& path, const fsm::TypeRegistry& registry,
                                        const LoadLimits& limits = {});
 // Checks text only; builds nothing.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "scene/load/JsonCursor.h"  // pointerSegment
+
 namespace player {
 
 bool numbersClose(double a, double b, const Tolerance& tol) {
@@ -29,16 +31,6 @@ std::string elementLabel(const Json& e) {
     return {};
 }
 
-std::string escapeKey(const std::string& k) {
-    std::string out;
-    for (char c : k) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
-
 void compare(const Json& e, const Json& a, const std::string& path, const Tolerance& tol, std::vector<Difference>& out) {
     if (e.is_number() && a.is_number()) {
         if (!numbersClose(e.get<double>(), a.get<double>(), tol)) out.push_back({path, shortText(e), shortText(a)});
@@ -50,13 +42,13 @@ void compare(const Json& e, const Json& a, const std::string& path, const Tolera
     }
     if (e.is_object()) {
         for (auto it = e.begin(); it != e.end(); ++it) {
-            const std::string p = path + "/" + escapeKey(it.key());
+            const std::string p = path + "/" + scene::pointerSegment(it.key());
             auto found = a.find(it.key());
             if (found == a.end()) out.push_back({p, shortText(it.value()), "(missing)"});
             else compare(it.value(), *found, p, tol, out);
         }
         for (auto it = a.begin(); it != a.end(); ++it)
-            if (!e.contains(it.key())) out.push_back({path + "/" + escapeKey(it.key()), "(missing)", shortText(it.value())});
+            if (!e.contains(it.key())) out.push_back({path + "/" + scene::pointerSegment(it.key()), "(missing)", shortText(it.value())});
         return;
     }
     if (e.is_array()) {

@@ -81,22 +81,15 @@ Json variableValue(const fsm::Variable& v) {
 
 namespace {
 const char* targetKindName(fsm::EventTargetKind k) {
-    switch (k) {
-        case fsm::EventTargetKind::Self: return "Self";
-        case fsm::EventTargetKind::SceneObjects: return "SceneObjects";
-        case fsm::EventTargetKind::SceneObjectMachines: return "SceneObjectMachines";
-        case fsm::EventTargetKind::HostComponents: return "HostComponents";
-        case fsm::EventTargetKind::BroadcastAll: return "BroadcastAll";
-        case fsm::EventTargetKind::HostMachine: return "HostMachine";
-        case fsm::EventTargetKind::SubMachine: return "SubMachine";
-    }
-    return "Self";
+    const char* name = fsm::kEventTargetKindInfo.memberName(static_cast<std::int32_t>(k));
+    return name ? name : "Self";
 }
 
 Json varRef(const fsm::HolderBase& h) { return Json{{"var", h.variableName()}}; }
 
-template <class H>
-Json holderJson(const H& h) {
+// One overload per holder kind of fsm::FieldRef: a kind without one does not compile.
+template <class T, fsm::VarKind K>
+Json holderJson(const fsm::Var<T, K>& h) {
     if (h.usesVariable()) return varRef(h);
     return valueJson(fsm::Value(h.value()));
 }

@@ -7,29 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "scene/player/Options.h"
+
 namespace player {
 
 enum ExitStatus { kRan = 0, kBadScene = 1, kBadUsage = 2, kExpectFailed = 3 };
-
-struct Options {
-    enum class Mode { Run, Check, List, Help };
-    Mode mode = Mode::Run;
-    std::string scene;
-    long frames = 300;
-    double dt = 1.0 / 60.0;
-    std::optional<double> fixedDt;       // overrides the scene's settings
-    std::optional<std::uint32_t> seed;   // overrides the scene's settings
-    bool quiet = false;
-    std::string tracePath, reportPath, svgPath, expectPath;
-};
-
-struct ParseResult {
-    Options options;
-    std::string error;  // non-empty: bad usage
-};
-
-ParseResult parseArguments(const std::vector<std::string>& args);
-std::string helpText();
 
 struct Streams {
     std::ostream& out;  // the readable trace, --list, --check results

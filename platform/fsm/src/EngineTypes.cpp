@@ -3,11 +3,13 @@
 #include "engine/Camera.h"
 #include "engine/Physics.h"
 #include "engine/Renderer.h"
+#include "fsm/Event.h"
 #include "fsm/StockActions.h"
 
 namespace fsm {
 
 void registerEngineTypes(TypeRegistry& r) {
+    r.eventSentByCode(EventTable::kFinished);  // a state whose actions are all done sends it
     r.component<engine::Camera>([](engine::Camera& c, FieldVisitor& v) {
         v.field("fieldOfView", &c.fieldOfView);
         v.field("nearClipPlane", &c.nearClipPlane);

@@ -31,6 +31,14 @@ std::unique_ptr<StateAction> TypeRegistry::createAction(std::string_view name) c
     return a;
 }
 
+void TypeRegistry::eventSentByCode(std::string name) {
+    if (!sentByCode(name)) sentByCode_.push_back(std::move(name));
+}
+
+bool TypeRegistry::sentByCode(std::string_view name) const {
+    return std::find(sentByCode_.begin(), sentByCode_.end(), name) != sentByCode_.end();
+}
+
 std::string TypeRegistry::nearest(std::string_view name, TypeKind kind) const {
     std::vector<std::string> names;
     for (const TypeInfo& t : types_)

@@ -41,9 +41,18 @@ private:
             error("variable '" + h.variableName() + "' is " + varKindName(v->kind) + ", not the kind this field takes");
     }
 
-    // Plain values and component fields have nothing to bind.
-    template <class T>
-    void bindOne(T, const FieldMeta&) {}
+    // Plain values and component fields have nothing to bind. Each field kind is named here, so
+    // that a kind added to FieldRef without a binding does not compile.
+    void bindOne(bool*, const FieldMeta&) {}
+    void bindOne(std::int32_t*, const FieldMeta&) {}
+    void bindOne(float*, const FieldMeta&) {}
+    void bindOne(std::string*, const FieldMeta&) {}
+    void bindOne(EnumField, const FieldMeta&) {}
+    void bindOne(engine::Vec2*, const FieldMeta&) {}
+    void bindOne(engine::Vec3*, const FieldMeta&) {}
+    void bindOne(engine::Color*, const FieldMeta&) {}
+    void bindOne(engine::Ref<engine::SceneObject>*, const FieldMeta&) {}
+    void bindOne(ObjectRefField, const FieldMeta&) {}
     template <class T, VarKind K>
     void bindOne(Var<T, K>* h, const FieldMeta& meta) { holder(*h, meta); }
     void bindOne(EnumVar* h, const FieldMeta& meta) { holder(*h, meta); }

@@ -1,6 +1,9 @@
 // The player's command line.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "scene/player/Player.h"
 #include "scene/player/TypeList.h"
 #include "fsm/EngineTypes.h"
@@ -97,4 +100,29 @@ TEST(TypeList, ComponentsListTheirOperations) {
     r.component<Turret>();
     EXPECT_EQ(player::listTypes(r), "component Turret\n  range float\n  aim object\n"
                                     "  operation Fire(float, object)\n  routine Sweep()\n");
+}
+
+TEST(PlayerOptions, BothValueFormsAndShortNames) {
+    const auto r = player::parseArguments({"-q", "--frames=12", "--seed", "3", "x.json"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.quiet);
+    EXPECT_EQ(r.options.frames, 12);
+    EXPECT_EQ(r.options.seed.value_or(0), 3u);
+    EXPECT_EQ(player::parseArguments({"-h"}).options.mode, player::Options::Mode::Help);
+    EXPECT_EQ(player::parseArguments({"x.json", "--trace="}).error, "--trace needs a file name");
+    EXPECT_EQ(player::parseArguments({"x.json", "-3"}).error, "unknown option -3");
+    EXPECT_EQ(player::parseArguments({"--check=yes", "x.json"}).error, "--check takes no value");
+}
+
+TEST(PlayerOptions, TheGuideListsTheOptionsAsHelpPrintsThem) {
+    std::ifstream in(std::string(PROJECT_SOURCE_DIR) + "/docs/player.md");
+    std::stringstream guide;
+    guide << in.rdbuf();
+    const std::string text = guide.str();
+    const std::string start = "<!-- play --help -->\n```\n", end = "```\n<!-- end of play --help -->";
+    const std::size_t a = text.find(start), b = text.find(end);
+    ASSERT_NE(a, std::string::npos);
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_EQ(text.substr(a + start.size(), b - a - start.size()), player::helpText())
+        << "refresh the list in docs/player.md with the output of build/play --help";
 }

@@ -156,9 +156,15 @@ public:
     // The registered type closest in spelling to `name`, for "did you mean" hints (empty if none).
     std::string nearest(std::string_view name, TypeKind kind) const;
 
+    // Events that code sends by name (a service, the runtime itself), so that a scene handling
+    // them is not told that nothing sends them.
+    void eventSentByCode(std::string name);
+    bool sentByCode(std::string_view name) const;
+
 private:
     void add(TypeInfo t);
     std::vector<TypeInfo> types_;
+    std::vector<std::string> sentByCode_;
 };
 
 // Edit distance, for suggestions.

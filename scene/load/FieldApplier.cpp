@@ -1,0 +1,264 @@
+#include "scene/load/FieldApplier.h"
+
+#include <optional>
+
+#include "scene/load/AssetReader.h"
+#include "scene/load/ValueReader.h"
+
+namespace scene {
+
+namespace {
+
+class Applier : public fsm::FieldVisitor {
+public:
+    Applier(LoadContext& ctx, const Cursor& fields, std::string owner, const MachineDecl* machine)
+        : ctx_(ctx), diag_(ctx.diag), fields_(fields), owner_(std::move(owner)), machine_(machine) {}
+
+    std::vector<std::string> declared;
+
+    void field(std::string_view name, fsm::FieldRef ref, const fsm::FieldMeta& meta) override {
+        declared.emplace_back(name);
+        const Cursor c = fields_[name];
+        if (!c) return;
+        what_ = "field " + quote(name) + " of " + owner_;
+        meta_ = meta;
+        kindName_ = fsm::fieldKindName(ref);
+        std::visit([&](auto r) { put(c, r); }, ref);
+    }
+
+private:
+    void bad(const Cursor& c, const std::string& expected) {
+        diag_.error(c, what_ + " is " + kindName_ + ": expected " + expected + ", got " + jsonKind(*c));
+    }
+    // A plain value read as a variable value of kind K.
+    template <fsm::VarKind K, class T>
+    void plain(const Cursor& c, T* p) {
+        fsm::Value v;
+        if (readValue(ctx_, c, K, nullptr, v, what_)) *p = std::get<T>(v);
+    }
+
+    void put(const Cursor& c, bool* p) {
+        if (c->is_boolean()) *p = c->get<bool>();
+        else bad(c, "true or false");
+    }
+    void put(const Cursor& c, std::int32_t* p) { plain<fsm::VarKind::Int>(c, p); }
+    void put(const Cursor& c, float* p) { plain<fsm::VarKind::Float>(c, p); }
+    void put(const Cursor& c, engine::Vec2* p) { plain<fsm::VarKind::Vector2>(c, p); }
+    void put(const Cursor& c, engine::Vec3* p) { plain<fsm::VarKind::Vector3>(c, p); }
+    void put(const Cursor& c, engine::Color* p) { plain<fsm::VarKind::Color>(c, p); }
+    void put(const Cursor& c, std::string* p) {
+        if (!c->is_string()) {
+            bad(c, "a string");
+            return;
+        }
+        *p = c->get<std::string>();
+        ctx_.events.sent(*p);
+    }
+    void put(const Cursor& c, fsm::EnumField e) {
+        std::int32_t v;
+        if (readEnum(ctx_, c, e.info, v, what_)) e.set(e.target, v);
+    }
+
+    bool variableForm(const Cursor& c, std::string& name, std::optional<fsm::VarKind> kind, bool& ok);
+    bool variableKnown(const Cursor& v, const std::string& name, std::optional<fsm::VarKind> kind);
+    bool inlineAllowed(const Cursor& c) {
+        if (!meta_.mustNameVariable) return true;
+        diag_.error(c, what_ + " must name a variable; expected { \"var\": \"name\" }, got " + jsonKind(*c));
+        return false;
+    }
+
+    template <class T, fsm::VarKind K>
+    void put(const Cursor& c, fsm::Var<T, K>* h) {
+        std::string name;
+        bool ok = false;
+        if (variableForm(c, name, K, ok)) {
+            if (ok) *h = fsm::Var<T, K>::named(name);
+            return;
+        }
+        if (!inlineAllowed(c)) return;
+        fsm::Value v;
+        if (readValue(ctx_, c, K, nullptr, v, what_)) *h = fsm::Var<T, K>(std::get<T>(v));
+    }
+    void put(const Cursor& c, fsm::EnumVar* h) {
+        const fsm::EnumInfo* en = h->enumType;
+        std::string name;
+        bool ok = false;
+        if (variableForm(c, name, fsm::VarKind::Enum, ok)) {
+            if (ok) *h = fsm::EnumVar(fsm::EnumVar::Var::named(name));
+        } else if (std::int32_t v; inlineAllowed(c) && readEnum(ctx_, c, en, v, what_)) {
+            *h = fsm::EnumVar(v);
+        }
+        h->enumType = en;
+    }
+    // Holders that can only name a variable.
+    template <class H>
+    void named(const Cursor& c, H* h, std::optional<fsm::VarKind> kind, const char* expected) {
+        std::string name;
+        bool ok = false;
+        if (!variableForm(c, name, kind, ok)) bad(c, expected);
+        else if (ok) *h = H::named(name);
+    }
+    void put(const Cursor& c, fsm::ArrayVar* h) {
+        named(c, h, fsm::VarKind::Array, "{ \"var\": \"name\" } naming an array variable");
+    }
+    void put(const Cursor& c, fsm::AnyVar* h) { named(c, h, std::nullopt, "{ \"var\": \"name\" } naming a variable"); }
+    void put(const Cursor& c, fsm::EventRef* e) {
+        if (c->is_null()) {
+            *e = fsm::EventRef();
+        } else if (c->is_string()) {
+            *e = fsm::EventRef(c->get<std::string>());
+            ctx_.events.sent(e->name());
+        } else {
+            bad(c, "an event name or null");
+        }
+    }
+    // The object part of a target is read like an ObjectVar field of its own (not variable-only).
+    void ownerObject(const Cursor& c, fsm::OwnerTarget* t) {
+        t->option = fsm::OwnerTarget::SpecifyObject;
+        const fsm::FieldMeta saved = meta_;
+        meta_ = {};
+        put(c, &t->gameObject);
+        meta_ = saved;
+    }
+    void put(const Cursor& c, fsm::OwnerTarget* t) {
+        if (c->is_string() && c->get<std::string>() == "owner") {
+            *t = fsm::OwnerTarget{};
+        } else if (c->is_object() && c->contains("var")) {  // shorthand for { "object": { "var": name } }
+            ownerObject(c, t);
+        } else if (c->is_object() && c->contains("object")) {
+            diag_.checkKeys(c, {"object"}, what_);
+            ownerObject(c["object"], t);
+        } else {
+            bad(c, "\"owner\", { \"object\": path, null or { \"var\": name } } or { \"var\": name }");
+        }
+    }
+    void put(const Cursor& c, fsm::EventTargetSpec* s);
+    template <class T>
+    void put(const Cursor& c, std::vector<T>* list) {
+        if (!c->is_array()) {
+            bad(c, "a list");
+            return;
+        }
+        list->assign(c.size(), T{});
+        for (std::size_t i = 0; i < c.size(); ++i) put(c.at(i), &(*list)[i]);
+    }
+    void put(const Cursor& c, engine::Ref<engine::SceneObject>* r) {
+        if (c->is_null()) {
+            *r = nullptr;
+        } else if (!c->is_string()) {
+            bad(c, "an object path or null");
+        } else if (engine::SceneObject* o = nullptr; ctx_.resolver->object(c, c->get<std::string>(), o, what_)) {
+            *r = o;
+        }
+    }
+    void put(const Cursor& c, fsm::ObjectRefField f);
+
+    LoadContext& ctx_;
+    Diagnostics& diag_;
+    const Cursor& fields_;
+    std::string owner_;
+    const MachineDecl* machine_;
+    std::string what_;
+    std::string kindName_;
+    fsm::FieldMeta meta_;
+};
+
+// {"var": name}: checks the name against the machine's variables; false when it is not that form.
+bool Applier::variableForm(const Cursor& c, std::string& name, std::optional<fsm::VarKind> kind, bool& ok) {
+    if (!c->is_object() || !c->contains("var")) return false;
+    diag_.checkKeys(c, {"var"}, what_);
+    const Cursor v = c["var"];
+    ok = false;
+    if (!v->is_string()) {
+        diag_.error(v, what_ + ": \"var\" expected a variable name (a string), got " + jsonKind(*v));
+        return true;
+    }
+    name = v->get<std::string>();
+    ok = name.empty() || variableKnown(v, name, kind);
+    return true;
+}
+
+bool Applier::variableKnown(const Cursor& v, const std::string& name, std::optional<fsm::VarKind> kind) {
+    if (!machine_) {
+        diag_.error(v, what_ + " names the variable " + quote(name) +
+                           ", but only fields of actions in a machine can name variables; expected an inline value");
+        return false;
+    }
+    const VarDecl* d = machine_->var(name);
+    if (!d) {
+        diag_.error(v, what_ + " names the variable " + quote(name) + ", but machine " + quote(machine_->label) +
+                           " has no such variable" + didYouMean(fsm::nearestName(name, machine_->varNames())));
+        return false;
+    }
+    if (kind && d->kind != *kind) {
+        diag_.error(v, what_ + " names the variable " + quote(name) + ", which is " + fsm::varKindName(d->kind) +
+                           "; expected a " + fsm::varKindName(*kind) + " variable");
+        return false;
+    }
+    return true;
+}
+
+void Applier::put(const Cursor& c, fsm::EventTargetSpec* s) {
+    if (!c->is_object()) {
+        bad(c, "{ \"target\": ..., \"excludeSelf\": ..., \"gameObject\": ..., \"fsmName\": ..., \"sendToChildren\": ..., "
+               "\"fsmComponent\": ... }");
+        return;
+    }
+    diag_.checkKeys(c, {"target", "excludeSelf", "gameObject", "fsmName", "sendToChildren", "fsmComponent"}, what_);
+    const fsm::FieldMeta saved = meta_;
+    meta_ = {};
+    if (const Cursor t = c["target"]) {
+        std::int32_t v;
+        if (readEnum(ctx_, t, &fsm::kEventTargetKindInfo, v, what_ + " target"))
+            s->target = static_cast<fsm::EventTargetKind>(v);
+    }
+    if (const Cursor x = c["excludeSelf"]) put(x, &s->excludeSelf);
+    if (const Cursor x = c["gameObject"]) put(x, &s->gameObject);
+    if (const Cursor x = c["fsmName"]) put(x, &s->fsmName);
+    if (const Cursor x = c["sendToChildren"]) put(x, &s->sendToChildren);
+    if (const Cursor x = c["fsmComponent"]) put(x, &s->fsmComponent);
+    meta_ = saved;
+}
+
+void Applier::put(const Cursor& c, fsm::ObjectRefField f) {
+    if (c->is_null()) {
+        f.assign(f.target, nullptr);
+        return;
+    }
+    if (!c->is_string()) {
+        bad(c, f.isComponent ? "the path of an object that has the component, or null" : "an asset name or null");
+        return;
+    }
+    const std::string s = c->get<std::string>();
+    if (f.isComponent) {
+        ctx_.resolver->componentField(c, s, f, what_);
+        return;
+    }
+    engine::Object* a = nullptr;
+    if (!resolveAsset(ctx_, c, s, a, what_)) return;
+    if (!f.assign(f.target, a)) {
+        const auto* asset = dynamic_cast<engine::Asset*>(a);
+        diag_.error(c, what_ + ": asset " + quote(s) + " is " + (asset ? asset->assetType() : "something else") +
+                           "; expected " + f.typeName);
+    }
+}
+
+}  // namespace
+
+void applyFields(LoadContext& ctx, const Cursor& fields, const std::string& owner, const MachineDecl* machine,
+                 const std::function<void(fsm::FieldVisitor&)>& describe) {
+    if (fields && !ctx.diag.wantObject(fields, "\"fields\" of " + owner)) return;
+    Applier a(ctx, fields, owner, machine);
+    describe(a);
+    if (!fields) return;
+    fields.forMembers([&](const Cursor& m) {
+        if (std::find(a.declared.begin(), a.declared.end(), m.key()) != a.declared.end()) return;
+        ctx.diag.error(m,
+                       "unknown field " + quote(m.key()) + " of " + owner +
+                           didYouMean(fsm::nearestName(m.key(), a.declared)) +
+                           (a.declared.empty() ? " (it has no fields)" : " (fields: " + joinNames(a.declared) + ")"),
+                       true);
+    });
+}
+
+}  // namespace scene

@@ -1,0 +1,62 @@
+#pragma once
+// What every reader of a scene load shares: the registry, the diagnostics, what the first look
+// found, and the resolver of the pass that is running.
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engine/Asset.h"
+#include "fsm/Registry.h"
+#include "scene/load/Diagnostics.h"
+#include "scene/load/Prototypes.h"
+#include "scene/load/Resolver.h"
+#include "scene/load/SceneIndex.h"
+
+namespace scene {
+
+// Event names the file sends (fields, script steps) and the events machines handle, for the
+// warning about handled events that nothing sends.
+class EventUse {
+public:
+    void sent(const std::string& name) {
+        if (!name.empty()) sent_.insert(name);
+    }
+    void handled(const Cursor& at, const std::string& event, const std::string& machineLabel);
+    // Warns about each handled event that neither the file nor code (as the registry declares) sends.
+    void report(Diagnostics& diag, const fsm::TypeRegistry& registry) const;
+
+private:
+    struct Handled {
+        std::string event, machine, path;
+        int line = 0, column = 0;
+    };
+    std::unordered_set<std::string> sent_;
+    std::vector<Handled> handled_;
+};
+
+// The scene's assets, read from "assets" during the check and handed to the world by the build.
+struct AssetTable {
+    std::vector<std::unique_ptr<engine::Asset>> owned;
+    std::unordered_map<std::string, engine::Asset*> byName;
+    std::vector<std::string> names() const;
+};
+
+using LayerNames = std::vector<std::pair<int, std::string>>;  // layer number and its name
+
+struct LoadContext {
+    const fsm::TypeRegistry& registry;
+    Diagnostics& diag;
+    Prototypes& protos;
+    SceneIndex& index;
+    AssetTable& assets;
+    EventUse& events;
+    LayerNames& layers;
+    Resolver* resolver = nullptr;  // of the running pass
+    bool actionChecks = false;     // also report each action's own configuration check as warnings
+};
+
+}  // namespace scene

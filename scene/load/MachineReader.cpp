@@ -1,0 +1,327 @@
+#include "scene/load/MachineReader.h"
+
+#include <set>
+
+#include "fsm/Runtime.h"
+#include "fsm/StateMachine.h"
+#include "scene/load/FieldApplier.h"
+#include "scene/load/ObjectReader.h"
+#include "scene/load/ValueReader.h"
+
+namespace scene {
+
+namespace {
+
+// One variable entry's name, kind and extras, checked.
+struct VariableEntry {
+    std::string name;
+    std::string type;  // as written
+    fsm::VarKind kind = fsm::VarKind::Float;
+    fsm::VarKind element = fsm::VarKind::Float;
+    const fsm::EnumInfo* en = nullptr;
+};
+
+class MachineRead {
+public:
+    MachineRead(LoadContext& ctx, const MachineDecl& decl, fsm::StateMachine& m)
+        : ctx_(ctx), diag_(ctx.diag), decl_(decl), m_(m), label_(quote(decl.label)) {}
+
+    void read(const Cursor& c);
+
+private:
+    void variables(const Cursor& vars);
+    bool variableHeader(const Cursor& v, std::set<std::string>& names, VariableEntry& e);
+    void variableEnum(const Cursor& e, VariableEntry& entry);
+    void variableElement(const Cursor& v, VariableEntry& entry);
+    void variable(const Cursor& v, std::set<std::string>& names);
+    void events(const Cursor& evs);
+    bool eventEntry(const Cursor& e, std::string& name, bool& global);
+    void stateNames(const Cursor& sts);
+    void state(const Cursor& s, std::size_t i);
+    void action(const Cursor& a, fsm::State* state, const std::string& where);
+    void transitions(const Cursor& tr, fsm::State* from, const std::string& where);
+    void transition(const Cursor& t, fsm::State* from, const std::string& where);
+    void startState(const Cursor& c, const Cursor& sts);
+    void subMachines(const Cursor& subs);
+
+    LoadContext& ctx_;
+    Diagnostics& diag_;
+    const MachineDecl& decl_;
+    fsm::StateMachine& m_;
+    const std::string label_;
+    std::set<std::string> declared_;  // events
+    std::vector<std::string> stateNames_;
+    std::vector<fsm::State*> states_;
+    std::set<std::string> reached_;
+    std::set<std::string> handled_;
+};
+
+void MachineRead::read(const Cursor& c) {
+    diag_.checkKeys(c,
+                    {"name", "enabled", "variables", "events", "startState", "keepDelayedEvents", "globalTransitions",
+                     "states", "subMachines"},
+                    "a machine");
+    if (const Cursor n = c["name"]) {
+        std::string s;
+        diag_.string(n, s, "machine name");
+    }
+    if (const Cursor vars = c["variables"]; vars && diag_.wantArray(vars, "machine " + label_ + " variables"))
+        variables(vars);
+    if (const Cursor evs = c["events"]; evs && diag_.wantArray(evs, "machine " + label_ + " events")) events(evs);
+    // State names first, so that transitions can lead to any of them.
+    const Cursor sts = c["states"];
+    if (sts && diag_.wantArray(sts, "machine " + label_ + " states")) {
+        stateNames(sts);
+        for (std::size_t i = 0; i < sts.size(); ++i) state(sts.at(i), i);
+    }
+    if (const Cursor g = c["globalTransitions"]) transitions(g, nullptr, "the global transition");
+    startState(c, sts);
+    if (const Cursor k = c["keepDelayedEvents"]) {
+        bool keep = false;
+        if (diag_.boolean(k, keep, "keepDelayedEvents")) m_.keepDelayedEvents = keep;
+    }
+    if (const Cursor subs = c["subMachines"]; subs && diag_.wantArray(subs, "machine " + label_ + " subMachines"))
+        subMachines(subs);
+}
+
+void MachineRead::variables(const Cursor& vars) {
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < vars.size(); ++i) variable(vars.at(i), names);
+}
+
+bool MachineRead::variableHeader(const Cursor& v, std::set<std::string>& names, VariableEntry& e) {
+    const Cursor nc = v["name"], tc = v["type"];
+    if (!diag_.present(nc, v, "variable of machine " + label_ + ": expected a \"name\"") ||
+        !diag_.string(nc, e.name, "variable name"))
+        return false;
+    if (e.name.empty()) {
+        diag_.error(nc, "variable of machine " + label_ + ": expected a non-empty name");
+        return false;
+    }
+    if (!names.insert(e.name).second) {
+        diag_.error(nc, "a second variable named " + quote(e.name) + " in machine " + label_ +
+                            "; expected variable names unique in a machine");
+        return false;
+    }
+    if (!diag_.present(tc, v, "variable " + quote(e.name) + ": expected a \"type\"") ||
+        !diag_.string(tc, e.type, "variable type"))
+        return false;
+    auto kind = fsm::varKindFromName(e.type);
+    if (!kind) {
+        diag_.error(tc, "variable " + quote(e.name) + ": unknown type " + quote(e.type) +
+                            didYouMean(fsm::nearestName(e.type, varKindNames())));
+        return false;
+    }
+    e.kind = *kind;
+    return true;
+}
+
+void MachineRead::variableEnum(const Cursor& e, VariableEntry& entry) {
+    std::string name;
+    if (entry.kind != fsm::VarKind::Enum) {
+        diag_.error(e, "variable " + quote(entry.name) + ": \"enum\" is only for enum variables");
+    } else if (diag_.string(e, name, "variable enum") && !(entry.en = ctx_.protos.findEnum(name))) {
+        diag_.error(e, "variable " + quote(entry.name) + ": unknown enum " + quote(name) +
+                           didYouMean(fsm::nearestName(name, ctx_.protos.enumNames())));
+    }
+}
+
+void MachineRead::variableElement(const Cursor& v, VariableEntry& entry) {
+    const Cursor e = v["elementType"];
+    if (!e) {
+        if (entry.kind == fsm::VarKind::Array)
+            diag_.error(v, "array variable " + quote(entry.name) + ": expected an \"elementType\"");
+        return;
+    }
+    std::string name;
+    if (entry.kind != fsm::VarKind::Array) {
+        diag_.error(e, "variable " + quote(entry.name) + ": \"elementType\" is only for array variables");
+    } else if (diag_.string(e, name, "variable elementType")) {
+        auto ek = fsm::varKindFromName(name);
+        if (!ek || *ek == fsm::VarKind::Array)
+            diag_.error(e, "variable " + quote(entry.name) + ": unknown element type " + quote(name) +
+                               "; expected a variable kind other than array" +
+                               didYouMean(fsm::nearestName(name, varKindNames())));
+        else entry.element = *ek;
+    }
+}
+
+void MachineRead::variable(const Cursor& v, std::set<std::string>& names) {
+    if (!diag_.wantObject(v, "variable")) return;
+    diag_.checkKeys(v, {"name", "type", "value", "elementType", "enum"}, "a variable");
+    VariableEntry e;
+    if (!variableHeader(v, names, e)) return;
+    if (const Cursor en = v["enum"]) variableEnum(en, e);
+    variableElement(v, e);
+    const std::string what = "value of " + e.type + " variable " + quote(e.name);
+    fsm::Value value = fsm::zeroValue(e.kind);
+    std::vector<fsm::Value> elements;
+    if (const Cursor val = v["value"]) {
+        if (e.kind == fsm::VarKind::Array) readArray(ctx_, val, e.element, elements, what);
+        else readValue(ctx_, val, e.kind, e.en, value, what);
+    }
+    fsm::Variable* var = m_.variables().add(e.name, e.kind);
+    if (!var) return;
+    if (e.kind == fsm::VarKind::Array) {
+        var->elementKind = e.element;
+        var->elements = std::move(elements);
+    } else {
+        var->value = std::move(value);
+    }
+    var->enumType = e.en;
+}
+
+bool MachineRead::eventEntry(const Cursor& e, std::string& name, bool& global) {
+    if (e->is_string()) {
+        name = e->get<std::string>();
+        return true;
+    }
+    if (!e->is_object()) {
+        diag_.error(e, "event of machine " + label_ + ": expected a name or { \"name\": ..., \"global\": ... }, got " +
+                           jsonKind(*e));
+        return false;
+    }
+    diag_.checkKeys(e, {"name", "global"}, "an event");
+    const Cursor n = e["name"];
+    if (!diag_.present(n, e, "event of machine " + label_ + ": expected a \"name\"") ||
+        !diag_.string(n, name, "event name"))
+        return false;
+    if (const Cursor g = e["global"]) diag_.boolean(g, global, "event global");
+    return true;
+}
+
+void MachineRead::events(const Cursor& evs) {
+    for (std::size_t i = 0; i < evs.size(); ++i) {
+        const Cursor e = evs.at(i);
+        std::string name;
+        bool global = false;
+        if (!eventEntry(e, name, global)) continue;
+        if (name.empty()) {
+            diag_.error(e, "event of machine " + label_ + ": expected a non-empty name");
+            continue;
+        }
+        if (!declared_.insert(name).second) {
+            diag_.error(e, "machine " + label_ + " declares the event " + quote(name) + " twice; expected each event once");
+            continue;
+        }
+        m_.declareEvent(name, global);
+    }
+}
+
+void MachineRead::stateNames(const Cursor& sts) {
+    for (std::size_t i = 0; i < sts.size(); ++i) {
+        const Cursor s = sts.at(i);
+        std::string name;
+        if (!s->is_object()) {
+            diag_.error(s, "state of machine " + label_ + ": expected an object, got " + jsonKind(*s));
+        } else if (const Cursor n = s["name"]; !n) {
+            diag_.error(s, "state of machine " + label_ + ": expected a \"name\"");
+        } else if (diag_.string(n, name, "state name") &&
+                   std::find(stateNames_.begin(), stateNames_.end(), name) != stateNames_.end()) {
+            diag_.error(n, "a second state named " + quote(name) + " in machine " + label_ +
+                               "; expected state names unique in a machine");
+            name.clear();
+        }
+        stateNames_.push_back(name);
+        states_.push_back(name.empty() ? nullptr : &m_.addState(name));
+    }
+}
+
+void MachineRead::state(const Cursor& s, std::size_t i) {
+    if (!s->is_object()) return;
+    diag_.checkKeys(s, {"name", "actions", "transitions"}, "a state");
+    const std::string sname = quote(stateNames_[i]);
+    if (const Cursor acts = s["actions"]; acts && diag_.wantArray(acts, "state " + sname + " actions"))
+        for (std::size_t k = 0; k < acts.size(); ++k)
+            action(acts.at(k), states_[i], "state " + sname + " of machine " + label_);
+    if (const Cursor tr = s["transitions"]) transitions(tr, states_[i], "the transition of state " + sname);
+}
+
+void MachineRead::action(const Cursor& a, fsm::State* state, const std::string& where) {
+    if (!diag_.wantObject(a, "action")) return;
+    const std::size_t errorsBefore = diag_.errors();
+    diag_.checkKeys(a, {"type", "enabled", "fields"}, "an action");
+    std::string type;
+    if (!namedType(ctx_, a, fsm::TypeKind::Action, "action in " + where, type)) return;
+    std::unique_ptr<fsm::StateAction> action = ctx_.registry.createAction(type);
+    if (!action) return;
+    if (const Cursor en = a["enabled"]) diag_.boolean(en, action->enabled, type + " enabled");
+    fsm::StateAction* raw = action.get();
+    applyFields(ctx_, a["fields"], type + " in " + where, &decl_, [raw](fsm::FieldVisitor& v) { raw->describe(v); });
+    // The action's own check, once the entry reads cleanly (what is in error is reported already).
+    if (ctx_.actionChecks && diag_.errors() == errorsBefore)
+        if (const std::string problem = raw->errorCheck(); !problem.empty())
+            diag_.warning(a, type + " in " + where + ": " + problem);
+    if (state) state->addAction(std::move(action));
+}
+
+void MachineRead::transitions(const Cursor& tr, fsm::State* from, const std::string& where) {
+    if (!diag_.wantObject(tr, where)) return;
+    tr.forMembers([&](const Cursor& t) { transition(t, from, where); });
+}
+
+void MachineRead::transition(const Cursor& t, fsm::State* from, const std::string& where) {
+    const std::string& event = t.key();
+    std::string target;
+    if (!diag_.string(t, target, where + " on " + quote(event))) return;
+    const auto it = std::find(stateNames_.begin(), stateNames_.end(), target);
+    if (target.empty() || it == stateNames_.end()) {
+        diag_.error(t, where + " on " + quote(event) + " leads to " + quote(target) + ", but machine " + label_ +
+                           " has no such state" + didYouMean(fsm::nearestName(target, stateNames_)));
+        return;
+    }
+    reached_.insert(target);
+    if (event != fsm::EventTable::kFinished) {
+        if (!declared_.count(event))
+            diag_.warning(t, "machine " + label_ + " has a transition on " + quote(event) +
+                                 ", an event it does not declare; expected it under \"events\"");
+        if (handled_.insert(event).second) ctx_.events.handled(t, event, decl_.label);
+    }
+    fsm::FsmEvent* e = fsm::events(m_.world()).getOrCreate(event);
+    fsm::State* to = states_[static_cast<std::size_t>(it - stateNames_.begin())];
+    if (from) from->addTransition(e, to);
+    else m_.addGlobalTransition(e, to);
+}
+
+void MachineRead::startState(const Cursor& c, const Cursor& sts) {
+    std::string start = stateNames_.empty() ? std::string() : stateNames_.front();
+    if (const Cursor sc = c["startState"]) {
+        if (!diag_.string(sc, start, "startState")) return;
+        const auto it = std::find(stateNames_.begin(), stateNames_.end(), start);
+        if (it == stateNames_.end()) {
+            diag_.error(sc, "the start state " + quote(start) + " of machine " + label_ + " is not one of its states" +
+                                didYouMean(fsm::nearestName(start, stateNames_)));
+            return;
+        }
+        m_.setStartState(states_[static_cast<std::size_t>(it - stateNames_.begin())]);
+    }
+    for (std::size_t i = 0; i < stateNames_.size() && sts && sts->is_array(); ++i) {
+        if (stateNames_[i].empty() || stateNames_[i] == start || reached_.count(stateNames_[i])) continue;
+        const Cursor s = sts.at(i);
+        diag_.warning(s["name"], "state " + quote(stateNames_[i]) + " of machine " + label_ +
+                                     " is never entered: no transition leads to it and it is not the start state");
+    }
+}
+
+void MachineRead::subMachines(const Cursor& subs) {
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < subs.size(); ++i) {
+        const Cursor s = subs.at(i);
+        if (!diag_.wantObject(s, "sub-machine")) continue;
+        const std::string name = machineName(s);
+        if (!seen.insert(name).second) {
+            diag_.error(s["name"] ? s["name"] : s, "a second sub-machine named " + quote(name) + " in machine " +
+                                                       label_ + "; expected sub-machine names unique in a machine");
+            continue;
+        }
+        if (const MachineDecl* sd = decl_.sub(name)) readMachine(ctx_, s, *sd, m_.addSubMachine(name));
+    }
+}
+
+}  // namespace
+
+void readMachine(LoadContext& ctx, const Cursor& c, const MachineDecl& decl, fsm::StateMachine& m) {
+    MachineRead(ctx, decl, m).read(c);
+}
+
+}  // namespace scene

@@ -1,0 +1,130 @@
+#pragma once
+// What a reference in the file stands for. The loader reads the file once to check it and once to
+// build it, with the same readers; only the resolver differs. The checking resolver answers from
+// the index and the prototypes (and reports what is wrong), the building one from the objects the
+// build made. Readers never ask which pass is running.
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/World.h"
+#include "fsm/Fields.h"
+#include "fsm/StatecraftFSM.h"
+#include "scene/load/Diagnostics.h"
+#include "scene/load/Prototypes.h"
+#include "scene/load/SceneIndex.h"
+
+namespace scene {
+
+// An object's own members, as the object reader found them.
+struct ObjectSpec {
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool active = true;
+    bool survive = false;
+    fsm::Vec3 position{0.0f};
+    fsm::Quat rotation = engine::identityQuat();
+    fsm::Vec3 scale{1.0f};
+};
+
+class Resolver {
+public:
+    explicit Resolver(Diagnostics& diag) : diag_(diag) {}
+    virtual ~Resolver() = default;
+
+    // The object (nullptr while checking) for an entry of the "objects" tree, made from `spec`.
+    virtual engine::SceneObject* createObject(const std::string& path, const ObjectSpec& spec,
+                                              engine::SceneObject* parent, bool root) = 0;
+    // What fields of component `i` of the object with that ordinal (depth first) are set on.
+    virtual engine::Component* componentOf(std::size_t ordinal, std::size_t i, const fsm::TypeInfo& t) = 0;
+    // The host that machine `i` of the object with that ordinal is read into.
+    virtual fsm::StatecraftFSM& hostOf(std::size_t ordinal, std::size_t i, const std::string& name) = 0;
+    // The host of the machine named `machine` on the object at `path` (nullptr while checking).
+    virtual fsm::StatecraftFSM* host(const std::string& path, const std::string& machine) = 0;
+
+    // References: false after reporting what is wrong (`what` starts the message).
+    virtual bool object(const Cursor& at, const std::string& path, engine::SceneObject*& out,
+                        const std::string& what) = 0;
+    // A component by type, or a machine host by machine name when `machine` is given.
+    virtual bool component(const Cursor& at, const std::string& path, const std::string& type,
+                           const std::string* machine, engine::Component*& out, const std::string& what) = 0;
+    // Sets a component reference field to the first component of the object at `path` it accepts.
+    virtual void componentField(const Cursor& at, const std::string& path, const fsm::ObjectRefField& f,
+                                const std::string& what) = 0;
+
+protected:
+    Diagnostics& diag_;
+};
+
+class CheckingResolver : public Resolver {
+public:
+    CheckingResolver(Diagnostics& diag, const fsm::TypeRegistry& registry, const SceneIndex& index, Prototypes& protos)
+        : Resolver(diag), reg_(registry), index_(index), protos_(protos) {}
+
+    engine::SceneObject* createObject(const std::string&, const ObjectSpec&, engine::SceneObject*, bool) override {
+        return nullptr;
+    }
+    engine::Component* componentOf(std::size_t, std::size_t, const fsm::TypeInfo& t) override {
+        return protos_.component(t);
+    }
+    fsm::StatecraftFSM& hostOf(std::size_t, std::size_t, const std::string& name) override {
+        return protos_.scratchHost(name);
+    }
+    fsm::StatecraftFSM* host(const std::string&, const std::string&) override { return nullptr; }
+    bool object(const Cursor& at, const std::string& path, engine::SceneObject*& out, const std::string& what) override;
+    bool component(const Cursor& at, const std::string& path, const std::string& type, const std::string* machine,
+                   engine::Component*& out, const std::string& what) override;
+    void componentField(const Cursor& at, const std::string& path, const fsm::ObjectRefField& f,
+                        const std::string& what) override;
+
+private:
+    const fsm::TypeRegistry& reg_;
+    const SceneIndex& index_;
+    Prototypes& protos_;
+};
+
+class BuildingResolver : public Resolver {
+public:
+    BuildingResolver(Diagnostics& diag, const fsm::TypeRegistry& registry, engine::World& world)
+        : Resolver(diag), reg_(registry), world_(world) {}
+
+    // The build's second walk: components and machine hosts of the object with that ordinal.
+    void addParts(std::size_t ordinal, const Cursor& components, const Cursor& machines);
+
+    engine::SceneObject* createObject(const std::string& path, const ObjectSpec& spec, engine::SceneObject* parent,
+                                      bool root) override;
+    engine::Component* componentOf(std::size_t ordinal, std::size_t i, const fsm::TypeInfo&) override {
+        return built_[ordinal].components[i];
+    }
+    fsm::StatecraftFSM& hostOf(std::size_t ordinal, std::size_t i, const std::string&) override {
+        return *built_[ordinal].hosts[i];
+    }
+    fsm::StatecraftFSM* host(const std::string& path, const std::string& machine) override;
+    bool object(const Cursor&, const std::string& path, engine::SceneObject*& out, const std::string&) override {
+        const Built* b = at(path);
+        out = b ? b->object : nullptr;
+        return out != nullptr;
+    }
+    bool component(const Cursor& at, const std::string& path, const std::string& type, const std::string* machine,
+                   engine::Component*& out, const std::string& what) override;
+    void componentField(const Cursor& at, const std::string& path, const fsm::ObjectRefField& f,
+                        const std::string& what) override;
+
+private:
+    // What the build made per object, in the order every walk visits them.
+    struct Built {
+        engine::SceneObject* object = nullptr;
+        std::vector<engine::Component*> components;
+        std::vector<fsm::StatecraftFSM*> hosts;
+    };
+    const Built* at(const std::string& path) const;
+
+    const fsm::TypeRegistry& reg_;
+    engine::World& world_;
+    std::vector<Built> built_;
+    std::unordered_map<std::string, std::size_t> byPath_;
+};
+
+}  // namespace scene

@@ -1,0 +1,366 @@
+#include "scene/load/ScriptReader.h"
+
+#include "fsm/Runtime.h"
+#include "fsm/StateMachine.h"
+#include "scene/load/ValueReader.h"
+
+namespace scene {
+
+namespace {
+
+using Step = Script::Step;
+
+// A step member's reader: checks the member and adds what it does to the step.
+using StepReader = void (*)(LoadContext& ctx, const Cursor& m, Step& step);
+
+struct StepKind {
+    const char* key;
+    StepReader read;
+};
+
+// ---- machines named by a step ----
+
+// How a step finds its machine when it runs (the host may be gone by then).
+struct MachineAt {
+    engine::Ref<fsm::StatecraftFSM> host;  // empty while checking
+    std::vector<std::string> subs;         // sub-machine names below the host's machine
+
+    fsm::StateMachine* resolve() const {
+        fsm::StatecraftFSM* h = host.get();
+        fsm::StateMachine* m = h ? &h->machine() : nullptr;
+        for (std::size_t i = 0; m && i < subs.size(); ++i) m = m->findSubMachine(subs[i]);
+        return m;
+    }
+};
+
+// The machine a step names.
+struct MachineTarget {
+    const MachineDecl* decl = nullptr;
+    MachineAt at;
+};
+
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    for (std::size_t b = 0; b <= path.size();) {
+        const std::size_t e = path.find('/', b);
+        parts.push_back(path.substr(b, e == std::string::npos ? std::string::npos : e - b));
+        if (e == std::string::npos) break;
+        b = e + 1;
+    }
+    return parts;
+}
+
+// "machine": "Object/Path/Machine[/Sub]" alone: the longest leading part that names an object is the object.
+bool splitMachineName(LoadContext& ctx, const Cursor& mc, std::string& objectPath, std::string& machinePath) {
+    std::string full;
+    if (!ctx.diag.string(mc, full, "script \"machine\"")) return false;
+    for (std::size_t cut = full.rfind('/'); cut != std::string::npos && cut > 0; cut = full.rfind('/', cut - 1)) {
+        if (ctx.index.find(full.substr(0, cut))) {
+            objectPath = full.substr(0, cut);
+            machinePath = full.substr(cut + 1);
+            return true;
+        }
+    }
+    ctx.diag.error(mc, "no machine " + quote(full) + "; expected \"ObjectPath/MachineName\"" +
+                           didYouMean(fsm::nearestName(full, ctx.index.machineLabels())));
+    return false;
+}
+
+// The declared machine (and sub-machines) that `parts` name on the object.
+bool machineFromIndex(LoadContext& ctx, const Cursor& at, const ObjDecl& od, const std::vector<std::string>& parts,
+                      MachineTarget& out) {
+    const MachineDecl* d = od.machine(parts[0]);
+    if (!d) {
+        ctx.diag.error(at, "object " + quote(od.path) + " has no machine " + quote(parts[0]) +
+                               didYouMean(fsm::nearestName(parts[0], od.machineNames())));
+        return false;
+    }
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const MachineDecl* s = d->sub(parts[i]);
+        if (!s) {
+            ctx.diag.error(at, "machine " + quote(d->label) + " has no sub-machine " + quote(parts[i]) +
+                                   didYouMean(fsm::nearestName(parts[i], d->subNames())));
+            return false;
+        }
+        d = s;
+        out.at.subs.push_back(parts[i]);
+    }
+    out.decl = d;
+    return true;
+}
+
+// "object" with an optional "machine" path, or "machine": "ObjectPath/MachineName".
+bool machineTarget(LoadContext& ctx, const Cursor& step, MachineTarget& out) {
+    std::string objectPath, machinePath;
+    const Cursor oc = step["object"], mc = step["machine"];
+    if (oc) {
+        if (!ctx.diag.string(oc, objectPath, "script \"object\"")) return false;
+        if (mc && !ctx.diag.string(mc, machinePath, "script \"machine\"")) return false;
+    } else if (mc) {
+        if (!splitMachineName(ctx, mc, objectPath, machinePath)) return false;
+    } else {
+        ctx.diag.error(step, "script step: expected \"machine\": \"ObjectPath/MachineName\" or \"object\" with \"machine\"");
+        return false;
+    }
+    engine::SceneObject* o = nullptr;
+    if (!ctx.resolver->object(oc ? oc : mc, objectPath, o, "script")) return false;
+    const ObjDecl& od = *ctx.index.find(objectPath);
+    std::vector<std::string> parts = splitPath(machinePath);
+    if (machinePath.empty()) {
+        if (od.machines.empty()) {
+            ctx.diag.error(oc ? oc : mc, "object " + quote(objectPath) + " has no machine");
+            return false;
+        }
+        parts = {od.machines.front()->name};
+    }
+    if (!machineFromIndex(ctx, mc ? mc : oc, od, parts, out)) return false;
+    out.at.host = engine::Ref<fsm::StatecraftFSM>(ctx.resolver->host(objectPath, parts[0]));
+    return true;
+}
+
+// ---- the step kinds ----
+
+void readAxis(LoadContext& ctx, const Cursor& m, Step& step) {
+    const std::string k = m.key();
+    if (!ctx.diag.wantObject(m, "script " + k)) return;
+    m.forMembers([&](const Cursor& a) {
+        float sm = 0, raw = 0;
+        float pair[2];
+        if (floatOf(*a, sm)) {
+            raw = sm;
+        } else if (k == "axis" && floatsOf(*a, 2, pair)) {
+            sm = pair[0];
+            raw = pair[1];
+        } else {
+            ctx.diag.error(a, "script " + k + " " + quote(a.key()) + ": expected a number" +
+                                  (k == "axis" ? std::string(" or [smoothed, raw]") : std::string()) + ", got " +
+                                  jsonKind(*a));
+            return;
+        }
+        const std::string axis = a.key();
+        if (k == "axis")
+            step.ops.push_back([axis, sm, raw](engine::World& w, ScriptHost&) { w.input().setAxis(axis, sm, raw); });
+        else if (k == "axisRaw")
+            step.ops.push_back([axis, raw](engine::World& w, ScriptHost&) { w.input().setAxisRaw(axis, raw); });
+        else
+            step.ops.push_back([axis, sm](engine::World& w, ScriptHost&) { w.input().setAxisSmoothed(axis, sm); });
+    });
+}
+
+void readSet(LoadContext& ctx, const Cursor& m, Step& step) {
+    Diagnostics& diag = ctx.diag;
+    if (!diag.wantObject(m, "script set")) return;
+    diag.checkKeys(m, {"machine", "object", "variable", "value"}, "script set");
+    MachineTarget target;
+    if (!machineTarget(ctx, m, target)) return;
+    const Cursor vc = m["variable"], valc = m["value"];
+    std::string var;
+    if (!vc || !valc) {
+        diag.error(m, "script set: expected \"variable\" and \"value\"");
+        return;
+    }
+    if (!diag.string(vc, var, "script set variable")) return;
+    const VarDecl* vd = target.decl->var(var);
+    if (!vd) {
+        diag.error(vc, "script set: machine " + quote(target.decl->label) + " has no variable " + quote(var) +
+                           didYouMean(fsm::nearestName(var, target.decl->varNames())));
+        return;
+    }
+    const std::string what = "script set value of " + std::string(fsm::varKindName(vd->kind)) + " variable " + quote(var);
+    fsm::Value value;
+    std::vector<fsm::Value> elements;
+    if (vd->kind == fsm::VarKind::Array ? !readArray(ctx, valc, vd->elementKind, elements, what)
+                                        : !readValue(ctx, valc, vd->kind, vd->enumType, value, what))
+        return;
+    step.ops.push_back([at = target.at, var, value, elements](engine::World&, ScriptHost&) {
+        fsm::StateMachine* sm = at.resolve();
+        fsm::Variable* v = sm ? sm->variables().find(var) : nullptr;
+        if (!v) return;
+        if (v->kind == fsm::VarKind::Array) v->elements = elements;
+        else if (fsm::valueFitsKind(value, v->kind)) v->value = value;
+    });
+}
+
+void readEvent(LoadContext& ctx, const Cursor& m, Step& step) {
+    Diagnostics& diag = ctx.diag;
+    if (!diag.wantObject(m, "script event")) return;
+    diag.checkKeys(m, {"machine", "object", "name"}, "script event");
+    MachineTarget target;
+    if (!machineTarget(ctx, m, target)) return;
+    std::string name;
+    const Cursor nc = m["name"];
+    if (!diag.present(nc, m, "script event: expected the event's \"name\"") ||
+        !diag.string(nc, name, "script event name"))
+        return;
+    if (!target.decl->knows(name)) {
+        diag.error(nc, "script event: machine " + quote(target.decl->label) + " neither declares nor handles the event " +
+                           quote(name) + didYouMean(fsm::nearestName(name, target.decl->events)));
+        return;
+    }
+    ctx.events.sent(name);
+    step.ops.push_back([at = target.at, name](engine::World& w, ScriptHost&) {
+        if (fsm::StateMachine* sm = at.resolve()) sm->sendEvent(fsm::events(w).getOrCreate(name));
+    });
+}
+
+void readBroadcast(LoadContext& ctx, const Cursor& m, Step& step) {
+    std::string name;
+    if (!ctx.diag.string(m, name, "script broadcast (an event name)")) return;
+    ctx.events.sent(name);
+    step.ops.push_back([name](engine::World& w, ScriptHost&) { fsm::broadcastEventByName(w, name); });
+}
+
+// The operation a call step names, or nullptr after reporting.
+const fsm::Operation* callOperation(LoadContext& ctx, const Cursor& cc, const Cursor& pc, const std::string& type,
+                                    const std::string& opName) {
+    const fsm::TypeInfo* t = ctx.registry.find(type);
+    if (!t || t->kind != fsm::TypeKind::Component) {
+        ctx.diag.error(cc, "script call: unknown component type " + quote(type) +
+                               didYouMean(ctx.registry.nearest(type, fsm::TypeKind::Component)));
+        return nullptr;
+    }
+    const fsm::Operation* op = t->operation(opName);
+    if (op) return op;
+    std::vector<std::string> names;
+    for (const auto& o : t->operations) names.push_back(o.name);
+    ctx.diag.error(pc, "script call: " + type + " has no operation " + quote(opName) +
+                           didYouMean(fsm::nearestName(opName, names)));
+    return nullptr;
+}
+
+bool callArguments(LoadContext& ctx, const Cursor& m, const Cursor& ac, const fsm::Operation& op,
+                   const std::string& name, std::vector<fsm::Value>& args) {
+    const std::size_t given = ac ? ac.size() : 0;
+    if (ac && !ac->is_array()) {
+        ctx.diag.error(ac, "script call args: expected an array, got " + jsonKind(*ac));
+        return false;
+    }
+    if (given != op.params.size()) {
+        std::vector<std::string> kinds;
+        for (fsm::VarKind pk : op.params) kinds.emplace_back(fsm::varKindName(pk));
+        ctx.diag.error(ac ? ac : m, "script call: " + name + " takes " + std::to_string(op.params.size()) +
+                                        " argument(s)" + (kinds.empty() ? "" : " (" + joinNames(kinds) + ")") +
+                                        ", got " + std::to_string(given));
+        return false;
+    }
+    bool ok = true;
+    for (std::size_t a = 0; a < given; ++a) {
+        fsm::Value v;
+        if (readValue(ctx, ac.at(a), op.params[a], nullptr, v, "argument " + std::to_string(a + 1) + " of " + name))
+            args.push_back(std::move(v));
+        else ok = false;
+    }
+    return ok;
+}
+
+void readCall(LoadContext& ctx, const Cursor& m, Step& step) {
+    Diagnostics& diag = ctx.diag;
+    if (!diag.wantObject(m, "script call")) return;
+    diag.checkKeys(m, {"object", "component", "operation", "args"}, "script call");
+    std::string path, type, opName;
+    const Cursor oc = m["object"], cc = m["component"], pc = m["operation"], ac = m["args"];
+    if (!oc || !cc || !pc) {
+        diag.error(m, "script call: expected \"object\", \"component\" and \"operation\"");
+        return;
+    }
+    if (!diag.string(oc, path, "script call object") || !diag.string(cc, type, "script call component") ||
+        !diag.string(pc, opName, "script call operation"))
+        return;
+    const fsm::Operation* op = callOperation(ctx, cc, pc, type, opName);
+    if (!op) return;
+    engine::Component* comp = nullptr;
+    if (!ctx.resolver->component(oc, path, type, nullptr, comp, "script call")) return;
+    std::vector<fsm::Value> args;
+    if (!callArguments(ctx, m, ac, *op, type + "." + opName, args)) return;
+    engine::Ref<engine::Component> ref(comp);
+    step.ops.push_back([ref, copy = *op, args](engine::World&, ScriptHost&) {
+        if (engine::Component* target = ref.get()) copy.invoke(*target, args);
+    });
+}
+
+void readPause(LoadContext& ctx, const Cursor& m, Step& step) {
+    bool b = false;
+    if (ctx.diag.boolean(m, b, "script pause"))
+        step.ops.push_back([b](engine::World& w, ScriptHost&) { w.sendApplicationPause(b); });
+}
+
+void readFocus(LoadContext& ctx, const Cursor& m, Step& step) {
+    bool b = false;
+    if (ctx.diag.boolean(m, b, "script focus"))
+        step.ops.push_back([b](engine::World& w, ScriptHost&) { w.sendApplicationFocus(b); });
+}
+
+void readQuit(LoadContext& ctx, const Cursor& m, Step& step) {
+    bool b = false;
+    if (!ctx.diag.boolean(m, b, "script quit") || !b) return;
+    step.ops.push_back([](engine::World& w, ScriptHost& h) {
+        w.sendApplicationQuit();
+        h.quit();
+    });
+}
+
+void readLoadScene(LoadContext& ctx, const Cursor& m, Step& step) {
+    std::string p;
+    if (!ctx.diag.string(m, p, "script loadScene (a scene file)")) return;
+    if (p.empty()) {
+        ctx.diag.error(m, "script loadScene: expected a scene file name");
+        return;
+    }
+    step.loads = true;
+    step.loadScene = p;
+}
+
+// Every kind of step member, in the order "expected one of" lists them.
+const StepKind kStepKinds[] = {
+    {"axis", readAxis},   {"axisRaw", readAxis}, {"axisSmoothed", readAxis}, {"set", readSet},
+    {"call", readCall},   {"event", readEvent},  {"broadcast", readBroadcast}, {"pause", readPause},
+    {"focus", readFocus}, {"quit", readQuit},    {"loadScene", readLoadScene},
+};
+
+const std::vector<std::string>& stepMembers() {
+    static const std::vector<std::string> members = [] {
+        std::vector<std::string> out{"frame", "time"};
+        for (const StepKind& k : kStepKinds) out.emplace_back(k.key);
+        return out;
+    }();
+    return members;
+}
+
+void readWhen(LoadContext& ctx, const Cursor& s, Step& step) {
+    const Cursor fc = s["frame"], tc = s["time"];
+    if (fc && tc) {
+        ctx.diag.error(s, "script step: expected either \"frame\" or \"time\", not both");
+    } else if (fc) {
+        std::int32_t f;
+        if (!int32Of(*fc, f) || f < 0)
+            ctx.diag.error(fc, "script step frame: expected an integer of 0 or more, got " + jsonKind(*fc));
+        else step.frame = f;
+    } else if (tc) {
+        float t;
+        if (!floatOf(*tc, t) || t < 0)
+            ctx.diag.error(tc, "script step time: expected a number of seconds of 0 or more, got " + jsonKind(*tc));
+        else step.time = t;
+    } else {
+        ctx.diag.error(s, "script step: expected \"frame\" (a frame number) or \"time\" (scaled seconds)");
+    }
+}
+
+}  // namespace
+
+void readScript(LoadContext& ctx, const Cursor& list, Script* out) {
+    if (!ctx.diag.wantArray(list, "\"script\"")) return;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Cursor s = list.at(i);
+        if (!ctx.diag.wantObject(s, "script step")) continue;
+        ctx.diag.checkKeys(s, stepMembers(), "a script step");
+        auto step = std::make_unique<Step>();
+        readWhen(ctx, s, *step);
+        s.forMembers([&](const Cursor& m) {
+            for (const StepKind& k : kStepKinds)
+                if (m.key() == k.key) k.read(ctx, m, *step);
+        });
+        if (out) out->addStep(std::move(step));
+    }
+}
+
+}  // namespace scene

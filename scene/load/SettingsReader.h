@@ -1,0 +1,11 @@
+#pragma once
+// The "settings" section, one row per setting in the table of SettingsReader.cpp. A new setting
+// is a member of SceneSettings, one row and one reader.
+#include "scene/SceneLoader.h"
+#include "scene/load/LoadContext.h"
+
+namespace scene {
+
+void readSettings(LoadContext& ctx, const Cursor& c, SceneSettings& s);
+
+}  // namespace scene

@@ -1,0 +1,246 @@
+#include "scene/player/Options.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <iomanip>
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+namespace player {
+
+namespace {
+
+// Reads an option's value into the options; false when the value does not fit.
+using Reader = bool (*)(const std::string& value, Options& o);
+
+struct OptionRow {
+    enum class Section { Mode, Run };
+    Section section;
+    const char* names;  // CLI11 names: "--frames", "-q,--quiet"
+    const char* value;  // what help calls the value ("N"); nullptr for a switch
+    const char* help;   // '\n' between lines
+    // The error after the option's name when `read` refuses the value; "%v" stands for the value.
+    const char* refusal;
+    Reader read;
+};
+
+// ---- value readers ----
+
+bool parseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && end && *end == '\0' && std::isfinite(out);
+}
+
+bool parseWhole(const std::string& s, long min, long max, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(s.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0' && out >= min && out <= max;
+}
+
+// A frame time: seconds greater than 0, at most 10.
+bool parseSeconds(const std::string& s, double& out) { return parseDouble(s, out) && out > 0 && out <= 10; }
+
+bool readFrames(const std::string& v, Options& o) { return parseWhole(v, 0, LONG_MAX, o.frames); }
+bool readDt(const std::string& v, Options& o) { return parseSeconds(v, o.dt); }
+bool readFixedDt(const std::string& v, Options& o) {
+    double d = 0;
+    if (!parseSeconds(v, d)) return false;
+    o.fixedDt = d;
+    return true;
+}
+bool readSeed(const std::string& v, Options& o) {
+    long n = 0;
+    if (!parseWhole(v, 0, 0xFFFFFFFFL, n)) return false;
+    o.seed = static_cast<std::uint32_t>(n);
+    return true;
+}
+bool fileName(const std::string& v, std::string& out) {
+    out = v;
+    return !v.empty();
+}
+bool readTrace(const std::string& v, Options& o) { return fileName(v, o.tracePath); }
+bool readReport(const std::string& v, Options& o) { return fileName(v, o.reportPath); }
+bool readSvg(const std::string& v, Options& o) { return fileName(v, o.svgPath); }
+bool readExpect(const std::string& v, Options& o) { return fileName(v, o.expectPath); }
+bool setQuiet(const std::string&, Options& o) { return o.quiet = true; }
+bool setCheck(const std::string&, Options& o) {
+    o.mode = Options::Mode::Check;
+    return true;
+}
+bool setList(const std::string&, Options& o) {
+    o.mode = Options::Mode::List;
+    return true;
+}
+bool setHelp(const std::string&, Options& o) {
+    o.mode = Options::Mode::Help;
+    return true;
+}
+
+constexpr const char* kSeconds = "wants seconds greater than 0 (at most 10), not '%v'";
+constexpr const char* kFile = "needs a file name";
+
+// Every option, in the order help lists them.
+const OptionRow kOptions[] = {
+    {OptionRow::Section::Mode, "--check", "SCENE.json", "validate a scene: print its errors and warnings", "", setCheck},
+    {OptionRow::Section::Mode, "--list", nullptr, "list every registered action and component with its fields", "",
+     setList},
+    {OptionRow::Section::Mode, "-h,--help", nullptr, "this text", "", setHelp},
+    {OptionRow::Section::Run, "--frames", "N", "frames to run (default 300); a script step \"quit\" ends the run earlier",
+     "wants a whole number of frames, 0 or more, not '%v'", readFrames},
+    {OptionRow::Section::Run, "--dt", "SECONDS",
+     "frame time in unscaled seconds (default 1/60, fixed so runs repeat exactly)", kSeconds, readDt},
+    {OptionRow::Section::Run, "--fixed-dt", "SECONDS", "fixed physics step, overriding the scene's settings.fixedDeltaTime",
+     kSeconds, readFixedDt},
+    {OptionRow::Section::Run, "--seed", "N", "seed of the runtime's random source, overriding the scene's settings.seed",
+     "wants a whole number from 0 to 4294967295, not '%v'", readSeed},
+    {OptionRow::Section::Run, "-q,--quiet", nullptr,
+     "print no trace on stdout (diagnostics and differences still go to stderr)", "", setQuiet},
+    {OptionRow::Section::Run, "--trace", "FILE.jsonl",
+     "write the trace as one JSON object per line: state changes, events, delayed\nevents, log lines, scene loads", kFile,
+     readTrace},
+    {OptionRow::Section::Run, "--report", "FILE.json",
+     "write the final state: objects (path, active flags, world position, rotation\nas quaternion and Euler angles, "
+     "components and their fields), machines\n(active state, variables), the whole log and counts",
+     kFile, readReport},
+    {OptionRow::Section::Run, "--svg", "FILE.svg",
+     "draw, seen from above (X right, Z up), the paths objects took and the debug\nshapes drawn during the run", kFile,
+     readSvg},
+    {OptionRow::Section::Run, "--expect", "FILE.json",
+     "compare the final report with a stored one; print the differences and exit 3\nwhen they differ (numbers may "
+     "differ by 1e-4 relative)",
+     kFile, readExpect},
+};
+
+// The long name of a row ("--quiet" of "-q,--quiet").
+std::string longName(const OptionRow& row) {
+    const std::string names = row.names;
+    const std::size_t comma = names.rfind(',');
+    return comma == std::string::npos ? names : names.substr(comma + 1);
+}
+
+// The row of a name as CLI11 messages give it ("--report", or "quiet" without dashes).
+const OptionRow* rowNamed(std::string name) {
+    name.erase(0, name.find_first_not_of('-'));
+    for (const OptionRow& row : kOptions)
+        if (longName(row) == "--" + name) return &row;
+    return nullptr;
+}
+
+// A usage error with the player's own words (CLI11's are replaced).
+struct UsageError {
+    std::string message;
+};
+
+std::string refusal(const OptionRow& row, const std::string& value) {
+    std::string text = row.refusal;
+    if (const std::size_t at = text.find("%v"); at != std::string::npos) text.replace(at, 2, value);
+    return longName(row) + " " + text;
+}
+
+void declare(CLI::App& app, Options& o) {
+    for (const OptionRow& row : kOptions) {
+        if (row.value && row.section == OptionRow::Section::Run) {
+            app.add_option_function<std::string>(row.names, [&row, &o](const std::string& v) {
+                if (!row.read(v, o)) throw UsageError{refusal(row, v)};
+            });
+        } else {
+            app.add_flag_callback(row.names, [&row, &o] { row.read("", o); })->disable_flag_override();
+        }
+    }
+}
+
+// The option that a CLI11 message starts with ("--report: 1 required TEXT missing").
+std::string optionIn(const std::string& message) {
+    const std::size_t end = message.find_first_of(": ");
+    return message.substr(0, end);
+}
+
+std::string translate(const CLI::ParseError& e, const CLI::App& app, const std::vector<std::string>& args) {
+    if (const auto* extras = dynamic_cast<const CLI::ExtrasError*>(&e); extras && !app.remaining().empty())
+        return "unknown option " + app.remaining().front();
+    const OptionRow* row = rowNamed(optionIn(e.what()));
+    if (!row) return e.what();
+    const std::string name = longName(*row);
+    if (row->section != OptionRow::Section::Run || !row->value) return name + " takes no value";
+    // CLI11 takes "--opt=" for a missing value; the row judges the empty one.
+    if (std::find(args.begin(), args.end(), name + "=") != args.end()) return refusal(*row, "");
+    return name + " needs a value";
+}
+
+std::string modeRules(const Options& o, int modes, const std::vector<std::string>& scenes) {
+    if (modes > 1) return "--help, --list and --check go alone";
+    for (const std::string& s : scenes)
+        if (s.size() > 1 && s[0] == '-') return "unknown option " + s;  // CLI11 lets "-3" through as a value
+    if (scenes.size() > 1) return "one scene at a time (got '" + scenes[0] + "' and '" + scenes[1] + "')";
+    const bool wantsScene = o.mode == Options::Mode::Run || o.mode == Options::Mode::Check;
+    if (wantsScene && scenes.empty()) return "no scene given";
+    if (o.mode == Options::Mode::List && !scenes.empty()) return "--list takes no scene";
+    return {};
+}
+
+}  // namespace
+
+ParseResult parseArguments(const std::vector<std::string>& args) {
+    ParseResult r;
+    CLI::App app("play");
+    app.set_help_flag();  // help is one of the rows
+    declare(app, r.options);
+    std::vector<std::string> scenes;
+    app.add_option("scene", scenes);
+    std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+    try {
+        app.parse(reversed);
+    } catch (const UsageError& e) {
+        r.error = e.message;
+        return r;
+    } catch (const CLI::ParseError& e) {
+        r.error = translate(e, app, args);
+        return r;
+    }
+    int modes = 0;
+    for (const char* mode : {"--check", "--list", "--help"}) modes += app.count(mode) > 0;
+    r.error = modeRules(r.options, modes, scenes);
+    if (!scenes.empty()) r.options.scene = scenes.front();
+    return r;
+}
+
+std::string helpText() {
+    std::ostringstream out;
+    out << "Usage: play [options] SCENE.json     run a scene headless and show what happened\n";
+    for (const OptionRow& row : kOptions) {
+        if (row.section != OptionRow::Section::Mode) continue;
+        const std::string use = longName(row) + (row.value ? std::string(" ") + row.value : "");
+        out << "       play " << std::left << std::setw(25) << use << row.help << '\n';
+    }
+    out << "\nRun options:\n";
+    for (const OptionRow& row : kOptions) {
+        if (row.section != OptionRow::Section::Run) continue;
+        const std::string use = longName(row) + (row.value ? std::string(" ") + row.value : "");
+        std::string help = row.help;
+        for (std::size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+            help.insert(at + 1, 22, ' ');
+        out << "  " << std::left << std::setw(20) << use << help << '\n';
+    }
+    out << R"(
+The readable trace on stdout has one line per happening:
+  FRAME TIME  Object/Path (Machine): From -> To (event)
+  FRAME TIME  event NAME: no transition in Object (Machine) [State], ...
+  FRAME TIME  [warning] log text
+
+Exit status: 0 ran, 1 bad scene, 2 bad usage, 3 the report differs from --expect.
+Refresh a stored report after an intended change with:
+  play scenes/x.json --quiet --report scenes/expected/x.json
+)";
+    return out.str();
+}
+
+}  // namespace player

@@ -1,0 +1,31 @@
+#pragma once
+// The player's command line: every option is one row of the table in Options.cpp, which the
+// parser (CLI11), `play --help` and the option list in docs/player.md all come from.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace player {
+
+struct Options {
+    enum class Mode { Run, Check, List, Help };
+    Mode mode = Mode::Run;
+    std::string scene;
+    long frames = 300;
+    double dt = 1.0 / 60.0;
+    std::optional<double> fixedDt;       // overrides the scene's settings
+    std::optional<std::uint32_t> seed;   // overrides the scene's settings
+    bool quiet = false;
+    std::string tracePath, reportPath, svgPath, expectPath;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // non-empty: bad usage
+};
+
+ParseResult parseArguments(const std::vector<std::string>& args);
+std::string helpText();
+
+}  // namespace player
