@@ -9,6 +9,8 @@ namespace game {
 
 void registerScriptTypes(fsm::TypeRegistry& r) {
     r.component<AdManager>();
+    // Broadcast to every running machine by name when an ad ends.
+    for (const char* event : AdManager::kBroadcastEvents) r.eventSentByCode(event);
     r.component<Projectile>();
     r.component<QuadraticCurve>();
     r.component<SpringPlatform>();

@@ -337,11 +337,11 @@ AdsSdk::AdsSdk(engine::World& world) : world_(world), net_(std::make_shared<deta
         std::lock_guard lock(net->m);
         out.value("initialised", net->initialized);
         out.value("pauseOnBackground", net->pauseOnBackground);
-        out.beginList("ads");
+        out.beginList("loads");
         for (const auto& records : net->records)
             for (const auto& r : records) {
                 out.beginObject("");
-                out.value("ad", r.label);
+                out.value("load", r.label);
                 out.value("outcome", r.outcome);
                 out.value("shown", r.shown);
                 out.value("destroyed", r.destroyed);

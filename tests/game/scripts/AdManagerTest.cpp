@@ -226,7 +226,7 @@ TEST_P(AdManagerTwoLoads, TheHeldAdIsDestroyedAndOneAdIsWatchedToTheEnd) {
     w.f.world.stateReporters().writeAll([&](const std::string&, const auto& r) { r(state); });
     Strings destroyed;
     for (int i = 0; i < 2; ++i)
-        if (std::find(state.lines.begin(), state.lines.end(), "ads/" + std::to_string(i) + "/destroyed=true") !=
+        if (std::find(state.lines.begin(), state.lines.end(), "loads/" + std::to_string(i) + "/destroyed=true") !=
             state.lines.end())
             destroyed.push_back("interstitial " + std::to_string(i + 1));
     EXPECT_EQ(destroyed, c.destroyed) << c.what;
@@ -321,8 +321,8 @@ TEST(AdManager, ReportsForAManagerThatIsGoneAreDroppedAndTheLoadedAdDestroyed) {
     EXPECT_TRUE(w.events.received.empty());
     testing_support::TextStateWriter state;
     w.f.world.stateReporters().writeAll([&](const std::string&, const auto& r) { r(state); });
-    EXPECT_NE(std::find(state.lines.begin(), state.lines.end(), "ads/0/destroyed=true"), state.lines.end());
-    EXPECT_NE(std::find(state.lines.begin(), state.lines.end(), "ads/0/shown=false"), state.lines.end());
+    EXPECT_NE(std::find(state.lines.begin(), state.lines.end(), "loads/0/destroyed=true"), state.lines.end());
+    EXPECT_NE(std::find(state.lines.begin(), state.lines.end(), "loads/0/shown=false"), state.lines.end());
 }
 
 // ---- the report and reproducibility

@@ -195,10 +195,10 @@ TEST(AdsSdk, PauseOptionAndInitialisationShowInItsReport) {
     EXPECT_TRUE(initialised);
     EXPECT_TRUE(w.sdk.initialized());
     w.interstitial->show();
-    EXPECT_EQ(w.state(), (Strings{"initialised=true", "pauseOnBackground=true", "ads/0/ad=interstitial 1",
-                                  "ads/0/outcome=closes after 1 s", "ads/0/shown=true", "ads/0/destroyed=false",
-                                  "ads/1/ad=rewarded 1", "ads/1/outcome=not scripted: no fill", "ads/1/shown=false",
-                                  "ads/1/destroyed=false", "reportsInFlight=2"}));
+    EXPECT_EQ(w.state(), (Strings{"initialised=true", "pauseOnBackground=true", "loads/0/load=interstitial 1",
+                                  "loads/0/outcome=closes after 1 s", "loads/0/shown=true", "loads/0/destroyed=false",
+                                  "loads/1/load=rewarded 1", "loads/1/outcome=not scripted: no fill", "loads/1/shown=false",
+                                  "loads/1/destroyed=false", "reportsInFlight=2"}));
     w.sdk.setPauseOnBackground(false);
     EXPECT_FALSE(w.sdk.pauseOnBackground());
 }

@@ -7,6 +7,7 @@
 #include "scene/player/Player.h"
 #include "scene/player/TypeList.h"
 #include "fsm/EngineTypes.h"
+#include "game/GameTypes.h"
 
 TEST(PlayerOptions, ParsesEveryOption) {
     const auto r = player::parseArguments({"scenes/demo.json", "--frames", "120", "--dt=0.02", "--fixed-dt", "0.01",
@@ -100,6 +101,29 @@ TEST(TypeList, ComponentsListTheirOperations) {
     r.component<Turret>();
     EXPECT_EQ(player::listTypes(r), "component Turret\n  range float\n  aim object\n"
                                     "  operation Fire(float, object)\n  routine Sweep()\n");
+}
+
+namespace {
+class Beacon : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "Beacon";
+    const char* typeName() const override { return kTypeName; }
+    static std::vector<fsm::BuildSetting> buildSettings() { return {{"_channel", "BEACON_CHANNEL", "ch-7"}}; }
+};
+}  // namespace
+
+TEST(TypeList, ComponentsListTheirBuildSettingsWithTheCacheVariable) {
+    fsm::TypeRegistry r;
+    r.component<Beacon>();
+    EXPECT_EQ(player::listTypes(r), "component Beacon\n  _channel \"ch-7\" (build setting BEACON_CHANNEL)\n");
+    fsm::TypeRegistry game;
+    game::registerScriptTypes(game);
+    const std::string list = player::listTypes(game);
+    const auto at = list.find("component AdManager\n");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(list.find("  _adunit_idInterstitial \"", at), std::string::npos);
+    EXPECT_NE(list.find("(build setting AD_UNIT_INTERSTITIAL)\n  _adunit_rewarded \"", at), std::string::npos);
+    EXPECT_NE(list.find("(build setting AD_UNIT_REWARDED)\n  operation LoadInterstitialAd()\n", at), std::string::npos);
 }
 
 TEST(PlayerOptions, BothValueFormsAndShortNames) {
