@@ -6,6 +6,9 @@
 #include <ostream>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <ostream>
 #include <thread>
 
 #include "tests/game/scripts/AdTestSupport.h"
@@ -138,6 +141,73 @@ INSTANTIATE_TEST_SUITE_P(Races, AdManagerThreads,
                          ::testing::Values(RaceCase{"the queue waits for the SDK", false},
                                            RaceCase{"the SDK races the main thread", true}),
                          [](const auto& info) { return info.param.racing ? "Racing" : "Waiting"; });
+
+namespace {
+struct DropCase {
+    const char* what;
+    AdFormat format;
+    AdOutcome outcome;
+};
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.what; }
+}  // namespace
+
+class AdManagerLateReports : public ::testing::TestWithParam<DropCase> {};
+
+// The SDK's thread has handed a close over (the test's own handler, subscribed after the
+// manager's, hears it next), and only then is the ad destroyed, from the main thread inside the
+// drain that is about to run the report: the report is dropped there.
+TEST_P(AdManagerLateReports, AReportHandedOverBeforeItsAdWasDestroyedIsDroppedOnTheMainThread) {
+    const DropCase& c = GetParam();
+    AdWorld w;
+    w.script(c.format, {c.outcome});
+    if (c.format == AdFormat::Interstitial) w.ads->LoadInterstitialAd();
+    else w.ads->LoadRewardedAd();
+    std::shared_ptr<sdk::ads::FullScreenAd> ad;
+    ASSERT_TRUE(stepUntil(w, [&] {
+        if (c.format == AdFormat::Interstitial) ad = w.ads->interstitialAd();
+        else ad = w.ads->rewardedAd();
+        return ad != nullptr;
+    }));
+    std::mutex m;
+    std::condition_variable handedOver;
+    bool closed = false;
+    ad->onContentClosed([&](sdk::ads::ReportTime) {
+        std::lock_guard lock(m);
+        closed = true;
+        handedOver.notify_all();
+    });
+    bool armed = true;
+    bool heardInTime = false;
+    const int listener = w.f.world.mainThread().addDrainListener([&] {
+        if (!armed) return;
+        armed = false;
+        std::unique_lock lock(m);
+        heardInTime = handedOver.wait_for(lock, std::chrono::seconds(10), [&] { return closed; });
+        lock.unlock();
+        if (c.format == AdFormat::Interstitial) w.ads->LoadInterstitialAd();  // destroys the held ad
+        else w.ads->DestroyRewardedAd();
+    });
+    const std::size_t from = w.f.world.log().entries().size();
+    w.frames(1);
+    w.f.world.mainThread().removeDrainListener(listener);
+    ASSERT_TRUE(heardInTime);
+    EXPECT_TRUE(ad->destroyed());
+    w.frames(5);
+    const Strings log = adLog(w, from);
+    const Strings reloadOnly = c.format == AdFormat::Interstitial
+                                   ? Strings{"info: Loading the interstitial ad.",
+                                             "error: Interstitial ad failed to load an ad with error : code 3: No fill"}
+                                   : Strings{};
+    EXPECT_EQ(log, reloadOnly) << c.what;
+    EXPECT_TRUE(w.events.received.empty()) << c.what;
+    EXPECT_TRUE(w.pause()) << c.what << ": nothing turned it off again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, AdManagerLateReports,
+    ::testing::Values(DropCase{"interstitial close", AdFormat::Interstitial, closes(0.0, 0.0)},
+                      DropCase{"rewarded reward and close", AdFormat::Rewarded, rewards(0.0, 0.0, 0.0)}),
+    [](const auto& info) { return info.param.format == AdFormat::Interstitial ? "Interstitial" : "Rewarded"; });
 
 TEST(AdManagerThreads, AThousandLoadShowCloseCycles) {
     constexpr int kCycles = 1000;
