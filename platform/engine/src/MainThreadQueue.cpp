@@ -1,6 +1,7 @@
 #include "engine/MainThreadQueue.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
