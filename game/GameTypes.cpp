@@ -13,6 +13,7 @@ void registerGameTypes(fsm::TypeRegistry& r) {
     registerLogicTypes(r);
     registerPhysicsTypes(r);
     registerPoolerTypes(r);
+    registerSaveDataTypes(r);
     registerStateMachineTypes(r);
     registerTimeTypes(r);
     registerTransformTypes(r);

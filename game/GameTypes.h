@@ -12,6 +12,7 @@ void registerInputTypes(fsm::TypeRegistry& r);
 void registerLogicTypes(fsm::TypeRegistry& r);
 void registerPhysicsTypes(fsm::TypeRegistry& r);
 void registerPoolerTypes(fsm::TypeRegistry& r);
+void registerSaveDataTypes(fsm::TypeRegistry& r);
 void registerStateMachineTypes(fsm::TypeRegistry& r);
 void registerTimeTypes(fsm::TypeRegistry& r);
 void registerTransformTypes(fsm::TypeRegistry& r);

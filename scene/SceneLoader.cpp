@@ -10,11 +10,7 @@
 
 namespace scene {
 
-std::size_t LoadResult::errorCount() const {
-    std::size_t n = 0;
-    for (const Diagnostic& d : diagnostics) n += d.severity == Diagnostic::Severity::Error;
-    return n;
-}
+std::size_t LoadResult::errorCount() const { return scene::errorCount(diagnostics); }
 
 // ---- the script at run time ----
 

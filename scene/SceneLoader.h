@@ -3,7 +3,6 @@
 // field descriptions. The whole file is checked first; nothing is created when it has errors.
 // The readers live in scene/load/, one file per part of the scene file.
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>

@@ -3,31 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtx/quaternion.hpp>
-
+#include "engine/MathOps.h"
 #include "engine/World.h"
 
 namespace game {
 
-namespace {
-
-using engine::Quat;
 using engine::Vec3;
-
-// Rotation whose forward (+Z) is `forward` and whose up leans towards `up`. `forward` is not zero.
-Quat lookRotation(const Vec3& forward, const Vec3& up) {
-    const Vec3 f = glm::normalize(forward);
-    Vec3 r = glm::cross(up, f);
-    if (glm::length(r) <= engine::kNormalizeEpsilon) {
-        // Looking along the up axis: any roll will do; keep the one that turns +Z onto f.
-        return glm::rotation(Vec3(0, 0, 1), f);
-    }
-    r = glm::normalize(r);
-    const Vec3 u = glm::cross(f, r);
-    return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
-}
-
-}  // namespace
 
 void Projectile::describe(fsm::FieldVisitor& v) {
     v.field("target", &target);
@@ -101,7 +82,7 @@ void Projectile::faceAlong(const Vec3& direction) {
     // Looking at (position + direction) from position; a zero direction has no look rotation, so
     // the facing is kept.
     if (glm::length(direction) <= engine::kNormalizeEpsilon) return;
-    transform().setRotation(lookRotation(direction, Vec3(0, 1, 0)));
+    transform().setRotation(engine::lookRotation(direction, Vec3(0, 1, 0)));
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 #include "game/scripts/AdManager.h"
 #include "game/scripts/Projectile.h"
 #include "game/scripts/QuadraticCurve.h"
+#include "game/scripts/SaveFile.h"
 #include "game/scripts/SpringPlatform.h"
 #include "game/scripts/WheelSpinner.h"
 
@@ -13,6 +14,7 @@ void registerScriptTypes(fsm::TypeRegistry& r) {
     for (const char* event : AdManager::kBroadcastEvents) r.eventSentByCode(event);
     r.component<Projectile>();
     r.component<QuadraticCurve>();
+    r.component<SaveFile>();
     r.component<SpringPlatform>();
     r.component<WheelSpinner>();
 }

@@ -70,8 +70,10 @@ void readEntry(LoadContext& ctx, const Cursor& a) {
     a.forMembers([&](const Cursor& m) {
         if (m.key() == "name" || m.key() == "type") return;
         if (std::find(members.begin(), members.end(), m.key()) != members.end()) return;
-        diag.error(m, "unknown member " + quote(m.key()) + " of a " + type + " asset" +
-                          didYouMean(fsm::nearestName(m.key(), members)), true);
+        diag.error(m,
+                   "unknown member " + quote(m.key()) + " of a " + type + " asset" +
+                       didYouMean(fsm::nearestName(m.key(), members)),
+                   true);
     });
     EntryInput in(a, name, [&](const Cursor& at, std::string msg) {
         diag.error(at, type + " asset " + quote(name) + ": " + msg);
@@ -97,7 +99,8 @@ bool resolveAsset(LoadContext& ctx, const Cursor& at, const std::string& name, e
                   const std::string& what) {
     auto it = ctx.assets.byName.find(name);
     if (it == ctx.assets.byName.end()) {
-        ctx.diag.error(at, what + ": no asset named " + quote(name) + "; expected the name of an entry under \"assets\"" +
+        ctx.diag.error(at, what + ": no asset named " + quote(name) +
+                               "; expected the name of an entry under \"assets\"" +
                                didYouMean(fsm::nearestName(name, ctx.assets.names())));
         out = nullptr;
         return false;

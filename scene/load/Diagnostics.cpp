@@ -15,6 +15,12 @@ std::string Diagnostic::format() const {
     return out;
 }
 
+std::size_t errorCount(const std::vector<Diagnostic>& diagnostics) {
+    std::size_t n = 0;
+    for (const Diagnostic& d : diagnostics) n += d.severity == Diagnostic::Severity::Error;
+    return n;
+}
+
 void sortDiagnostics(std::vector<Diagnostic>& d) {
     std::stable_sort(d.begin(), d.end(), [](const Diagnostic& a, const Diagnostic& b) {
         if (a.line != b.line) return a.line < b.line;

@@ -14,14 +14,16 @@ struct Diagnostic {
     enum class Severity { Error, Warning };
     Severity severity = Severity::Error;
     std::string file;
-    int line = 0;     // 1-based; 0 when unknown
-    int column = 0;   // 1-based; 0 when unknown
-    std::string path; // JSON location, e.g. /objects/0/machines/1/states/2/actions/0/fields/storeVector
+    int line = 0;      // 1-based; 0 when unknown
+    int column = 0;    // 1-based; 0 when unknown
+    std::string path;  // JSON location, e.g. /objects/0/machines/1/states/2/actions/0/fields/storeVector
     std::string message;
     // "file:line:column: error: message (at /json/path)"
     std::string format() const;
 };
 
+// How many of them are errors.
+std::size_t errorCount(const std::vector<Diagnostic>& diagnostics);
 // By line and column, file order kept among equals.
 void sortDiagnostics(std::vector<Diagnostic>& diagnostics);
 

@@ -200,8 +200,9 @@ bool Applier::variableKnown(const Cursor& v, const std::string& name, std::optio
 
 void Applier::put(const Cursor& c, fsm::EventTargetSpec* s) {
     if (!c->is_object()) {
-        bad(c, "{ \"target\": ..., \"excludeSelf\": ..., \"gameObject\": ..., \"fsmName\": ..., \"sendToChildren\": ..., "
-               "\"fsmComponent\": ... }");
+        bad(c,
+            "{ \"target\": ..., \"excludeSelf\": ..., \"gameObject\": ..., \"fsmName\": ..., \"sendToChildren\": ..., "
+            "\"fsmComponent\": ... }");
         return;
     }
     diag_.checkKeys(c, {"target", "excludeSelf", "gameObject", "fsmName", "sendToChildren", "fsmComponent"}, what_);

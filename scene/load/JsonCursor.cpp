@@ -62,16 +62,24 @@ void Cursor::position(int& line, int& column, bool atKey) const {
 
 std::string jsonKind(const json& j) {
     switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a boolean";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "the integer " + j.dump();
-        case json::value_t::number_float: return "the number " + j.dump();
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return j.empty() ? "an empty array" : "an array of " + std::to_string(j.size());
-        case json::value_t::object: return "an object";
+        case json::value_t::number_unsigned:
+            return "the integer " + j.dump();
+        case json::value_t::number_float:
+            return "the number " + j.dump();
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return j.empty() ? "an empty array" : "an array of " + std::to_string(j.size());
+        case json::value_t::object:
+            return "an object";
         case json::value_t::binary:
-        case json::value_t::discarded: return "something else";
+        case json::value_t::discarded:
+            return "something else";
     }
     return "something else";
 }

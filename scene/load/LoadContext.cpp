@@ -11,9 +11,10 @@ void EventUse::handled(const Cursor& at, const std::string& event, const std::st
 void EventUse::report(Diagnostics& diag, const fsm::TypeRegistry& registry) const {
     for (const Handled& h : handled_) {
         if (sent_.count(h.event) || registry.sentByCode(h.event)) continue;
-        diag.warningAt(h.line, h.column, h.path,
-                       "machine " + quote(h.machine) + " handles the event " + quote(h.event) +
-                           ", but nothing in the scene sends it (no action field, script step or other machine names it)");
+        diag.warningAt(
+            h.line, h.column, h.path,
+            "machine " + quote(h.machine) + " handles the event " + quote(h.event) +
+                ", but nothing in the scene sends it (no action field, script step or other machine names it)");
     }
 }
 

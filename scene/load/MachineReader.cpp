@@ -201,7 +201,8 @@ void MachineRead::events(const Cursor& evs) {
             continue;
         }
         if (!declared_.insert(name).second) {
-            diag_.error(e, "machine " + label_ + " declares the event " + quote(name) + " twice; expected each event once");
+            diag_.error(
+                e, "machine " + label_ + " declares the event " + quote(name) + " twice; expected each event once");
             continue;
         }
         m_.declareEvent(name, global);

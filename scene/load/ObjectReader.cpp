@@ -142,7 +142,8 @@ const fsm::TypeInfo* namedType(LoadContext& ctx, const Cursor& c, fsm::TypeKind 
     if (!ctx.diag.present(tc, c, where + ": expected a \"type\"") || !ctx.diag.string(tc, type, what)) return nullptr;
     const fsm::TypeInfo* t = ctx.registry.find(type);
     if (!t || t->kind != kind) {
-        const char* wrongKind = component ? " is an action, not a component type" : " is a component, not an action type";
+        const char* wrongKind =
+            component ? " is an action, not a component type" : " is a component, not an action type";
         ctx.diag.error(tc, (t ? type + wrongKind : "unknown " + what + " " + quote(type)) +
                                didYouMean(ctx.registry.nearest(type, kind)));
         return nullptr;

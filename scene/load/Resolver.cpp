@@ -9,7 +9,8 @@ bool CheckingResolver::object(const Cursor& at, const std::string& path, engine:
     out = nullptr;
     const ObjDecl* d = index_.find(path);
     if (!d) {
-        diag_.error(at, what + ": no object at path " + quote(path) + "; expected an absolute path such as \"Parent/Child\"" +
+        diag_.error(at, what + ": no object at path " + quote(path) +
+                            "; expected an absolute path such as \"Parent/Child\"" +
                             didYouMean(index_.nearestPath(path)));
         return false;
     }

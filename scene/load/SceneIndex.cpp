@@ -173,7 +173,8 @@ void SceneIndex::object(const Cursor& c, const std::string& parentPath, bool roo
     const std::string path = childPath(parentPath, name);
     ObjDecl& first = objects_[path];
     if (++first.count == 2)
-        diag_.warning(nc, "a second object at path " + quote(path) + "; references by this path are refused as ambiguous");
+        diag_.warning(nc,
+                      "a second object at path " + quote(path) + "; references by this path are refused as ambiguous");
     if (first.count == 1) {
         first.path = path;
         paths_.push_back(path);
@@ -184,7 +185,8 @@ void SceneIndex::object(const Cursor& c, const std::string& parentPath, bool roo
     ObjDecl& d = first.count == 1 ? first : *laterAtSamePath_.back();
     order_.push_back(&d);
     if (const Cursor s = c["surviveSceneLoad"]; s && !root)
-        diag_.error(s, "object " + quote(path) + ": only root objects can survive a scene load; expected it on a root object");
+        diag_.error(
+            s, "object " + quote(path) + ": only root objects can survive a scene load; expected it on a root object");
     if (const Cursor comps = c["components"]; comps && diag_.wantArray(comps, "\"components\"")) {
         for (std::size_t i = 0; i < comps.size(); ++i) {
             const Cursor comp = comps.at(i);

@@ -2,6 +2,7 @@
 
 #include "fsm/Runtime.h"
 #include "fsm/StateMachine.h"
+#include "game/actions/SaveData/SaveKeyValue.h"
 #include "scene/load/ValueReader.h"
 
 namespace scene {
@@ -99,7 +100,8 @@ bool machineTarget(LoadContext& ctx, const Cursor& step, MachineTarget& out) {
     } else if (mc) {
         if (!splitMachineName(ctx, mc, objectPath, machinePath)) return false;
     } else {
-        ctx.diag.error(step, "script step: expected \"machine\": \"ObjectPath/MachineName\" or \"object\" with \"machine\"");
+        ctx.diag.error(step,
+                       "script step: expected \"machine\": \"ObjectPath/MachineName\" or \"object\" with \"machine\"");
         return false;
     }
     engine::SceneObject* o = nullptr;
@@ -142,8 +144,7 @@ void readAxis(LoadContext& ctx, const Cursor& m, Step& step) {
             step.ops.push_back([axis, sm, raw](engine::World& w, ScriptHost&) { w.input().setAxis(axis, sm, raw); });
         else if (k == "axisRaw")
             step.ops.push_back([axis, raw](engine::World& w, ScriptHost&) { w.input().setAxisRaw(axis, raw); });
-        else
-            step.ops.push_back([axis, sm](engine::World& w, ScriptHost&) { w.input().setAxisSmoothed(axis, sm); });
+        else step.ops.push_back([axis, sm](engine::World& w, ScriptHost&) { w.input().setAxisSmoothed(axis, sm); });
     });
 }
 
@@ -166,7 +167,8 @@ void readSet(LoadContext& ctx, const Cursor& m, Step& step) {
                            didYouMean(fsm::nearestName(var, target.decl->varNames())));
         return;
     }
-    const std::string what = "script set value of " + std::string(fsm::varKindName(vd->kind)) + " variable " + quote(var);
+    const std::string what =
+        "script set value of " + std::string(fsm::varKindName(vd->kind)) + " variable " + quote(var);
     fsm::Value value;
     std::vector<fsm::Value> elements;
     if (vd->kind == fsm::VarKind::Array ? !readArray(ctx, valc, vd->elementKind, elements, what)
@@ -193,8 +195,9 @@ void readEvent(LoadContext& ctx, const Cursor& m, Step& step) {
         !diag.string(nc, name, "script event name"))
         return;
     if (!target.decl->knows(name)) {
-        diag.error(nc, "script event: machine " + quote(target.decl->label) + " neither declares nor handles the event " +
-                           quote(name) + didYouMean(fsm::nearestName(name, target.decl->events)));
+        diag.error(nc, "script event: machine " + quote(target.decl->label) +
+                           " neither declares nor handles the event " + quote(name) +
+                           didYouMean(fsm::nearestName(name, target.decl->events)));
         return;
     }
     ctx.events.sent(name);
@@ -310,11 +313,53 @@ void readLoadScene(LoadContext& ctx, const Cursor& m, Step& step) {
     step.loadScene = p;
 }
 
+// "saveKeys": { "key": { "type": "int", "value": 3 }, "gone": null }: keys written into (or, null,
+// deleted from) the save cache, in the order written, as the file writes them.
+void readSaveKeys(LoadContext& ctx, const Cursor& m, Step& step) {
+    Diagnostics& diag = ctx.diag;
+    if (!diag.wantObject(m, "script saveKeys")) return;
+    m.forMembers([&](const Cursor& k) {
+        const std::string key = k.key();
+        const std::string what = "script saveKeys " + quote(key);
+        if (key.empty()) {
+            diag.error(k, "script saveKeys: a key needs a name");
+            return;
+        }
+        if (k->is_null()) {
+            step.ops.push_back([key](engine::World& w, ScriptHost&) { sdk::SaveData::of(w).erase(key); });
+            return;
+        }
+        if (!diag.wantObject(k, what + " (an object with \"type\" and \"value\", or null to delete it)")) return;
+        diag.checkKeys(k, {"type", "value"}, what);
+        const Cursor tc = k["type"], vc = k["value"];
+        if (!tc || !vc) {
+            diag.error(k, what + ": expected \"type\" and \"value\"");
+            return;
+        }
+        std::string type;
+        if (!diag.string(tc, type, what + " type")) return;
+        std::vector<std::string> types;
+        for (int t = 0; t < 6; ++t) types.emplace_back(sdk::saveTypeName(static_cast<sdk::SaveType>(t)));
+        if (!sdk::saveTypeFromName(type)) {
+            diag.error(tc, what + ": unknown type " + quote(type) + "; expected one of " + joinNames(types) +
+                               didYouMean(fsm::nearestName(type, types)));
+            return;
+        }
+        const fsm::VarKind kind = *fsm::varKindFromName(type);
+        fsm::Value value;
+        if (!readValue(ctx, vc, kind, nullptr, value, what + " value")) return;
+        std::optional<sdk::SaveValue> saved = game::saveValueOf(value, kind);
+        if (!saved) return;
+        step.ops.push_back([key, v = std::move(*saved)](engine::World& w, ScriptHost&) { sdk::SaveData::of(w).set(key, v); });
+    });
+}
+
 // Every kind of step member, in the order "expected one of" lists them.
 const StepKind kStepKinds[] = {
-    {"axis", readAxis},   {"axisRaw", readAxis}, {"axisSmoothed", readAxis}, {"set", readSet},
+    {"axis", readAxis},   {"axisRaw", readAxis}, {"axisSmoothed", readAxis},   {"set", readSet},
     {"call", readCall},   {"event", readEvent},  {"broadcast", readBroadcast}, {"pause", readPause},
     {"focus", readFocus}, {"quit", readQuit},    {"loadScene", readLoadScene},
+    {"saveKeys", readSaveKeys},
 };
 
 const std::vector<std::string>& stepMembers() {

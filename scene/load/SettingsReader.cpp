@@ -33,8 +33,7 @@ void readSeed(LoadContext& ctx, const Cursor& x, SceneSettings& s) {
         s.seed = static_cast<std::uint32_t>(x->get<std::uint64_t>());
     else if (x->is_number_integer() && x->get<std::int64_t>() >= 0 && x->get<std::int64_t>() <= 0xFFFFFFFFll)
         s.seed = static_cast<std::uint32_t>(x->get<std::int64_t>());
-    else
-        ctx.diag.error(x, "settings seed: expected an integer from 0 to 4294967295, got " + jsonKind(*x));
+    else ctx.diag.error(x, "settings seed: expected an integer from 0 to 4294967295, got " + jsonKind(*x));
 }
 
 // { "8": "Player", ... }: the key is the layer number.
@@ -46,8 +45,10 @@ void readLayers(LoadContext& ctx, const Cursor& x, SceneSettings& s) {
         int index = -1;
         if (!key.empty() && key.size() <= 2 && std::all_of(key.begin(), key.end(), ::isdigit)) index = std::stoi(key);
         if (index < 0 || index > kLastLayer) {
-            ctx.diag.error(m, "layer " + quote(key) + ": expected a layer number from 0 to " +
-                                  std::to_string(kLastLayer) + " as the key", true);
+            ctx.diag.error(m,
+                           "layer " + quote(key) + ": expected a layer number from 0 to " + std::to_string(kLastLayer) +
+                               " as the key",
+                           true);
             return;
         }
         std::string n;

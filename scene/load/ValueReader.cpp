@@ -6,19 +6,32 @@ namespace scene {
 
 const char* expectation(fsm::VarKind k) {
     switch (k) {
-        case fsm::VarKind::Float: return "a number";
-        case fsm::VarKind::Int: return "an integer";
-        case fsm::VarKind::Bool: return "true or false";
-        case fsm::VarKind::String: return "a string";
-        case fsm::VarKind::Vector2: return "[x, y]";
-        case fsm::VarKind::Vector3: return "[x, y, z]";
-        case fsm::VarKind::Color: return "[r, g, b, a]";
-        case fsm::VarKind::Rect: return "[x, y, width, height]";
-        case fsm::VarKind::Quaternion: return "[x, y, z, w]";
-        case fsm::VarKind::Object: return "an object path or null";
-        case fsm::VarKind::Asset: return "an asset name, { \"object\": path, \"component\": type } or null";
-        case fsm::VarKind::Enum: return "a member name or an integer";
-        case fsm::VarKind::Array: return "a list";
+        case fsm::VarKind::Float:
+            return "a number";
+        case fsm::VarKind::Int:
+            return "an integer";
+        case fsm::VarKind::Bool:
+            return "true or false";
+        case fsm::VarKind::String:
+            return "a string";
+        case fsm::VarKind::Vector2:
+            return "[x, y]";
+        case fsm::VarKind::Vector3:
+            return "[x, y, z]";
+        case fsm::VarKind::Color:
+            return "[r, g, b, a]";
+        case fsm::VarKind::Rect:
+            return "[x, y, width, height]";
+        case fsm::VarKind::Quaternion:
+            return "[x, y, z, w]";
+        case fsm::VarKind::Object:
+            return "an object path or null";
+        case fsm::VarKind::Asset:
+            return "an asset name, { \"object\": path, \"component\": type } or null";
+        case fsm::VarKind::Enum:
+            return "a member name or an integer";
+        case fsm::VarKind::Array:
+            return "a list";
     }
     return "a value";
 }
@@ -88,7 +101,8 @@ bool readFloats(const json& j, fsm::VarKind kind, fsm::Value& out) {
             if (!floatsOf(j, 4, v)) return false;
             out = fsm::Quat(v[3], v[0], v[1], v[2]);
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -156,8 +170,8 @@ bool readEnum(LoadContext& ctx, const Cursor& c, const fsm::EnumInfo* en, std::i
     }
     if (int32Of(*c, out)) {
         if (!en || en->memberName(out)) return true;
-        diag.error(c, what + ": " + std::to_string(out) + " is not a value of " + en->name + "; expected one of: " +
-                          joinNames(memberNames(*en)));
+        diag.error(c, what + ": " + std::to_string(out) + " is not a value of " + en->name +
+                          "; expected one of: " + joinNames(memberNames(*en)));
         return false;
     }
     diag.error(c, what + ": expected " +
@@ -171,8 +185,10 @@ bool readValue(LoadContext& ctx, const Cursor& c, fsm::VarKind kind, const fsm::
                const std::string& what) {
     using K = fsm::VarKind;
     switch (kind) {
-        case K::Float: return readFloat(ctx, c, out, what);
-        case K::Int: return readInt(ctx, c, out, what);
+        case K::Float:
+            return readFloat(ctx, c, out, what);
+        case K::Int:
+            return readInt(ctx, c, out, what);
         case K::Bool:
             if (!c->is_boolean()) return bad(ctx, c, kind, what);
             out = c->get<bool>();
@@ -186,16 +202,20 @@ bool readValue(LoadContext& ctx, const Cursor& c, fsm::VarKind kind, const fsm::
         case K::Vector3:
         case K::Color:
         case K::Rect:
-        case K::Quaternion: return readFloats(*c, kind, out) || bad(ctx, c, kind, what);
-        case K::Object: return readObjectValue(ctx, c, out, what);
-        case K::Asset: return readAssetValue(ctx, c, out, what);
+        case K::Quaternion:
+            return readFloats(*c, kind, out) || bad(ctx, c, kind, what);
+        case K::Object:
+            return readObjectValue(ctx, c, out, what);
+        case K::Asset:
+            return readAssetValue(ctx, c, out, what);
         case K::Enum: {
             std::int32_t i;
             if (!readEnum(ctx, c, en, i, what)) return false;
             out = i;
             return true;
         }
-        case K::Array: return bad(ctx, c, kind, what);
+        case K::Array:
+            return bad(ctx, c, kind, what);
     }
     return bad(ctx, c, kind, what);
 }
@@ -210,7 +230,8 @@ bool readArray(LoadContext& ctx, const Cursor& c, fsm::VarKind element, std::vec
     out.clear();
     for (std::size_t i = 0; i < c.size(); ++i) {
         fsm::Value v;
-        if (readValue(ctx, c.at(i), element, nullptr, v, what + " element " + std::to_string(i))) out.push_back(std::move(v));
+        if (readValue(ctx, c.at(i), element, nullptr, v, what + " element " + std::to_string(i)))
+            out.push_back(std::move(v));
         else ok = false;
     }
     return ok;

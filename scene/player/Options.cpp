@@ -71,6 +71,7 @@ bool readTrace(const std::string& v, Options& o) { return fileName(v, o.tracePat
 bool readReport(const std::string& v, Options& o) { return fileName(v, o.reportPath); }
 bool readSvg(const std::string& v, Options& o) { return fileName(v, o.svgPath); }
 bool readExpect(const std::string& v, Options& o) { return fileName(v, o.expectPath); }
+bool readSaveDir(const std::string& v, Options& o) { return fileName(v, o.saveDir); }
 bool setQuiet(const std::string&, Options& o) { return o.quiet = true; }
 bool setCheck(const std::string&, Options& o) {
     o.mode = Options::Mode::Check;
@@ -90,23 +91,26 @@ constexpr const char* kFile = "needs a file name";
 
 // Every option, in the order help lists them.
 const OptionRow kOptions[] = {
-    {OptionRow::Section::Mode, "--check", "SCENE.json", "validate a scene: print its errors and warnings", "", setCheck},
+    {OptionRow::Section::Mode, "--check", "SCENE.json", "validate a scene: print its errors and warnings", "",
+     setCheck},
     {OptionRow::Section::Mode, "--list", nullptr, "list every registered action and component with its fields", "",
      setList},
     {OptionRow::Section::Mode, "-h,--help", nullptr, "this text", "", setHelp},
-    {OptionRow::Section::Run, "--frames", "N", "frames to run (default 300); a script step \"quit\" ends the run earlier",
+    {OptionRow::Section::Run, "--frames", "N",
+     "frames to run (default 300); a script step \"quit\" ends the run earlier",
      "wants a whole number of frames, 0 or more, not '%v'", readFrames},
     {OptionRow::Section::Run, "--dt", "SECONDS",
      "frame time in unscaled seconds (default 1/60, fixed so runs repeat exactly)", kSeconds, readDt},
-    {OptionRow::Section::Run, "--fixed-dt", "SECONDS", "fixed physics step, overriding the scene's settings.fixedDeltaTime",
-     kSeconds, readFixedDt},
-    {OptionRow::Section::Run, "--seed", "N", "seed of the runtime's random source, overriding the scene's settings.seed",
+    {OptionRow::Section::Run, "--fixed-dt", "SECONDS",
+     "fixed physics step, overriding the scene's settings.fixedDeltaTime", kSeconds, readFixedDt},
+    {OptionRow::Section::Run, "--seed", "N",
+     "seed of the runtime's random source, overriding the scene's settings.seed",
      "wants a whole number from 0 to 4294967295, not '%v'", readSeed},
     {OptionRow::Section::Run, "-q,--quiet", nullptr,
      "print no trace on stdout (diagnostics and differences still go to stderr)", "", setQuiet},
     {OptionRow::Section::Run, "--trace", "FILE.jsonl",
-     "write the trace as one JSON object per line: state changes, events, delayed\nevents, log lines, scene loads", kFile,
-     readTrace},
+     "write the trace as one JSON object per line: state changes, events, delayed\nevents, log lines, scene loads",
+     kFile, readTrace},
     {OptionRow::Section::Run, "--report", "FILE.json",
      "write the final state: objects (path, active flags, world position, rotation\nas quaternion and Euler angles, "
      "components and their fields), machines\n(active state, variables), the whole log and counts",
@@ -118,6 +122,9 @@ const OptionRow kOptions[] = {
      "compare the final report with a stored one; print the differences and exit 3\nwhen they differ (numbers may "
      "differ by 1e-4 relative)",
      kFile, readExpect},
+    {OptionRow::Section::Run, "--save-dir", "DIR",
+     "folder of the saved data (created if missing; default: a fresh temporary\nfolder, removed at exit, so runs repeat)",
+     "needs a folder name", readSaveDir},
 };
 
 // The long name of a row ("--quiet" of "-q,--quiet").

@@ -14,10 +14,11 @@ struct Options {
     std::string scene;
     long frames = 300;
     double dt = 1.0 / 60.0;
-    std::optional<double> fixedDt;       // overrides the scene's settings
-    std::optional<std::uint32_t> seed;   // overrides the scene's settings
+    std::optional<double> fixedDt;      // overrides the scene's settings
+    std::optional<std::uint32_t> seed;  // overrides the scene's settings
     bool quiet = false;
     std::string tracePath, reportPath, svgPath, expectPath;
+    std::string saveDir;  // empty: a fresh temporary folder, removed at exit
 };
 
 struct ParseResult {

@@ -1,8 +1,5 @@
 #include "scene/player/Player.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +12,7 @@
 #include "scene/SceneLoader.h"
 #include "scene/player/Expect.h"
 #include "scene/player/Report.h"
+#include "scene/player/SaveFolder.h"
 #include "scene/player/Svg.h"
 #include "scene/player/Trace.h"
 #include "scene/player/TypeList.h"
@@ -27,13 +25,6 @@ namespace {
 
 void printDiagnostics(const std::vector<scene::Diagnostic>& diags, std::ostream& os) {
     for (const scene::Diagnostic& d : diags) os << d.format() << '\n';
-}
-
-std::size_t errorsIn(const std::vector<scene::Diagnostic>& diags) {
-    std::size_t n = 0;
-    for (const scene::Diagnostic& d : diags)
-        if (d.severity == scene::Diagnostic::Severity::Error) ++n;
-    return n;
 }
 
 class Session : public scene::ScriptHost {
@@ -59,6 +50,7 @@ private:
     Streams io;
     fsm::TypeRegistry registry;
     engine::World world;  // before the recorder, which observes it
+    SaveFolder saveFolder;  // --save-dir, or a temporary folder removed with the session
     std::unique_ptr<TraceRecorder> trace;
     std::ofstream traceFile;
     PathRecorder paths;
@@ -86,7 +78,7 @@ bool Session::load(const std::string& path) {
     scene::LoadResult result = scene::loadSceneFile(path, registry, world);
     printDiagnostics(result.diagnostics, io.err);
     if (!result.ok) {
-        io.err << "play: " << path << ": " << errorsIn(result.diagnostics) << " error(s); nothing runs\n";
+        io.err << "play: " << path << ": " << scene::errorCount(result.diagnostics) << " error(s); nothing runs\n";
         return false;
     }
     currentFile = path;
@@ -120,6 +112,11 @@ bool Session::openOutputs() {
 
 int Session::run() {
     if (!openOutputs()) return kBadUsage;
+    // After the trace is listening, so what opening the folder found shows in it.
+    if (const std::string err = saveFolder.open(world, opts.saveDir); !err.empty()) {
+        io.err << "play: " << err << '\n';
+        return kBadUsage;
+    }
     if (!load(opts.scene)) return kBadScene;
     const bool svg = !opts.svgPath.empty();
     if (svg) paths.sample(world);
@@ -231,7 +228,7 @@ int runPlayer(const Options& options, Streams streams) {
             game::registerGameTypes(registry);
             const std::vector<scene::Diagnostic> diags = scene::checkSceneFile(options.scene, registry);
             printDiagnostics(diags, streams.out);
-            const std::size_t errors = errorsIn(diags);
+            const std::size_t errors = scene::errorCount(diags);
             streams.out << options.scene << ": " << errors << " error(s), " << diags.size() - errors
                         << " warning(s)\n";
             return errors ? kBadScene : kRan;

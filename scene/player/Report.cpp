@@ -93,46 +93,84 @@ Json machineReport(const fsm::StateMachine& m) {
     return j;
 }
 
-Json buildReport(engine::World& world, const fsm::TypeRegistry* registry, const RunFacts& facts) {
-    const auto& objects = world.objects();
-    const auto& machines = fsm::runtime(world).machines();
-    const engine::Log& log = world.log();
+namespace {
 
-    Json counts{{"frames", facts.frames},
-                {"objects", objects.size()},
-                {"machines", machines.size()},
+// What a report section is made from.
+struct ReportInput {
+    engine::World& world;
+    const fsm::TypeRegistry* registry;
+    const RunFacts& facts;
+};
+
+Json sceneSection(const ReportInput& in) { return in.facts.scene; }
+Json framesSection(const ReportInput& in) { return in.facts.frames; }
+Json timeSection(const ReportInput& in) { return number(in.world.time().time()); }
+
+Json countsSection(const ReportInput& in) {
+    const engine::Log& log = in.world.log();
+    const TraceCounts& trace = in.facts.trace;
+    return Json{{"frames", in.facts.frames},
+                {"objects", in.world.objects().size()},
+                {"machines", fsm::runtime(in.world).machines().size()},
                 {"log", Json{{"info", log.count(engine::LogLevel::Info)},
                              {"warning", log.count(engine::LogLevel::Warning)},
                              {"error", log.count(engine::LogLevel::Error)}}},
-                {"events", facts.trace.events},
-                {"unhandledEvents", facts.trace.unhandledEvents},
-                {"stateChanges", facts.trace.stateChanges},
-                {"delayedEvents", facts.trace.delayedEvents}};
+                {"events", trace.events},
+                {"unhandledEvents", trace.unhandledEvents},
+                {"stateChanges", trace.stateChanges},
+                {"delayedEvents", trace.delayedEvents}};
+}
 
+Json objectsSection(const ReportInput& in) {
     Json objs = Json::array();
-    for (const engine::SceneObject* o : objects)
-        if (!o->destroyRequested()) objs.push_back(objectReport(*o, registry));
-    Json ms = Json::array();
-    for (const fsm::StateMachine* m : machines) ms.push_back(machineReport(*m));
-    Json entries = Json::array();
-    for (const engine::LogEntry& e : log.entries())
-        entries.push_back(Json{{"frame", e.frame}, {"level", engine::logLevelName(e.level)}, {"text", e.text}});
+    for (const engine::SceneObject* o : in.world.objects())
+        if (!o->destroyRequested()) objs.push_back(objectReport(*o, in.registry));
+    return objs;
+}
 
-    Json report{{"scene", facts.scene},
-                {"frames", facts.frames},
-                {"time", number(world.time().time())},
-                {"counts", std::move(counts)},
-                {"objects", std::move(objs)},
-                {"machines", std::move(ms)}};
-    // World-level services (the phone, the save cache...), only when a scene has any.
+Json machinesSection(const ReportInput& in) {
+    Json ms = Json::array();
+    for (const fsm::StateMachine* m : fsm::runtime(in.world).machines()) ms.push_back(machineReport(*m));
+    return ms;
+}
+
+Json logSection(const ReportInput& in) {
+    Json entries = Json::array();
+    for (const engine::LogEntry& e : in.world.log().entries())
+        entries.push_back(Json{{"frame", e.frame}, {"level", engine::logLevelName(e.level)}, {"text", e.text}});
+    return entries;
+}
+
+// World-level services (the phone, the save cache...); absent (null) when a scene has none.
+Json servicesSection(const ReportInput& in) {
     Json services = Json::object();
-    world.stateReporters().writeAll([&](const std::string& section, const engine::StateReporters::Reporter& r) {
+    in.world.stateReporters().writeAll([&](const std::string& section, const engine::StateReporters::Reporter& r) {
         JsonStateWriter w;
         r(w);
         services[section] = std::move(w.root);
     });
-    if (!services.empty()) report["services"] = std::move(services);
-    report["log"] = std::move(entries);
+    return services.empty() ? Json(nullptr) : services;
+}
+
+struct ReportSection {
+    const char* key;
+    Json (*build)(const ReportInput& in);
+};
+
+// Every section, in the order the report lists them. A new section is one row and one function;
+// a section whose function gives null is left out.
+const ReportSection kSections[] = {
+    {"scene", sceneSection},     {"frames", framesSection},     {"time", timeSection}, {"counts", countsSection},
+    {"objects", objectsSection}, {"machines", machinesSection}, {"services", servicesSection}, {"log", logSection},
+};
+
+}  // namespace
+
+Json buildReport(engine::World& world, const fsm::TypeRegistry* registry, const RunFacts& facts) {
+    const ReportInput in{world, registry, facts};
+    Json report = Json::object();
+    for (const ReportSection& section : kSections)
+        if (Json j = section.build(in); !j.is_null()) report[section.key] = std::move(j);
     return report;
 }
 

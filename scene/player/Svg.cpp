@@ -59,42 +59,37 @@ std::string num(float v) {
 }
 }  // namespace
 
-std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<engine::DebugShape>& shapes,
-                      const std::string& title) {
+namespace {
+
+struct Bounds {
     float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
-    auto grow = [&](float x, float z, float r = 0) {
+    void grow(float x, float z, float r = 0) {
         if (!std::isfinite(x) || !std::isfinite(z) || !std::isfinite(r)) return;
         minX = std::min(minX, x - r);
         maxX = std::max(maxX, x + r);
         minZ = std::min(minZ, z - r);
         maxZ = std::max(maxZ, z + r);
-    };
+    }
+};
+
+Bounds boundsOf(const std::vector<ObjectTrack>& tracks, const std::vector<engine::DebugShape>& shapes) {
+    Bounds b;
     for (const ObjectTrack& t : tracks)
-        for (const engine::Vec2& p : t.points) grow(p.x, p.y);
+        for (const engine::Vec2& p : t.points) b.grow(p.x, p.y);
     for (const engine::DebugShape& s : shapes) {
         if (s.kind == engine::DebugShape::Kind::Line) {
-            grow(s.a.x, s.a.z);
-            grow(s.b.x, s.b.z);
+            b.grow(s.a.x, s.a.z);
+            b.grow(s.b.x, s.b.z);
         } else {
-            grow(s.a.x, s.a.z, s.radius);
+            b.grow(s.a.x, s.a.z, s.radius);
         }
     }
-    if (minX > maxX) minX = -1, maxX = 1, minZ = -1, maxZ = 1;
-    // At least two units across, and a border of a tenth of the extent.
-    const float cx = (minX + maxX) / 2, cz = (minZ + maxZ) / 2;
-    const float extent = std::max({maxX - minX, maxZ - minZ, 2.0f}) * 1.1f;
-    const float halfW = std::max(maxX - minX, 2.0f) * 0.55f, halfH = std::max(maxZ - minZ, 2.0f) * 0.55f;
-    const float size = 760.0f;
-    View v{cx - halfW, cz + halfH, size / extent, 20.0f};
-    const float width = 2 * halfW * v.scale + 2 * v.margin, height = 2 * halfH * v.scale + 2 * v.margin + 20.0f;
+    if (b.minX > b.maxX) b = {-1, 1, -1, 1};
+    return b;
+}
 
-    std::string out;
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" + num(height) +
-           "\" viewBox=\"0 0 " + num(width) + " " + num(height) + "\" font-family=\"sans-serif\">\n";
-    out += "<rect width=\"100%\" height=\"100%\" fill=\"#d8d8d8\"/>\n";
-    out += "<text x=\"" + num(v.margin) + "\" y=\"" + num(height - 6) + "\" font-size=\"12\" fill=\"#444\">" +
-           escape(title) + " (seen from above: X right, Z up)</text>\n";
-    // World axes through the origin, when it is in view.
+// World axes through the origin, when it is in view.
+void drawAxes(const View& v, float cx, float cz, float halfW, float halfH, std::string& out) {
     out += "<g stroke=\"#ddd\" stroke-width=\"1\">\n";
     if (0 >= cx - halfW && 0 <= cx + halfW)
         out += "<line x1=\"" + num(v.x(0)) + "\" y1=\"" + num(v.y(cz + halfH)) + "\" x2=\"" + num(v.x(0)) +
@@ -103,7 +98,9 @@ std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<
         out += "<line x1=\"" + num(v.x(cx - halfW)) + "\" y1=\"" + num(v.y(0)) + "\" x2=\"" + num(v.x(cx + halfW)) +
                "\" y2=\"" + num(v.y(0)) + "\"/>\n";
     out += "</g>\n";
+}
 
+void drawShapes(const View& v, const std::vector<engine::DebugShape>& shapes, std::string& out) {
     out += "<g fill=\"none\" stroke-width=\"1\">\n";
     for (const engine::DebugShape& s : shapes) {
         if (s.kind == engine::DebugShape::Kind::Line) {
@@ -115,30 +112,55 @@ std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<
         }
     }
     out += "</g>\n";
+}
 
-    std::size_t colour = 0;
-    for (const ObjectTrack& t : tracks) {
-        if (t.points.empty()) continue;
-        const engine::Vec2 last = t.points.back();
-        if (t.points.size() == 1) {
-            out += "<g fill=\"#999\"><circle cx=\"" + num(v.x(last.x)) + "\" cy=\"" + num(v.y(last.y)) +
-                   "\" r=\"2\"/><text x=\"" + num(v.x(last.x) + 4) + "\" y=\"" + num(v.y(last.y) - 4) +
-                   "\" font-size=\"9\">" + escape(t.name) + "</text></g>\n";
-            continue;
-        }
-        const char* c = kPalette[colour++ % (sizeof kPalette / sizeof *kPalette)];
-        out += std::string("<g stroke=\"") + c + "\" fill=\"" + c + "\">\n<polyline fill=\"none\" stroke-width=\"1.5\" points=\"";
-        for (std::size_t i = 0; i < t.points.size(); ++i) {
-            if (i) out += ' ';
-            out += num(v.x(t.points[i].x)) + "," + num(v.y(t.points[i].y));
-        }
-        out += "\"/>\n";
-        const engine::Vec2 first = t.points.front();
-        out += "<circle cx=\"" + num(v.x(first.x)) + "\" cy=\"" + num(v.y(first.y)) + "\" r=\"2.5\" fill=\"white\"/>\n";
-        out += "<circle cx=\"" + num(v.x(last.x)) + "\" cy=\"" + num(v.y(last.y)) + "\" r=\"3\"/>\n";
-        out += "<text x=\"" + num(v.x(last.x) + 5) + "\" y=\"" + num(v.y(last.y) - 5) +
-               "\" font-size=\"11\" stroke=\"none\">" + escape(t.name) + "</text>\n</g>\n";
+// A track: a dot for an object that stayed, a path from a hollow start to a filled end otherwise.
+void drawTrack(const View& v, const ObjectTrack& t, std::size_t& colour, std::string& out) {
+    const engine::Vec2 last = t.points.back();
+    if (t.points.size() == 1) {
+        out += "<g fill=\"#999\"><circle cx=\"" + num(v.x(last.x)) + "\" cy=\"" + num(v.y(last.y)) +
+               "\" r=\"2\"/><text x=\"" + num(v.x(last.x) + 4) + "\" y=\"" + num(v.y(last.y) - 4) +
+               "\" font-size=\"9\">" + escape(t.name) + "</text></g>\n";
+        return;
     }
+    const char* c = kPalette[colour++ % (sizeof kPalette / sizeof *kPalette)];
+    out += std::string("<g stroke=\"") + c + "\" fill=\"" + c + "\">\n<polyline fill=\"none\" stroke-width=\"1.5\" points=\"";
+    for (std::size_t i = 0; i < t.points.size(); ++i) {
+        if (i) out += ' ';
+        out += num(v.x(t.points[i].x)) + "," + num(v.y(t.points[i].y));
+    }
+    out += "\"/>\n";
+    const engine::Vec2 first = t.points.front();
+    out += "<circle cx=\"" + num(v.x(first.x)) + "\" cy=\"" + num(v.y(first.y)) + "\" r=\"2.5\" fill=\"white\"/>\n";
+    out += "<circle cx=\"" + num(v.x(last.x)) + "\" cy=\"" + num(v.y(last.y)) + "\" r=\"3\"/>\n";
+    out += "<text x=\"" + num(v.x(last.x) + 5) + "\" y=\"" + num(v.y(last.y) - 5) +
+           "\" font-size=\"11\" stroke=\"none\">" + escape(t.name) + "</text>\n</g>\n";
+}
+
+}  // namespace
+
+std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<engine::DebugShape>& shapes,
+                      const std::string& title) {
+    const Bounds b = boundsOf(tracks, shapes);
+    // At least two units across, and a border of a tenth of the extent.
+    const float cx = (b.minX + b.maxX) / 2, cz = (b.minZ + b.maxZ) / 2;
+    const float extent = std::max({b.maxX - b.minX, b.maxZ - b.minZ, 2.0f}) * 1.1f;
+    const float halfW = std::max(b.maxX - b.minX, 2.0f) * 0.55f, halfH = std::max(b.maxZ - b.minZ, 2.0f) * 0.55f;
+    const float size = 760.0f;
+    View v{cx - halfW, cz + halfH, size / extent, 20.0f};
+    const float width = 2 * halfW * v.scale + 2 * v.margin, height = 2 * halfH * v.scale + 2 * v.margin + 20.0f;
+
+    std::string out;
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" + num(height) +
+           "\" viewBox=\"0 0 " + num(width) + " " + num(height) + "\" font-family=\"sans-serif\">\n";
+    out += "<rect width=\"100%\" height=\"100%\" fill=\"#d8d8d8\"/>\n";
+    out += "<text x=\"" + num(v.margin) + "\" y=\"" + num(height - 6) + "\" font-size=\"12\" fill=\"#444\">" +
+           escape(title) + " (seen from above: X right, Z up)</text>\n";
+    drawAxes(v, cx, cz, halfW, halfH, out);
+    drawShapes(v, shapes, out);
+    std::size_t colour = 0;
+    for (const ObjectTrack& t : tracks)
+        if (!t.points.empty()) drawTrack(v, t, colour, out);
     out += "</svg>\n";
     return out;
 }

@@ -7,17 +7,11 @@
 #include "game/scripts/WheelSpinner.h"
 #include "scene/AssetTypes.h"
 #include "scene/SceneLoader.h"
+#include "support/GameRegistry.h"
 
 namespace {
 
-const fsm::TypeRegistry& registry() {
-    static const fsm::TypeRegistry r = [] {
-        fsm::TypeRegistry reg;
-        game::registerGameTypes(reg);
-        return reg;
-    }();
-    return r;
-}
+const fsm::TypeRegistry& registry() { return testing_support::gameRegistry(); }
 
 std::string sceneWithKeys(const std::string& keys) {
     return R"({ "name": "curves",

@@ -6,25 +6,14 @@
 #include <string>
 
 #include "engine/World.h"
-#include "game/GameTypes.h"
 #include "scene/SceneLoader.h"
+#include "support/FieldLister.h"
+#include "support/GameRegistry.h"
+#include "support/SourceTree.h"
 
 namespace {
 
-class NameCollector : public fsm::FieldVisitor {
-public:
-    std::vector<std::string> names;
-    void field(std::string_view name, fsm::FieldRef, const fsm::FieldMeta&) override { names.emplace_back(name); }
-};
-
-const fsm::TypeRegistry& gameRegistry() {
-    static const fsm::TypeRegistry registry = [] {
-        fsm::TypeRegistry r;
-        game::registerGameTypes(r);
-        return r;
-    }();
-    return registry;
-}
+using testing_support::gameRegistry;
 
 void expectUniqueNames(const std::string& type, const std::vector<std::string>& names) {
     std::set<std::string> seen;
@@ -39,9 +28,7 @@ TEST(RegisteredTypes, EveryActionCreatesDescribesAndLoadsWithItsResetValues) {
         std::unique_ptr<fsm::StateAction> a = gameRegistry().createAction(t.name);
         ASSERT_NE(a, nullptr) << t.name;
         EXPECT_EQ(std::string(a->typeName()), t.name);
-        NameCollector names;
-        a->describe(names);
-        expectUniqueNames(t.name, names.names);
+        expectUniqueNames(t.name, testing_support::describeFields(*a).names());
 
         // The action alone in a state, every field at its reset value.
         const std::string text = R"({ "objects": [ { "name": "Host", "machines": [ { "name": "M",
@@ -53,7 +40,8 @@ TEST(RegisteredTypes, EveryActionCreatesDescribesAndLoadsWithItsResetValues) {
             if (d.severity == scene::Diagnostic::Severity::Error) errors += d.format() + "\n";
         EXPECT_TRUE(r.ok) << errors;
     }
-    EXPECT_GE(actions, 38);  // every action of the game so far
+    // Every action header of the game is among them (RegisteredFoldersTest checks the reverse).
+    EXPECT_GE(actions, static_cast<int>(testing_support::gameActionHeaders().size()));
 }
 
 TEST(RegisteredTypes, EveryComponentAttachesAndLoadsWithItsDefaults) {
@@ -64,9 +52,9 @@ TEST(RegisteredTypes, EveryComponentAttachesAndLoadsWithItsDefaults) {
         engine::Component* c = t.addTo(*o);
         ASSERT_NE(c, nullptr) << t.name;
         EXPECT_EQ(std::string(c->typeName()), t.name);
-        NameCollector names;
+        testing_support::FieldLister names;
         t.describe(*c, names);
-        expectUniqueNames(t.name, names.names);
+        expectUniqueNames(t.name, names.names());
 
         const std::string text =
             R"({ "objects": [ { "name": "Host", "components": [ { "type": ")" + t.name + R"(" } ] } ] })";

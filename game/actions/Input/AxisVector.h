@@ -36,10 +36,28 @@ inline float snapRaw(float reading) {
     return 0.0f;
 }
 
-// One update of GetAxisVectorAdvanced or GetAxisVectorAdvancedIfBool (both have the same eleven
-// fields); with `gate`, mobile readings are taken only while it is true.
+// The eleven fields GetAxisVectorAdvanced and GetAxisVectorAdvancedIfBool share, in declaration
+// order. `Action` only makes each action's AxisPlane a type of its own.
+template <class Action>
+struct AdvancedVectorFields {
+    enum class AxisPlane : std::int32_t { XZ = kPlaneXZ, XY = kPlaneXY, YZ = kPlaneYZ };
+
+    fsm::StringVar horizontalAxis;
+    fsm::StringVar verticalAxis;
+    fsm::FloatVar horizontalAxisMobile;
+    fsm::FloatVar verticalAxisMobile;
+    fsm::FloatVar multiplier;
+    AxisPlane mapToPlane = AxisPlane::XZ;
+    fsm::ObjectVar relativeTo;
+    fsm::Vector3Var storeVector;
+    fsm::BoolVar getRaw;
+    fsm::FloatVar storeMagnitude;
+    fsm::BoolVar mobileInputActive;
+};
+
+// One update of either action; with `gate`, mobile readings are taken only while it is true.
 template <class A>
-void updateAdvancedVector(A& a, const engine::Input& input, const fsm::BoolVar* gate) {
+void updateAdvancedVector(AdvancedVectorFields<A>& a, const engine::Input& input, const fsm::BoolVar* gate) {
     float h = 0.0f;
     float v = 0.0f;
     if (a.mobileInputActive.value()) {
@@ -62,9 +80,9 @@ void updateAdvancedVector(A& a, const engine::Input& input, const fsm::BoolVar* 
     if (!a.storeMagnitude.isNone()) a.storeMagnitude.setValue(glm::length(vec));
 }
 
-// The eleven fields of the two actions, in declaration order.
+// The eleven fields, as both actions describe them.
 template <class A>
-void describeAdvancedVector(A& a, fsm::FieldVisitor& v, const fsm::EnumInfo& planeInfo) {
+void describeAdvancedVector(AdvancedVectorFields<A>& a, fsm::FieldVisitor& v, const fsm::EnumInfo& planeInfo) {
     v.field("horizontalAxis", &a.horizontalAxis);
     v.field("verticalAxis", &a.verticalAxis);
     v.field("horizontalAxisMobile", &a.horizontalAxisMobile);
@@ -81,11 +99,11 @@ void describeAdvancedVector(A& a, fsm::FieldVisitor& v, const fsm::EnumInfo& pla
 // Reset of the two actions; the mobile readings, relativeTo, getRaw and mobileInputActive are left
 // as they are.
 template <class A>
-void resetAdvancedVector(A& a) {
+void resetAdvancedVector(AdvancedVectorFields<A>& a) {
     a.horizontalAxis = fsm::StringVar(std::string("Horizontal"));
     a.verticalAxis = fsm::StringVar(std::string("Vertical"));
     a.multiplier = fsm::FloatVar(1.0f);
-    a.mapToPlane = decltype(a.mapToPlane)::XZ;
+    a.mapToPlane = AdvancedVectorFields<A>::AxisPlane::XZ;
     a.storeVector = {};
     a.storeMagnitude = {};
 }

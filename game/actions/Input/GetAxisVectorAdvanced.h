@@ -5,27 +5,15 @@
 #include <cstdint>
 
 #include "fsm/StateAction.h"
+#include "game/actions/Input/AxisVector.h"
 
 namespace game {
 
-class GetAxisVectorAdvanced : public fsm::StateAction {
+class GetAxisVectorAdvanced : public fsm::StateAction, public axis::AdvancedVectorFields<GetAxisVectorAdvanced> {
 public:
     FSM_TYPE(GetAxisVectorAdvanced)
 
-    enum class AxisPlane : std::int32_t { XZ = 0, XY = 1, YZ = 2 };
     static const fsm::EnumInfo kAxisPlaneInfo;
-
-    fsm::StringVar horizontalAxis;
-    fsm::StringVar verticalAxis;
-    fsm::FloatVar horizontalAxisMobile;
-    fsm::FloatVar verticalAxisMobile;
-    fsm::FloatVar multiplier;
-    AxisPlane mapToPlane = AxisPlane::XZ;
-    fsm::ObjectVar relativeTo;
-    fsm::Vector3Var storeVector;
-    fsm::BoolVar getRaw;
-    fsm::FloatVar storeMagnitude;
-    fsm::BoolVar mobileInputActive;
 
     void describe(fsm::FieldVisitor& v) override;
     void reset() override;

@@ -4,27 +4,15 @@
 #include <cstdint>
 
 #include "fsm/StateAction.h"
+#include "game/actions/Input/AxisVector.h"
 
 namespace game {
 
-class GetAxisVectorAdvancedIfBool : public fsm::StateAction {
+class GetAxisVectorAdvancedIfBool : public fsm::StateAction, public axis::AdvancedVectorFields<GetAxisVectorAdvancedIfBool> {
 public:
     FSM_TYPE(GetAxisVectorAdvancedIfBool)
 
-    enum class AxisPlane : std::int32_t { XZ = 0, XY = 1, YZ = 2 };
     static const fsm::EnumInfo kAxisPlaneInfo;
-
-    fsm::StringVar horizontalAxis;
-    fsm::StringVar verticalAxis;
-    fsm::FloatVar horizontalAxisMobile;
-    fsm::FloatVar verticalAxisMobile;
-    fsm::FloatVar multiplier;
-    AxisPlane mapToPlane = AxisPlane::XZ;
-    fsm::ObjectVar relativeTo;
-    fsm::Vector3Var storeVector;
-    fsm::BoolVar getRaw;
-    fsm::FloatVar storeMagnitude;
-    fsm::BoolVar mobileInputActive;
     fsm::BoolVar IfBool;
 
     void describe(fsm::FieldVisitor& v) override;

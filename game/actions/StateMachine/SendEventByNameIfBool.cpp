@@ -1,5 +1,7 @@
 #include "game/actions/StateMachine/SendEventByNameIfBool.h"
 
+#include "game/actions/StateMachine/SendEvents.h"  // kSendAtOnceBelow
+
 namespace game {
 
 void SendEventByNameIfBool::describe(fsm::FieldVisitor& v) {
@@ -28,7 +30,7 @@ fsm::FsmEvent* SendEventByNameIfBool::currentEvent() {
 
 void SendEventByNameIfBool::enter() {
     if (!IfBool.value()) return;
-    if (delay.value() < 0.001f) {
+    if (delay.value() < kSendAtOnceBelow) {
         sendEventToDestination(eventTarget, sendEvent.value());
         if (!everyFrame) finish();
         return;

@@ -134,7 +134,7 @@ void SendEvents::Send(fsm::StatecraftFSM* component, const fsm::EventRef& event)
 }
 
 void SendEvents::SendTo(fsm::StateMachine& target, const fsm::EventRef& event) {
-    if (delay.value() < 0.001f || everyFrame) sendEventTo(target, event);
+    if (delay.value() < kSendAtOnceBelow || everyFrame) sendEventTo(target, event);
     else sendDelayedEventTo(target, sendEvent, delay.value());
 }
 

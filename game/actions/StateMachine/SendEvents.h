@@ -13,6 +13,9 @@ class StatecraftFSM;
 
 namespace game {
 
+// The send actions deliver at once when their delay is below this many seconds.
+inline constexpr float kSendAtOnceBelow = 0.001f;
+
 class SendEvents : public FsmStateActionAdvanced {
 public:
     FSM_TYPE(SendEvents)

@@ -323,7 +323,8 @@ void StateMachine::settle() {
             if (!pendingTarget_) return;
         }
         if (++transitions > kMaxTransitionsPerSettle) {
-            world_.log().error("State machine " + label() + " changed state more than 100 times in one step; stopped");
+            world_.log().error("State machine " + label() + " changed state more than " +
+                               std::to_string(kMaxTransitionsPerSettle) + " times in one step; stopped");
             pendingTarget_ = nullptr;
             started_ = false;
             return;

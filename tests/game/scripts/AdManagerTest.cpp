@@ -75,12 +75,12 @@ TEST(AdManager, FiveOperationsByNameAndUnitIdentifiersFromTheBuild) {
     EXPECT_FALSE(m.interstitialAd());
     EXPECT_FALSE(m.rewardedAd());
     // Nothing of it is set from a scene.
-    script_tests::FieldNames fields;
+    testing_support::FieldLister fields;
     engine::World w;
     w.beginLoad();
     engine::Component* c = t->addTo(*w.createObject("probe"));
     t->describe(*c, fields);
-    EXPECT_TRUE(fields.names.empty());
+    EXPECT_TRUE(fields.fields.empty());
 }
 
 TEST(AdManager, InitialisesTheSdkOnceBeforeItsFirstFrame) {

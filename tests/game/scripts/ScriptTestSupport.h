@@ -8,25 +8,13 @@
 #include "fsm/Fields.h"
 #include "fsm/Registry.h"
 #include "game/GameTypes.h"
+#include "support/FieldLister.h"
 
 namespace script_tests {
 
-class FieldNames : public fsm::FieldVisitor {
-public:
-    std::vector<std::string> names;
-    std::vector<std::string> kinds;
-    using fsm::FieldVisitor::field;
-    void field(std::string_view name, fsm::FieldRef ref, const fsm::FieldMeta&) override {
-        names.emplace_back(name);
-        kinds.push_back(fsm::fieldKindName(ref));
-    }
-};
-
 template <class C>
 std::vector<std::string> fieldNames(C& c) {
-    FieldNames v;
-    c.describe(v);
-    return v.names;
+    return testing_support::describeFields(c).names();
 }
 
 // The game's registry, built once.

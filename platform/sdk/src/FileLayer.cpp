@@ -1,0 +1,127 @@
+#include "sdk/FileLayer.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace sdk {
+
+namespace {
+
+class SystemFileLayer : public FileLayer {
+public:
+    int openForWrite(const std::string& path, int& fd) override {
+        do {
+            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        } while (fd < 0 && errno == EINTR);
+        return fd < 0 ? errno : 0;
+    }
+
+    int write(int fd, std::string_view data, std::size_t& written) override {
+        written = 0;
+        ssize_t n;
+        do {
+            n = ::write(fd, data.data(), data.size());
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) return errno;
+        written = static_cast<std::size_t>(n);
+        return 0;
+    }
+
+    int fsync(int fd) override { return ::fsync(fd) != 0 ? errno : 0; }
+
+    // Not retried on EINTR: on Linux the descriptor is released either way, and a retry could close
+    // a descriptor another part of the program has just been given.
+    int close(int fd) override { return ::close(fd) != 0 ? errno : 0; }
+
+    int rename(const std::string& from, const std::string& to) override {
+        return ::rename(from.c_str(), to.c_str()) != 0 ? errno : 0;
+    }
+
+    int fsyncFolder(const std::string& folder) override {
+        int fd;
+        do {
+            fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) return errno;
+        const int err = ::fsync(fd) != 0 ? errno : 0;
+        ::close(fd);
+        return err;
+    }
+
+    int readFile(const std::string& path, std::string& out) override {
+        out.clear();
+        int fd;
+        do {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) return errno;
+        char buf[16384];
+        int err = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                err = errno;
+                break;
+            }
+            if (n == 0) break;
+            out.append(buf, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+        return err;
+    }
+
+    int listFolder(const std::string& folder, std::vector<std::string>& names) override {
+        names.clear();
+        DIR* d = ::opendir(folder.c_str());
+        if (!d) return errno;
+        errno = 0;
+        while (const dirent* e = ::readdir(d)) {
+            const std::string_view n = e->d_name;
+            if (n != "." && n != "..") names.emplace_back(n);
+        }
+        const int err = errno;
+        ::closedir(d);
+        return err;
+    }
+
+    int remove(const std::string& path) override { return ::unlink(path.c_str()) != 0 ? errno : 0; }
+
+    int makeFolders(const std::string& folder) override {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) return ec.value();
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0) return errno;
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    }
+
+    bool exists(const std::string& path) override {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0;
+    }
+};
+
+}  // namespace
+
+FileLayer& systemFileLayer() {
+    static SystemFileLayer layer;
+    return layer;
+}
+
+std::string errorText(int error) { return std::generic_category().message(error); }
+
+std::string joinPath(std::string_view folder, std::string_view name) {
+    std::string p(folder);
+    if (!p.empty() && p.back() != '/') p += '/';
+    p += name;
+    return p;
+}
+
+}  // namespace sdk

@@ -1,0 +1,59 @@
+// Registration follows the tree: each action is registered under the category its folder names,
+// each action and component header is registered, and nothing is registered that has no header.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "fsm/EngineTypes.h"
+#include "support/FieldLister.h"
+#include "support/GameRegistry.h"
+#include "support/SourceTree.h"
+
+namespace {
+
+using testing_support::gameRegistry;
+
+// The runtime's own types, which live in platform/fsm, not in a game folder.
+std::set<std::string> runtimeTypes() {
+    fsm::TypeRegistry r;
+    fsm::registerEngineTypes(r);
+    std::set<std::string> out;
+    for (const fsm::TypeInfo& t : r.types()) out.insert(t.name);
+    return out;
+}
+
+TEST(RegisteredFolders, EachActionHeaderIsRegisteredUnderItsFolder) {
+    const auto headers = testing_support::gameActionHeaders();
+    ASSERT_FALSE(headers.empty());
+    for (const testing_support::TypeHeader& h : headers) {
+        SCOPED_TRACE(h.file);
+        EXPECT_EQ(std::filesystem::path(h.file).stem().string(), h.type) << "a header is named after its action";
+        const fsm::TypeInfo* t = gameRegistry().find(h.type);
+        ASSERT_NE(t, nullptr) << h.type << " is not registered";
+        EXPECT_EQ(t->kind, fsm::TypeKind::Action);
+        EXPECT_EQ(t->category, h.category) << h.type << " is registered under another category than its folder";
+        auto action = gameRegistry().createAction(h.type);
+        ASSERT_NE(action, nullptr);
+        EXPECT_FALSE(testing_support::describeFields(*action).fields.empty()) << h.type << " describes no field";
+    }
+}
+
+TEST(RegisteredFolders, EachComponentHeaderOfTheGameIsRegistered) {
+    for (const testing_support::TypeHeader& h : testing_support::gameComponentHeaders()) {
+        SCOPED_TRACE(h.file);
+        const fsm::TypeInfo* t = gameRegistry().find(h.type);
+        ASSERT_NE(t, nullptr) << h.type << " is not registered";
+        EXPECT_EQ(t->kind, fsm::TypeKind::Component);
+    }
+}
+
+TEST(RegisteredFolders, EveryRegisteredTypeHasAHeader) {
+    std::set<std::string> declared = runtimeTypes();
+    for (const auto& h : testing_support::gameActionHeaders()) declared.insert(h.type);
+    for (const auto& h : testing_support::gameComponentHeaders()) declared.insert(h.type);
+    for (const fsm::TypeInfo& t : gameRegistry().types())
+        EXPECT_TRUE(declared.count(t.name)) << t.name << " is registered but no header in its folder declares it";
+}
+
+}  // namespace
