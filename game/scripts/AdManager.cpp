@@ -21,8 +21,8 @@ namespace {
 // On the SDK's thread: hands a report over to the main thread, to be handled when it is due by
 // `work` with the component, or by `dropped` when the component is gone by then.
 template <class Work, class Dropped>
-void handOver(engine::MainThreadQueue* queue, engine::Ref<AdManager> self, const sdk::ads::ReportTime& due,
-              Work work, Dropped dropped) {
+void handOver(engine::MainThreadQueue* queue, engine::Ref<AdManager> self, const sdk::ads::ReportTime& due, Work work,
+              Dropped dropped) {
     queue->post(due, [self, work = std::move(work), dropped = std::move(dropped)]() mutable {
         if (AdManager* m = self.get()) work(*m);
         else dropped();
@@ -30,8 +30,7 @@ void handOver(engine::MainThreadQueue* queue, engine::Ref<AdManager> self, const
 }
 
 template <class Work>
-void handOver(engine::MainThreadQueue* queue, engine::Ref<AdManager> self, const sdk::ads::ReportTime& due,
-              Work work) {
+void handOver(engine::MainThreadQueue* queue, engine::Ref<AdManager> self, const sdk::ads::ReportTime& due, Work work) {
     handOver(queue, self, due, std::move(work), [] {});
 }
 

@@ -57,7 +57,8 @@ private:
 
     void interstitialLoaded(const std::shared_ptr<sdk::ads::InterstitialAd>& ad,
                             const std::optional<sdk::ads::LoadError>& error);
-    void rewardedLoaded(const std::shared_ptr<sdk::ads::RewardedAd>& ad, const std::optional<sdk::ads::LoadError>& error);
+    void rewardedLoaded(const std::shared_ptr<sdk::ads::RewardedAd>& ad,
+                        const std::optional<sdk::ads::LoadError>& error);
     void subscribeInterstitial(const std::shared_ptr<sdk::ads::InterstitialAd>& ad);
     void subscribeRewarded(const std::shared_ptr<sdk::ads::RewardedAd>& ad);
     void broadcast(fsm::FsmEvent*& event, const char* name);

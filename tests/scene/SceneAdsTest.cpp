@@ -29,7 +29,8 @@ const fsm::TypeRegistry& registry() {
 }
 
 std::string withAds(const std::string& ads) {
-    return R"({"settings": {"ads": )" + ads + R"(}, "objects": [{"name": "Ads", "components": [{"type": "AdManager"}]}]})";
+    return R"({"settings": {"ads": )" + ads +
+           R"(}, "objects": [{"name": "Ads", "components": [{"type": "AdManager"}]}]})";
 }
 
 // The loads the SDK's notes describe, for `n` loads of each format.
@@ -85,22 +86,27 @@ void PrintTo(const BrokenAds& b, std::ostream* os) { *os << b.name; }
 const BrokenAds kBrokenAds[] = {
     {"NotAnObject", R"([])", 22, "/settings/ads", "settings ads: expected an object, got an empty array"},
     {"UnknownFormat", R"({"interstital": []})", 23, "/settings/ads/interstital",
-     "unknown member 'interstital' of settings ads; did you mean 'interstitial'? (expected one of: interstitial, rewarded)"},
+     "unknown member 'interstital' of settings ads; did you mean 'interstitial'? (expected one of: interstitial, "
+     "rewarded)"},
     {"ListIsNoArray", R"({"rewarded": {}})", 35, "/settings/ads/rewarded",
      "settings ads rewarded: expected an array, got an object"},
     {"NoOutcome", R"({"rewarded": [{"latency": 1}]})", 36, "/settings/ads/rewarded/0",
      "ad outcome: expected an \"outcome\" (closes, rewards, failsToLoad, cannotShow, failsToOpen)"},
     {"UnknownOutcome", R"({"rewarded": [{"outcome": "reward"}]})", 48, "/settings/ads/rewarded/0/outcome",
-     "unknown ad outcome 'reward'; did you mean 'rewards'? (expected one of: closes, rewards, failsToLoad, cannotShow, failsToOpen)"},
+     "unknown ad outcome 'reward'; did you mean 'rewards'? (expected one of: closes, rewards, failsToLoad, cannotShow, "
+     "failsToOpen)"},
     {"NegativeLatency", R"({"interstitial": [{"outcome": "closes", "latency": -1}]})", 73,
-     "/settings/ads/interstitial/0/latency", "ad outcome latency: expected a number of seconds from 0 to 1e9, got the integer -1"},
+     "/settings/ads/interstitial/0/latency",
+     "ad outcome latency: expected a number of seconds from 0 to 1e9, got the integer -1"},
     {"SecondsAsText", R"({"interstitial": [{"outcome": "closes", "seconds": "3"}]})", 73,
-     "/settings/ads/interstitial/0/seconds", "ad outcome seconds: expected a number of seconds from 0 to 1e9, got a string"},
+     "/settings/ads/interstitial/0/seconds",
+     "ad outcome seconds: expected a number of seconds from 0 to 1e9, got a string"},
     {"FractionalCode", R"({"interstitial": [{"outcome": "failsToLoad", "code": 2.5}]})", 75,
      "/settings/ads/interstitial/0/code", "ad outcome code: expected an integer, got the number 2.5"},
     {"UnknownMember", R"({"interstitial": [{"outcome": "closes", "second": 3}]})", 62,
      "/settings/ads/interstitial/0/second",
-     "unknown member 'second' of an ad outcome; did you mean 'seconds'? (expected one of: outcome, latency, seconds, closeAfter, code, error)"},
+     "unknown member 'second' of an ad outcome; did you mean 'seconds'? (expected one of: outcome, latency, seconds, "
+     "closeAfter, code, error)"},
 };
 }  // namespace
 
@@ -116,7 +122,8 @@ TEST_P(SceneAdsBroken, GivesItsErrorAndBuildsNothing) {
     for (const scene::Diagnostic& d : r.diagnostics)
         if (d.severity == scene::Diagnostic::Severity::Error) errors.push_back(d.format());
     ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? std::string("no error") : errors.back());
-    const std::string want = "ads.json:1:" + std::to_string(b.column) + ": error: " + b.message + " (at " + b.path + ")";
+    const std::string want =
+        "ads.json:1:" + std::to_string(b.column) + ": error: " + b.message + " (at " + b.path + ")";
     EXPECT_EQ(errors.front(), want);
 }
 
@@ -137,7 +144,8 @@ TEST(SceneAds, TheAdScenesGiveByteIdenticalReportsAndTracesRunAfterRun) {
         const std::string scene = (fs::path(PROJECT_SOURCE_DIR) / "scenes" / (std::string(name) + ".json")).string();
         for (const char* run : {"a", "b", "c"}) {
             const std::string base = (dir / run).string();
-            const auto parsed = player::parseArguments({scene, "--quiet", "--report", base + ".json", "--trace", base + ".jsonl"});
+            const auto parsed =
+                player::parseArguments({scene, "--quiet", "--report", base + ".json", "--trace", base + ".jsonl"});
             ASSERT_EQ(parsed.error, "");
             std::ostringstream out, err;
             ASSERT_EQ(player::runPlayer(parsed.options, {out, err, false}), player::kRan) << err.str();

@@ -28,8 +28,8 @@ public:
         put(name, std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z));
     }
     void value(std::string_view name, const engine::Color& v) override {
-        put(name, std::to_string(v.r) + "," + std::to_string(v.g) + "," + std::to_string(v.b) + "," +
-                      std::to_string(v.a));
+        put(name,
+            std::to_string(v.r) + "," + std::to_string(v.g) + "," + std::to_string(v.b) + "," + std::to_string(v.a));
     }
     void beginObject(std::string_view name) override { open(name, -1); }
     void beginList(std::string_view name) override { open(name, 0); }

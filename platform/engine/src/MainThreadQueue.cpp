@@ -75,7 +75,8 @@ MainThreadQueue::DrainResult MainThreadQueue::drain(double now) {
         due_.erase(later, due_.end());
     }
     if (!runDue_.empty())
-        std::stable_sort(runDue_.begin(), runDue_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(runDue_.begin(), runDue_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
     // Work posted while this runs waits for the next drain.
     for (Work& fn : runPlain_) {
         fn();

@@ -21,9 +21,7 @@ std::string seconds(double s) {
     return buf;
 }
 
-std::string errorText(int code, const std::string& message) {
-    return "code " + std::to_string(code) + ": " + message;
-}
+std::string errorText(int code, const std::string& message) { return "code " + std::to_string(code) + ": " + message; }
 
 int index(AdFormat f) { return f == AdFormat::Interstitial ? 0 : 1; }
 
@@ -44,12 +42,16 @@ std::span<const std::pair<const char*, AdOutcome::Kind>> outcomeKinds() {
 
 std::string describe(const AdOutcome& o) {
     switch (o.kind) {
-        case AdOutcome::Kind::Closes: return "closes after " + seconds(o.seconds);
+        case AdOutcome::Kind::Closes:
+            return "closes after " + seconds(o.seconds);
         case AdOutcome::Kind::Rewards:
             return "earns the reward after " + seconds(o.seconds) + ", closes " + seconds(o.closeAfter) + " later";
-        case AdOutcome::Kind::FailsToLoad: return "fails to load (" + errorText(o.code, o.error) + ")";
-        case AdOutcome::Kind::CannotShow: return "cannot be shown";
-        case AdOutcome::Kind::FailsToOpen: return "fails to open (" + errorText(o.code, o.error) + ")";
+        case AdOutcome::Kind::FailsToLoad:
+            return "fails to load (" + errorText(o.code, o.error) + ")";
+        case AdOutcome::Kind::CannotShow:
+            return "cannot be shown";
+        case AdOutcome::Kind::FailsToOpen:
+            return "fails to open (" + errorText(o.code, o.error) + ")";
     }
     return {};
 }
@@ -256,7 +258,9 @@ void FullScreenAd::present(std::function<void(const Reward&, ReportTime)> onRewa
     }
     net.note("show " + label());
     switch (outcome_.kind) {
-        case AdOutcome::Kind::FailsToOpen: net.add(now, this, failed(AdError{outcome_.code, outcome_.error})); break;
+        case AdOutcome::Kind::FailsToOpen:
+            net.add(now, this, failed(AdError{outcome_.code, outcome_.error}));
+            break;
         case AdOutcome::Kind::Rewards:
             if (onReward) {
                 net.add(now + outcome_.seconds, this, [self, onReward = std::move(onReward)](engine::DueTime due) {
@@ -272,7 +276,9 @@ void FullScreenAd::present(std::function<void(const Reward&, ReportTime)> onRewa
                 net.add(now + outcome_.seconds, this, closed);
             }
             break;
-        default: net.add(now + outcome_.seconds, this, closed); break;
+        default:
+            net.add(now + outcome_.seconds, this, closed);
+            break;
     }
 }
 
@@ -316,10 +322,10 @@ void load(const std::shared_ptr<detail::Network>& net, AdFormat format, const st
               (scripted ? describe(outcome) : "not scripted, no fill"));
     const double due = net->now() + std::max(0.0, outcome.latency);
     if (outcome.kind == AdOutcome::Kind::FailsToLoad) {
-        net->add(due, nullptr, [done = std::move(done), error = LoadError{outcome.code, outcome.error}](
-                                   engine::DueTime t) {
-            if (done) done(nullptr, error, t);
-        });
+        net->add(due, nullptr,
+                 [done = std::move(done), error = LoadError{outcome.code, outcome.error}](engine::DueTime t) {
+                     if (done) done(nullptr, error, t);
+                 });
         return;
     }
     auto ad = std::make_shared<Ad>(net, number, outcome);

@@ -53,8 +53,8 @@ void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.what; }
 // ---- configuration
 
 TEST(AdManager, FiveOperationsByNameAndUnitIdentifiersFromTheBuild) {
-    for (const char* op : {"LoadInterstitialAd", "ShowInterstitialAd", "LoadRewardedAd", "ShowRewardedAd",
-                           "DestroyRewardedAd"}) {
+    for (const char* op :
+         {"LoadInterstitialAd", "ShowInterstitialAd", "LoadRewardedAd", "ShowRewardedAd", "DestroyRewardedAd"}) {
         const fsm::Operation* o = script_tests::operation("AdManager", op);
         ASSERT_NE(o, nullptr) << op;
         EXPECT_TRUE(o->params.empty()) << op;
@@ -119,19 +119,34 @@ TEST_P(AdManagerInterstitial, LogsAndBroadcastsHowTheAdEnded) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, AdManagerInterstitial,
     ::testing::Values(
-        OutcomeCase{"the user closes it", true, closes(0.25, 1.0),
-                    {kLoadingInterstitial, interstitialLoaded(1), kShowing, kClosed}, {"FSM:Done Ad"}},
-        OutcomeCase{"a reward outcome just closes an interstitial", true, rewards(0.25, 1.0, 0.5),
-                    {kLoadingInterstitial, interstitialLoaded(1), kShowing, kClosed}, {"FSM:Done Ad"}},
-        OutcomeCase{"it fails to load", true, failsToLoad(0.25, 2, "Timeout"),
+        OutcomeCase{"the user closes it",
+                    true,
+                    closes(0.25, 1.0),
+                    {kLoadingInterstitial, interstitialLoaded(1), kShowing, kClosed},
+                    {"FSM:Done Ad"}},
+        OutcomeCase{"a reward outcome just closes an interstitial",
+                    true,
+                    rewards(0.25, 1.0, 0.5),
+                    {kLoadingInterstitial, interstitialLoaded(1), kShowing, kClosed},
+                    {"FSM:Done Ad"}},
+        OutcomeCase{"it fails to load",
+                    true,
+                    failsToLoad(0.25, 2, "Timeout"),
                     {kLoadingInterstitial, "error: Interstitial ad failed to load an ad with error : code 2: Timeout"},
                     {}},
-        OutcomeCase{"nothing is scripted", false, {},
+        OutcomeCase{"nothing is scripted",
+                    false,
+                    {},
                     {kLoadingInterstitial, "error: Interstitial ad failed to load an ad with error : code 3: No fill"},
                     {}},
-        OutcomeCase{"it loads but cannot be shown", true, cannotShow(0.25),
-                    {kLoadingInterstitial, interstitialLoaded(1), kNotReady}, {}},
-        OutcomeCase{"it fails to open", true, failsToOpen(0.25, 1, "Internal"),
+        OutcomeCase{"it loads but cannot be shown",
+                    true,
+                    cannotShow(0.25),
+                    {kLoadingInterstitial, interstitialLoaded(1), kNotReady},
+                    {}},
+        OutcomeCase{"it fails to open",
+                    true,
+                    failsToOpen(0.25, 1, "Internal"),
                     {kLoadingInterstitial, interstitialLoaded(1), kShowing,
                      "error: Interstitial ad failed to open full screen content with error : code 1: Internal"},
                     {"FSM:Done Ad"}}));
@@ -153,20 +168,41 @@ TEST_P(AdManagerRewarded, LogsAndBroadcastsHowTheAdEnded) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, AdManagerRewarded,
     ::testing::Values(
-        OutcomeCase{"the user earns the reward, then closes", true, rewards(0.25, 1.0, 0.5),
-                    {kLoadingRewarded, rewardedLoaded(1), kRewardTaken}, {"FSM:Reward Granted", "FSM:Reward Failed"}},
-        OutcomeCase{"the reward and the close in the same frame keep their order", true, rewards(0.25, 1.0, 0.0),
-                    {kLoadingRewarded, rewardedLoaded(1), kRewardTaken}, {"FSM:Reward Granted", "FSM:Reward Failed"}},
-        OutcomeCase{"the user closes before the reward", true, closes(0.25, 1.0), {kLoadingRewarded, rewardedLoaded(1)},
+        OutcomeCase{"the user earns the reward, then closes",
+                    true,
+                    rewards(0.25, 1.0, 0.5),
+                    {kLoadingRewarded, rewardedLoaded(1), kRewardTaken},
+                    {"FSM:Reward Granted", "FSM:Reward Failed"}},
+        OutcomeCase{"the reward and the close in the same frame keep their order",
+                    true,
+                    rewards(0.25, 1.0, 0.0),
+                    {kLoadingRewarded, rewardedLoaded(1), kRewardTaken},
+                    {"FSM:Reward Granted", "FSM:Reward Failed"}},
+        OutcomeCase{"the user closes before the reward",
+                    true,
+                    closes(0.25, 1.0),
+                    {kLoadingRewarded, rewardedLoaded(1)},
                     {"FSM:Reward Failed"}},
-        OutcomeCase{"it fails to open", true, failsToOpen(0.25, 1, "Internal"), {kLoadingRewarded, rewardedLoaded(1)},
+        OutcomeCase{"it fails to open",
+                    true,
+                    failsToOpen(0.25, 1, "Internal"),
+                    {kLoadingRewarded, rewardedLoaded(1)},
                     {"FSM:Reward Failed"}},
-        OutcomeCase{"it fails to load", true, failsToLoad(0.25, 2, "Timeout"),
-                    {kLoadingRewarded, "error: Rewarded ad failed to load an ad with error : code 2: Timeout"}, {}},
-        OutcomeCase{"nothing is scripted", false, {},
-                    {kLoadingRewarded, "error: Rewarded ad failed to load an ad with error : code 3: No fill"}, {}},
-        OutcomeCase{"it loads but cannot be shown: skipped silently", true, cannotShow(0.25),
-                    {kLoadingRewarded, rewardedLoaded(1)}, {}}));
+        OutcomeCase{"it fails to load",
+                    true,
+                    failsToLoad(0.25, 2, "Timeout"),
+                    {kLoadingRewarded, "error: Rewarded ad failed to load an ad with error : code 2: Timeout"},
+                    {}},
+        OutcomeCase{"nothing is scripted",
+                    false,
+                    {},
+                    {kLoadingRewarded, "error: Rewarded ad failed to load an ad with error : code 3: No fill"},
+                    {}},
+        OutcomeCase{"it loads but cannot be shown: skipped silently",
+                    true,
+                    cannotShow(0.25),
+                    {kLoadingRewarded, rewardedLoaded(1)},
+                    {}}));
 
 // ---- calls with nothing held
 
@@ -235,19 +271,27 @@ TEST_P(AdManagerTwoLoads, TheHeldAdIsDestroyedAndOneAdIsWatchedToTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, AdManagerTwoLoads,
-    ::testing::Values(
-        TwoLoadsCase{"the first was loaded and shown: destroyed before the second request", 0.25, 0.25, 5,
-                     {kLoadingInterstitial, interstitialLoaded(1), kShowing, kLoadingInterstitial,
-                      interstitialLoaded(2), kShowing, kClosed},
-                     {"interstitial 1"}},
-        TwoLoadsCase{"the first completes after the second load started: still stored and shown", 0.25, 0.55, 0,
-                     {kLoadingInterstitial, kLoadingInterstitial, interstitialLoaded(1), kShowing,
-                      interstitialLoaded(2), kShowing, kClosed},
-                     {"interstitial 1"}},
-        TwoLoadsCase{"the first completes last: it replaces the second", 0.55, 0.25, 0,
-                     {kLoadingInterstitial, kLoadingInterstitial, interstitialLoaded(2), kShowing,
-                      interstitialLoaded(1), kShowing, kClosed},
-                     {"interstitial 2"}}));
+    ::testing::Values(TwoLoadsCase{"the first was loaded and shown: destroyed before the second request",
+                                   0.25,
+                                   0.25,
+                                   5,
+                                   {kLoadingInterstitial, interstitialLoaded(1), kShowing, kLoadingInterstitial,
+                                    interstitialLoaded(2), kShowing, kClosed},
+                                   {"interstitial 1"}},
+                      TwoLoadsCase{"the first completes after the second load started: still stored and shown",
+                                   0.25,
+                                   0.55,
+                                   0,
+                                   {kLoadingInterstitial, kLoadingInterstitial, interstitialLoaded(1), kShowing,
+                                    interstitialLoaded(2), kShowing, kClosed},
+                                   {"interstitial 1"}},
+                      TwoLoadsCase{"the first completes last: it replaces the second",
+                                   0.55,
+                                   0.25,
+                                   0,
+                                   {kLoadingInterstitial, kLoadingInterstitial, interstitialLoaded(2), kShowing,
+                                    interstitialLoaded(1), kShowing, kClosed},
+                                   {"interstitial 2"}}));
 
 // ---- the pause-on-background option
 
@@ -256,8 +300,8 @@ struct PauseCase {
     const char* what;
     AdFormat format;
     AdOutcome outcome;
-    bool before;                // the option's value before the load
-    std::string perFrame;       // the value after each frame: '1' on, '0' off
+    bool before;           // the option's value before the load
+    std::string perFrame;  // the value after each frame: '1' on, '0' off
 };
 void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.what; }
 }  // namespace

@@ -93,15 +93,18 @@ TEST_P(AdManagerThreads, AnAdDestroyedWhileItsReportsAreInFlightHearsNothingMore
         };
         w.frames(1);
         ASSERT_TRUE(first->destroyed());
-        ASSERT_TRUE(stepUntil(w, [&] {
-            return w.sdk().reportsInFlight() == 0 && w.f.world.mainThread().pending() == 0 && w.ads->interstitialAd() &&
-                   w.ads->interstitialAd() != first;
-        })) << c.what << ", round " << round;
-        ASSERT_TRUE(stepUntil(w, [&] { return w.sdk().reportsInFlight() == 0 && w.f.world.mainThread().pending() == 0; }));
+        ASSERT_TRUE(stepUntil(w,
+                              [&] {
+                                  return w.sdk().reportsInFlight() == 0 && w.f.world.mainThread().pending() == 0 &&
+                                         w.ads->interstitialAd() && w.ads->interstitialAd() != first;
+                              }))
+            << c.what << ", round " << round;
+        ASSERT_TRUE(
+            stepUntil(w, [&] { return w.sdk().reportsInFlight() == 0 && w.f.world.mainThread().pending() == 0; }));
         w.frames(1);
-        const auto rewardEventsAfter = std::count_if(
-            w.events.received.begin() + static_cast<long>(heardAtDestroy), w.events.received.end(),
-            [](const std::string& e) { return e == "FSM:Reward Granted" || e == "FSM:Reward Failed"; });
+        const auto rewardEventsAfter =
+            std::count_if(w.events.received.begin() + static_cast<long>(heardAtDestroy), w.events.received.end(),
+                          [](const std::string& e) { return e == "FSM:Reward Granted" || e == "FSM:Reward Failed"; });
         EXPECT_EQ(rewardEventsAfter, 0) << c.what << ", round " << round;
         // Only the second interstitial may end in "Done Ad" after the first was destroyed.
         EXPECT_EQ(w.events.count("FSM:Done Ad") - doneAtReplace, 1) << c.what << ", round " << round;
@@ -130,7 +133,8 @@ TEST_P(AdManagerThreads, AManagerDestroyedBySceneLoadWithReportsInFlightDropsThe
         bool built = false;
         w.f.world.loadScene([&](engine::World&) { built = true; });
         ASSERT_TRUE(built);
-        ASSERT_TRUE(stepUntil(w, [&] { return w.sdk().reportsInFlight() == 0 && w.f.world.mainThread().pending() == 0; }))
+        ASSERT_TRUE(
+            stepUntil(w, [&] { return w.sdk().reportsInFlight() == 0 && w.f.world.mainThread().pending() == 0; }))
             << c.what << ", round " << round;
         EXPECT_TRUE(adLog(w, from).empty()) << c.what << ", round " << round;
         EXPECT_EQ(w.events.received.size(), heard) << c.what << ", round " << round;

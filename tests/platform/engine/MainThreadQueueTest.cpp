@@ -38,8 +38,8 @@ struct Announced {
 };
 struct DueCase {
     const char* what;
-    std::vector<Announced> announced;   // in announcement order; posted in reverse
-    std::vector<double> drains;         // drain times
+    std::vector<Announced> announced;            // in announcement order; posted in reverse
+    std::vector<double> drains;                  // drain times
     std::vector<std::vector<std::string>> runs;  // what each drain runs
 };
 void PrintTo(const DueCase& c, std::ostream* os) { *os << c.what; }
@@ -70,12 +70,16 @@ TEST_P(MainThreadQueueDue, RunsWhenDueInAnnouncementOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MainThreadQueueDue,
-    ::testing::Values(
-        DueCase{"by due time", {{"late", 0.3}, {"early", 0.1}, {"middle", 0.2}}, {0.15, 0.3}, {{"early"}, {"middle", "late"}}},
-        DueCase{"same time: announcement order", {{"first", 0.2}, {"second", 0.2}, {"third", 0.2}}, {0.2},
-                {{"first", "second", "third"}}},
-        DueCase{"nothing due yet", {{"later", 1.0}}, {0.5, 0.99, 1.0}, {{}, {}, {"later"}}},
-        DueCase{"due exactly at the drain's time", {{"now", 0.25}}, {0.25}, {{"now"}}}));
+    ::testing::Values(DueCase{"by due time",
+                              {{"late", 0.3}, {"early", 0.1}, {"middle", 0.2}},
+                              {0.15, 0.3},
+                              {{"early"}, {"middle", "late"}}},
+                      DueCase{"same time: announcement order",
+                              {{"first", 0.2}, {"second", 0.2}, {"third", 0.2}},
+                              {0.2},
+                              {{"first", "second", "third"}}},
+                      DueCase{"nothing due yet", {{"later", 1.0}}, {0.5, 0.99, 1.0}, {{}, {}, {"later"}}},
+                      DueCase{"due exactly at the drain's time", {{"now", 0.25}}, {0.25}, {{"now"}}}));
 
 TEST(MainThreadQueue, ReachedOnlyByADrainThatBeganAfterTheAnnouncement) {
     MainThreadQueue q;

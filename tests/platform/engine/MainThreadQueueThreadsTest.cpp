@@ -65,7 +65,8 @@ TEST(MainThreadQueueThreads, AnnouncedReportsRunWhenDueInAnnouncementOrderHoweve
             std::unique_lock lock(m);
             while (!handOrder.empty()) {
                 // Whatever has been reached goes over, in the shuffled order.
-                auto it = std::find_if(handOrder.begin(), handOrder.end(), [&](const DueTime& d) { return q.reached(d); });
+                auto it =
+                    std::find_if(handOrder.begin(), handOrder.end(), [&](const DueTime& d) { return q.reached(d); });
                 if (it == handOrder.end()) {
                     wake.wait(lock);
                     continue;

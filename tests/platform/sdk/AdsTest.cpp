@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "support/TextStateWriter.h"
 #include "support/AdOutcomes.h"
+#include "support/TextStateWriter.h"
 
 using namespace sdk::ads;
 using namespace testing_support::ad_outcomes;
@@ -38,11 +38,12 @@ struct SdkWorld {
         });
     }
     void loadInterstitial() {
-        sdk.loadInterstitial("unit-i", AdRequest{},
-                             [this](std::shared_ptr<InterstitialAd> ad, std::optional<LoadError> error, ReportTime due) {
-                                 world.mainThread().post(due, [this, ad] { interstitial = ad; });
-                                 hear(due, ad ? "loaded " + ad->label() : "failed " + toString(&*error));
-                             });
+        sdk.loadInterstitial(
+            "unit-i", AdRequest{},
+            [this](std::shared_ptr<InterstitialAd> ad, std::optional<LoadError> error, ReportTime due) {
+                world.mainThread().post(due, [this, ad] { interstitial = ad; });
+                hear(due, ad ? "loaded " + ad->label() : "failed " + toString(&*error));
+            });
     }
     void loadRewarded() {
         sdk.loadRewarded("unit-r", AdRequest{},
@@ -53,7 +54,8 @@ struct SdkWorld {
     }
     void subscribe(FullScreenAd& ad) {
         ad.onContentClosed([this](ReportTime due) { hear(due, "closed"); });
-        ad.onContentFailedToOpen([this](const AdError& e, ReportTime due) { hear(due, "failed to open " + toString(&e)); });
+        ad.onContentFailedToOpen(
+            [this](const AdError& e, ReportTime due) { hear(due, "failed to open " + toString(&e)); });
     }
     Strings state() {
         testing_support::TextStateWriter out;
@@ -84,9 +86,10 @@ TEST(AdsSdk, AReportCarriesTheDeviceTimeItIsDue) {
     w.sdk.script(AdFormat::Interstitial, {closes(0.25, 1)});
     w.frames(3);  // device time 0.3
     ReportTime seen;
-    w.sdk.loadInterstitial("unit", AdRequest{}, [&](std::shared_ptr<InterstitialAd>, std::optional<LoadError>, ReportTime due) {
-        w.world.mainThread().post(due, [&seen, due] { seen = due; });
-    });
+    w.sdk.loadInterstitial("unit", AdRequest{},
+                           [&](std::shared_ptr<InterstitialAd>, std::optional<LoadError>, ReportTime due) {
+                               w.world.mainThread().post(due, [&seen, due] { seen = due; });
+                           });
     w.frames(5);
     EXPECT_NEAR(seen.time, 0.55, 1e-6);
     EXPECT_NE(seen.order, 0u);
@@ -132,7 +135,7 @@ TEST_P(AdsSdkShow, ReportsWhatTheScriptedUserDoes) {
     else w.loadRewarded();
     w.frames(1);
     FullScreenAd* ad = c.format == AdFormat::Interstitial ? static_cast<FullScreenAd*>(w.interstitial.get())
-                                                           : static_cast<FullScreenAd*>(w.rewarded.get());
+                                                          : static_cast<FullScreenAd*>(w.rewarded.get());
     ASSERT_NE(ad, nullptr);
     // The handlers are subscribed after the show: a report comes no earlier than the next frame.
     if (c.format == AdFormat::Interstitial) w.interstitial->show();
@@ -149,12 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, AdsSdkShow,
     ::testing::Values(
         ShowCase{"closed after 1 s", AdFormat::Interstitial, closes(0.1, 1), {"1.1 closed"}},
-        ShowCase{"fails to open in the next frame", AdFormat::Interstitial, failsToOpen(0.1, 1, "Internal"),
+        ShowCase{"fails to open in the next frame",
+                 AdFormat::Interstitial,
+                 failsToOpen(0.1, 1, "Internal"),
                  {"0.2 failed to open code 1: Internal"}},
-        ShowCase{"cannot be shown: showing anyway fails to open", AdFormat::Interstitial, cannotShow(0.1),
+        ShowCase{"cannot be shown: showing anyway fails to open",
+                 AdFormat::Interstitial,
+                 cannotShow(0.1),
                  {"0.2 failed to open code 1: The ad is not ready to be shown"}},
         ShowCase{"reward, then close", AdFormat::Rewarded, rewards(0.1, 0.5, 0.7), {"0.6 earned reward", "1.3 closed"}},
-        ShowCase{"an interstitial with a reward outcome closes", AdFormat::Interstitial, rewards(0.1, 0.5, 0.7),
+        ShowCase{"an interstitial with a reward outcome closes",
+                 AdFormat::Interstitial,
+                 rewards(0.1, 0.5, 0.7),
                  {"0.6 closed"}},
         ShowCase{"rewarded closed without a reward", AdFormat::Rewarded, closes(0.1, 0.4), {"0.5 closed"}}));
 
@@ -197,8 +206,8 @@ TEST(AdsSdk, PauseOptionAndInitialisationShowInItsReport) {
     w.interstitial->show();
     EXPECT_EQ(w.state(), (Strings{"initialised=true", "pauseOnBackground=true", "loads/0/load=interstitial 1",
                                   "loads/0/outcome=closes after 1 s", "loads/0/shown=true", "loads/0/destroyed=false",
-                                  "loads/1/load=rewarded 1", "loads/1/outcome=not scripted: no fill", "loads/1/shown=false",
-                                  "loads/1/destroyed=false", "reportsInFlight=2"}));
+                                  "loads/1/load=rewarded 1", "loads/1/outcome=not scripted: no fill",
+                                  "loads/1/shown=false", "loads/1/destroyed=false", "reportsInFlight=2"}));
     w.sdk.setPauseOnBackground(false);
     EXPECT_FALSE(w.sdk.pauseOnBackground());
 }
@@ -206,7 +215,8 @@ TEST(AdsSdk, PauseOptionAndInitialisationShowInItsReport) {
 TEST(AdsSdk, NotesWhatItDoesForTheTrace) {
     SdkWorld w;
     Strings notes;
-    w.world.effects().addSink([&](const engine::Effect& e) { notes.push_back(std::string(e.source) + ": " + std::string(e.text)); });
+    w.world.effects().addSink(
+        [&](const engine::Effect& e) { notes.push_back(std::string(e.source) + ": " + std::string(e.text)); });
     w.sdk.script(AdFormat::Interstitial, {closes(0.1, 1)});
     w.sdk.initialize(nullptr);
     w.loadInterstitial();

@@ -77,8 +77,8 @@ private:
     std::set<DueTime> unsettled_;
     std::vector<std::pair<int, std::function<void()>>> listeners_;  // main thread only
     std::uint64_t nextOrder_ = 1;
-    std::uint64_t drains_ = 0;       // drains begun
-    double horizon_ = -1;            // time of the latest drain
+    std::uint64_t drains_ = 0;  // drains begun
+    double horizon_ = -1;       // time of the latest drain
     std::chrono::milliseconds waitBound_{5000};
     int nextListener_ = 1;
     // Scratch lists reused by drain, so a quiet frame allocates nothing.
