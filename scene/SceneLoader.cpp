@@ -103,10 +103,6 @@ void Loader::applySettings(engine::World& w) {
     fsm::runtime(w).seed(settings_.seed);
     for (const auto& [index, layerName] : settings_.layers) engine::layers(w).setLayerName(index, layerName);
     sceneAssets(w).replace(std::move(assets_.owned));
-    if (settings_.ads) {
-        sdk::ads::ads(w).script(sdk::ads::AdFormat::Interstitial, settings_.ads->interstitial);
-        sdk::ads::ads(w).script(sdk::ads::AdFormat::Rewarded, settings_.ads->rewarded);
-    }
 }
 
 void Loader::build(engine::World& world, LoadResult& result) {

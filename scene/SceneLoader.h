@@ -4,7 +4,6 @@
 // The readers live in scene/load/, one file per part of the scene file.
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,7 +11,6 @@
 
 #include "engine/World.h"
 #include "fsm/Registry.h"
-#include "sdk/Ads.h"
 #include "scene/load/Diagnostics.h"
 #include "scene/load/JsonDocument.h"  // LoadLimits
 
@@ -23,12 +21,6 @@ struct SceneSettings {
     float timeScale = 1.0f;
     std::uint32_t seed = 1;
     std::vector<std::pair<int, std::string>> layers;  // layer number and its name
-    // What the advertising SDK's network and user do with each load, per format (absent: the
-    // SDK is left as it is; its loads get no fill unless an earlier scene scripted them).
-    struct AdScript {
-        std::vector<sdk::ads::AdOutcome> interstitial, rewarded;
-    };
-    std::optional<AdScript> ads;
 };
 
 // What the input script asks of the player beyond the world itself.

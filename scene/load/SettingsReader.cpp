@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "engine/Layers.h"
-#include "fsm/Registry.h"
 
 namespace scene {
 
@@ -57,72 +56,12 @@ void readLayers(LoadContext& ctx, const Cursor& x, SceneSettings& s) {
     s.layers = ctx.layers;
 }
 
-// One load's outcome: { "outcome": "closes", "latency": 0.5, "seconds": 5, "closeAfter": 1,
-// "code": 0, "error": "" }; only "outcome" is required.
-void readAdOutcome(LoadContext& ctx, const Cursor& o, std::vector<sdk::ads::AdOutcome>& out) {
-    if (!ctx.diag.wantObject(o, "an ad outcome")) return;
-    ctx.diag.checkKeys(o, {"outcome", "latency", "seconds", "closeAfter", "code", "error"}, "an ad outcome");
-    sdk::ads::AdOutcome outcome;
-    std::vector<std::string> kinds;
-    for (const auto& [name, kind] : sdk::ads::outcomeKinds()) kinds.emplace_back(name);
-    const Cursor k = o["outcome"];
-    std::string kindName;
-    if (!ctx.diag.present(k, o, "ad outcome: expected an \"outcome\" (" + joinNames(kinds) + ")") ||
-        !ctx.diag.string(k, kindName, "ad outcome"))
-        return;
-    bool known = false;
-    for (const auto& [name, kind] : sdk::ads::outcomeKinds())
-        if (kindName == name) {
-            outcome.kind = kind;
-            known = true;
-        }
-    if (!known) {
-        ctx.diag.error(k, "unknown ad outcome " + quote(kindName) + didYouMean(fsm::nearestName(kindName, kinds)) +
-                              " (expected one of: " + joinNames(kinds) + ")");
-        return;
-    }
-    for (auto [key, target] : {std::pair<const char*, double*>{"latency", &outcome.latency},
-                               {"seconds", &outcome.seconds},
-                               {"closeAfter", &outcome.closeAfter}}) {
-        const Cursor x = o[key];
-        if (!x) continue;
-        const double v = x->is_number() ? x->get<double>() : -1;
-        if (!(v >= 0) || v > 1e9) {
-            ctx.diag.error(x, std::string("ad outcome ") + key + ": expected a number of seconds from 0 to 1e9, got " +
-                                  jsonKind(*x));
-            return;
-        }
-        *target = v;
-    }
-    if (const Cursor c = o["code"]; c && !int32Of(*c, outcome.code)) {
-        ctx.diag.error(c, "ad outcome code: expected an integer, got " + jsonKind(*c));
-        return;
-    }
-    if (const Cursor e = o["error"]; e && !ctx.diag.string(e, outcome.error, "ad outcome error")) return;
-    out.push_back(std::move(outcome));
-}
-
-// { "interstitial": [outcome, ...], "rewarded": [...] }: each load of a format takes the next.
-void readAds(LoadContext& ctx, const Cursor& x, SceneSettings& s) {
-    if (!ctx.diag.wantObject(x, "settings ads")) return;
-    ctx.diag.checkKeys(x, {"interstitial", "rewarded"}, "settings ads");
-    SceneSettings::AdScript script;
-    for (auto [key, list] : {std::pair<const char*, std::vector<sdk::ads::AdOutcome>*>{"interstitial", &script.interstitial},
-                             {"rewarded", &script.rewarded}}) {
-        const Cursor l = x[key];
-        if (!l || !ctx.diag.wantArray(l, std::string("settings ads ") + key)) continue;
-        for (std::size_t i = 0; i < l.size(); ++i) readAdOutcome(ctx, l.at(i), *list);
-    }
-    s.ads = std::move(script);
-}
-
 // Every setting, in the order "expected one of" lists them and they are read.
 const Setting kSettings[] = {
     {"fixedDeltaTime", readFixedDeltaTime},
     {"timeScale", readTimeScale},
     {"seed", readSeed},
     {"layers", readLayers},
-    {"ads", readAds},
 };
 
 }  // namespace

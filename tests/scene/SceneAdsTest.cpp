@@ -1,4 +1,4 @@
-// The scripted ad network of a scene's settings: what reaches the SDK, the errors a designer gets,
+// The scripted ad network of a scene's script: what reaches the SDK, the errors a designer gets,
 // and the ad scenes under scenes/ giving the same report and trace run after run.
 #include <gtest/gtest.h>
 
@@ -29,9 +29,14 @@ const fsm::TypeRegistry& registry() {
 }
 
 std::string withAds(const std::string& ads) {
-    return R"({"settings": {"ads": )" + ads +
-           R"(}, "objects": [{"name": "Ads", "components": [{"type": "AdManager"}]}]})";
+    return R"({"script": [{"frame": 0, "ads": )" + ads +
+           R"(}], "objects": [{"name": "Ads", "components": [{"type": "AdManager"}]}]})";
 }
+
+struct NoHost : scene::ScriptHost {
+    void loadScene(const std::string&) override {}
+    void quit() override {}
+};
 
 // The loads the SDK's notes describe, for `n` loads of each format.
 Strings loadsOf(engine::World& world, int n) {
@@ -52,18 +57,22 @@ Strings loadsOf(engine::World& world, int n) {
 
 TEST(SceneAds, ScriptedOutcomesReachTheSdkInOrderPerFormat) {
     engine::World world;
-    const auto r = scene::loadSceneText(withAds(R"({
+    auto r = scene::loadSceneText(withAds(R"({
         "interstitial": [ { "outcome": "closes", "seconds": 3 }, { "outcome": "failsToOpen", "code": 1, "error": "Internal" } ],
         "rewarded": [ { "outcome": "rewards", "latency": 0.1, "seconds": 2, "closeAfter": 0.5 },
                       { "outcome": "failsToLoad", "code": 2, "error": "Timeout" }, { "outcome": "cannotShow" } ] })"),
                                         "ads.json", registry(), world);
     ASSERT_TRUE(r.ok) << (r.diagnostics.empty() ? "" : r.diagnostics.front().format());
+    NoHost host;
+    EXPECT_EQ(loadsOf(world, 1), (Strings{"not scripted, no fill", "not scripted, no fill"}))
+        << "scripted when the step runs, not when the scene loads";
+    r.script.runDue(world, 0, 0, host);
     EXPECT_EQ(loadsOf(world, 3), (Strings{"closes after 3 s", "earns the reward after 2 s, closes 0.5 s later",
                                           "fails to open (code 1: Internal)", "fails to load (code 2: Timeout)",
                                           "not scripted, no fill", "cannot be shown"}));
 }
 
-TEST(SceneAds, ASceneWithoutAdsLeavesTheSdkOutOfTheReport) {
+TEST(SceneAds, ASceneThatScriptsNoAdsLeavesTheSdkOutOfTheReport) {
     engine::World world;
     const auto r = scene::loadSceneText(R"({"objects": [{"name": "A"}]})", "plain.json", registry(), world);
     ASSERT_TRUE(r.ok);
@@ -82,29 +91,29 @@ struct BrokenAds {
 };
 void PrintTo(const BrokenAds& b, std::ostream* os) { *os << b.name; }
 
-// Columns count from the start of withAds(), whose "ads" value starts at column 22.
+// Columns count from the start of withAds(), whose "ads" value starts at column 33.
 const BrokenAds kBrokenAds[] = {
-    {"NotAnObject", R"([])", 22, "/settings/ads", "settings ads: expected an object, got an empty array"},
-    {"UnknownFormat", R"({"interstital": []})", 23, "/settings/ads/interstital",
-     "unknown member 'interstital' of settings ads; did you mean 'interstitial'? (expected one of: interstitial, "
+    {"NotAnObject", R"([])", 33, "/script/0/ads", "script ads: expected an object, got an empty array"},
+    {"UnknownFormat", R"({"interstital": []})", 34, "/script/0/ads/interstital",
+     "unknown member 'interstital' of script ads; did you mean 'interstitial'? (expected one of: interstitial, "
      "rewarded)"},
-    {"ListIsNoArray", R"({"rewarded": {}})", 35, "/settings/ads/rewarded",
-     "settings ads rewarded: expected an array, got an object"},
-    {"NoOutcome", R"({"rewarded": [{"latency": 1}]})", 36, "/settings/ads/rewarded/0",
+    {"ListIsNoArray", R"({"rewarded": {}})", 46, "/script/0/ads/rewarded",
+     "script ads rewarded: expected an array, got an object"},
+    {"NoOutcome", R"({"rewarded": [{"latency": 1}]})", 47, "/script/0/ads/rewarded/0",
      "ad outcome: expected an \"outcome\" (closes, rewards, failsToLoad, cannotShow, failsToOpen)"},
-    {"UnknownOutcome", R"({"rewarded": [{"outcome": "reward"}]})", 48, "/settings/ads/rewarded/0/outcome",
+    {"UnknownOutcome", R"({"rewarded": [{"outcome": "reward"}]})", 59, "/script/0/ads/rewarded/0/outcome",
      "unknown ad outcome 'reward'; did you mean 'rewards'? (expected one of: closes, rewards, failsToLoad, cannotShow, "
      "failsToOpen)"},
-    {"NegativeLatency", R"({"interstitial": [{"outcome": "closes", "latency": -1}]})", 73,
-     "/settings/ads/interstitial/0/latency",
+    {"NegativeLatency", R"({"interstitial": [{"outcome": "closes", "latency": -1}]})", 84,
+     "/script/0/ads/interstitial/0/latency",
      "ad outcome latency: expected a number of seconds from 0 to 1e9, got the integer -1"},
-    {"SecondsAsText", R"({"interstitial": [{"outcome": "closes", "seconds": "3"}]})", 73,
-     "/settings/ads/interstitial/0/seconds",
+    {"SecondsAsText", R"({"interstitial": [{"outcome": "closes", "seconds": "3"}]})", 84,
+     "/script/0/ads/interstitial/0/seconds",
      "ad outcome seconds: expected a number of seconds from 0 to 1e9, got a string"},
-    {"FractionalCode", R"({"interstitial": [{"outcome": "failsToLoad", "code": 2.5}]})", 75,
-     "/settings/ads/interstitial/0/code", "ad outcome code: expected an integer, got the number 2.5"},
-    {"UnknownMember", R"({"interstitial": [{"outcome": "closes", "second": 3}]})", 62,
-     "/settings/ads/interstitial/0/second",
+    {"FractionalCode", R"({"interstitial": [{"outcome": "failsToLoad", "code": 2.5}]})", 86,
+     "/script/0/ads/interstitial/0/code", "ad outcome code: expected an integer, got the number 2.5"},
+    {"UnknownMember", R"({"interstitial": [{"outcome": "closes", "second": 3}]})", 73,
+     "/script/0/ads/interstitial/0/second",
      "unknown member 'second' of an ad outcome; did you mean 'seconds'? (expected one of: outcome, latency, seconds, "
      "closeAfter, code, error)"},
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -404,8 +405,8 @@ bool AdsSdk::pauseOnBackground() const {
 void AdsSdk::script(AdFormat format, std::vector<AdOutcome> outcomes) {
     std::lock_guard lock(net_->m);
     const int f = index(format);
-    net_->scripted[f] = std::move(outcomes);
-    net_->nextScripted[f] = 0;
+    auto& list = net_->scripted[f];
+    list.insert(list.end(), std::make_move_iterator(outcomes.begin()), std::make_move_iterator(outcomes.end()));
 }
 
 std::size_t AdsSdk::reportsInFlight() const {

@@ -163,7 +163,7 @@ public:
     void setPauseOnBackground(bool pause);
     bool pauseOnBackground() const;
 
-    // What the next loads of a format do, in order (replaces what was left for that format).
+    // What the next loads of a format do, in order, after the outcomes scripted before.
     void script(AdFormat format, std::vector<AdOutcome> outcomes);
 
     // Reports announced and not yet delivered.
