@@ -39,6 +39,9 @@ struct EffectCount {
     ~EffectCount() { world.effects().removeSink(id); }
 };
 
+// Stands in for the outcome of a case that scripts none.
+AdOutcome unscripted() { return closes(0.5, 5.0); }
+
 struct OutcomeCase {
     const char* what;
     bool scripted;
@@ -136,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {}},
         OutcomeCase{"nothing is scripted",
                     false,
-                    {},
+                    unscripted(),
                     {kLoadingInterstitial, "error: Interstitial ad failed to load an ad with error : code 3: No fill"},
                     {}},
         OutcomeCase{"it loads but cannot be shown",
@@ -195,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {}},
         OutcomeCase{"nothing is scripted",
                     false,
-                    {},
+                    unscripted(),
                     {kLoadingRewarded, "error: Rewarded ad failed to load an ad with error : code 3: No fill"},
                     {}},
         OutcomeCase{"it loads but cannot be shown: skipped silently",
