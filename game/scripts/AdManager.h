@@ -32,11 +32,14 @@ public:
 
     AdManager();
 
+    // The operations keep the names scenes call them by.
+    // NOLINTBEGIN(readability-identifier-naming)
     void LoadInterstitialAd();
     void ShowInterstitialAd();
     void LoadRewardedAd();
     void ShowRewardedAd();
     void DestroyRewardedAd();
+    // NOLINTEND(readability-identifier-naming)
 
     static void operations(fsm::Operations<AdManager>& ops);
     // The unit identifiers come from the build, not from scenes.
@@ -64,10 +67,13 @@ private:
     void broadcast(fsm::FsmEvent*& event, const char* name);
     sdk::ads::AdsSdk& sdk() const;
 
+    // The fields keep the names the report and play --list show.
+    // NOLINTBEGIN(readability-identifier-naming)
     std::string _adunit_idInterstitial;
     std::string _adunit_rewarded;
     std::shared_ptr<sdk::ads::InterstitialAd> _interstitialad;
     std::shared_ptr<sdk::ads::RewardedAd> _rewardedad;
+    // NOLINTEND(readability-identifier-naming)
 
     // Looked up once, so a report's broadcast looks no name up.
     fsm::FsmEvent* doneAd_ = nullptr;
