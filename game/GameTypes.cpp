@@ -6,6 +6,7 @@ namespace game {
 
 void registerGameTypes(fsm::TypeRegistry& r) {
     fsm::registerEngineTypes(r);
+    registerAnimatorTypes(r);
     registerArrayTypes(r);
     registerDeviceTypes(r);
     registerGameObjectTypes(r);

@@ -5,6 +5,7 @@
 
 namespace game {
 
+void registerAnimatorTypes(fsm::TypeRegistry& r);
 void registerArrayTypes(fsm::TypeRegistry& r);
 void registerDeviceTypes(fsm::TypeRegistry& r);
 void registerGameObjectTypes(fsm::TypeRegistry& r);

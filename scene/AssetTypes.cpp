@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/AnimationCurve.h"
+#include "scene/PresentationAssets.h"
 
 namespace scene {
 
@@ -68,6 +69,10 @@ const std::vector<AssetType>& assetTypes() {
         {"Asset", {}, &readPlain},
         {"Sprite", {}, &readSprite},
         {"AnimationCurve", {"keys"}, &readAnimationCurve},
+        {"Gradient", {"colorKeys", "alphaKeys"}, &readGradient},
+        {"SpriteAtlas", {"sprites"}, &readSpriteAtlas},
+        {"AudioClip", {"length"}, &readAudioClip},
+        {"AnimatorController", {"layers", "triggers", "transitions"}, &readAnimatorController},
     };
     return types;
 }

@@ -102,6 +102,7 @@ void Loader::applySettings(engine::World& w) {
     w.time().setTimeScale(settings_.timeScale);
     fsm::runtime(w).seed(settings_.seed);
     for (const auto& [index, layerName] : settings_.layers) engine::layers(w).setLayerName(index, layerName);
+    applyDeviceSettings(w, settings_);
     sceneAssets(w).replace(std::move(assets_.owned));
 }
 

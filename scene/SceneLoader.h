@@ -4,6 +4,7 @@
 // The readers live in scene/load/, one file per part of the scene file.
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,12 +17,38 @@
 
 namespace scene {
 
+// The device a run plays on. Each member that is set replaces the device's value; what is left
+// out keeps it (at first the engine's: an Android phone at API level 30, 1080 x 2400, full-screen).
+struct DeviceSettings {
+    std::optional<engine::RuntimePlatform> platform;
+    std::optional<int> androidApiLevel;
+    std::optional<std::pair<int, int>> display;  // native width and height in pixels
+    std::optional<bool> fullScreen;
+    std::optional<int> sleepTimeout;  // seconds, or engine::Screen::kNeverSleep / kSystemSetting
+};
+
+// A language of the scene's language list and the texts of its string table.
+struct LanguageSetting {
+    std::string code, name;
+};
+struct StringSetting {
+    std::string key;
+    std::vector<std::pair<std::string, std::string>> texts;  // language code -> text
+};
+
 struct SceneSettings {
     float fixedDeltaTime = 0.02f;
     float timeScale = 1.0f;
     std::uint32_t seed = 1;
     std::vector<std::pair<int, std::string>> layers;  // layer number and its name
+    DeviceSettings device;
+    std::optional<std::vector<LanguageSetting>> languages;  // the localisation package's list
+    std::vector<StringSetting> strings;
 };
+
+// The device the player's options choose for a world; it wins over every scene's settings.
+// Set it before the first scene loads.
+void chooseDevice(engine::World& world, const DeviceSettings& chosen);
 
 // What the input script asks of the player beyond the world itself.
 class ScriptHost {

@@ -1,4 +1,7 @@
 #include "game/GameTypes.h"
+#include "game/actions/AudioPlayRandom.h"
+#include "game/actions/AudioPlayRandomIfBool.h"
+#include "game/actions/ChangeLanguage.h"
 #include "game/actions/FloatToTime.h"
 #include "game/actions/FloatToTime2.h"
 #include "game/actions/MovementDirection.h"
@@ -10,6 +13,9 @@ void registerTopLevelTypes(fsm::TypeRegistry& r) {
     r.action<MovementDirection>("");
     r.action<FloatToTime>("");
     r.action<FloatToTime2>("");
+    r.action<AudioPlayRandom>("");
+    r.action<AudioPlayRandomIfBool>("");
+    r.action<ChangeLanguage>("");
 }
 
 }  // namespace game

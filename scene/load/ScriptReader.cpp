@@ -1,5 +1,7 @@
 #include "scene/load/ScriptReader.h"
 
+#include "engine/Dropdown.h"
+#include "engine/Http.h"
 #include "fsm/Runtime.h"
 #include "fsm/StateMachine.h"
 #include "game/actions/SaveData/SaveKeyValue.h"
@@ -282,6 +284,50 @@ void readCall(LoadContext& ctx, const Cursor& m, Step& step) {
     });
 }
 
+// { "object": "UI/Language", "option": 1 } or "option": "Français": the player picks an option of
+// the dropdown on that object. Options are often filled at start-up, so the pick is checked when
+// it runs: an option the dropdown lacks is a warning and changes nothing.
+void readDropdown(LoadContext& ctx, const Cursor& m, Step& step) {
+    Diagnostics& diag = ctx.diag;
+    if (!diag.wantObject(m, "script dropdown")) return;
+    diag.checkKeys(m, {"object", "option"}, "script dropdown");
+    const Cursor oc = m["object"], pc = m["option"];
+    if (!oc || !pc) {
+        diag.error(m, "script dropdown: expected \"object\" and \"option\" (an index or an option's text)");
+        return;
+    }
+    std::string path;
+    if (!diag.string(oc, path, "script dropdown object")) return;
+    std::int32_t index = -1;
+    std::string text;
+    if (pc->is_string()) {
+        text = pc->get<std::string>();
+    } else if (!int32Of(*pc, index) || index < 0) {
+        diag.error(pc, "script dropdown option: expected an index of 0 or more or an option's text, got " + jsonKind(*pc));
+        return;
+    }
+    engine::Component* comp = nullptr;
+    if (!ctx.resolver->component(oc, path, engine::Dropdown::kTypeName, nullptr, comp, "script dropdown")) return;
+    engine::Ref<engine::Component> ref(comp);
+    const bool byText = pc->is_string();
+    step.ops.push_back([ref, path, index, text, byText](engine::World& w, ScriptHost&) {
+        auto* d = dynamic_cast<engine::Dropdown*>(ref.get());
+        if (!d) return;
+        const auto& options = d->options();
+        std::int32_t pick = index;
+        if (byText) {
+            const auto it = std::find(options.begin(), options.end(), text);
+            pick = it == options.end() ? -1 : static_cast<std::int32_t>(it - options.begin());
+        }
+        if (pick < 0 || pick >= static_cast<std::int32_t>(options.size())) {
+            w.log().warning("script dropdown: " + quote(path) + " has no option " + (byText ? quote(text) : std::to_string(index)) +
+                            " (" + std::to_string(options.size()) + " options); nothing picked");
+            return;
+        }
+        d->setValue(pick);
+    });
+}
+
 void readPause(LoadContext& ctx, const Cursor& m, Step& step) {
     bool b = false;
     if (ctx.diag.boolean(m, b, "script pause"))
@@ -300,6 +346,57 @@ void readQuit(LoadContext& ctx, const Cursor& m, Step& step) {
     step.ops.push_back([](engine::World& w, ScriptHost& h) {
         w.sendApplicationQuit();
         h.quit();
+    });
+}
+
+// The answer every HTTP request gets from then on, while the player has no network:
+// { "status": 200, "body": "..." }, { "connectionError": "text" } or { "dataProcessingError": "text" }.
+void readHttpAnswer(LoadContext& ctx, const Cursor& m, Step& step) {
+    Diagnostics& diag = ctx.diag;
+    const std::string what = "script httpAnswer";
+    if (!diag.wantObject(m, what)) return;
+    diag.checkKeys(m, {"status", "body", "connectionError", "dataProcessingError"}, what);
+    const Cursor sc = m["status"], bc = m["body"], cc = m["connectionError"], dc = m["dataProcessingError"];
+    engine::HttpAnswer answer;
+    if (cc || dc) {
+        if ((cc && dc) || sc || bc) {
+            diag.error(m, what + ": a connection error or a data-processing error stands alone, without "
+                                 "\"status\", \"body\" or the other error");
+            return;
+        }
+        answer.result = cc ? engine::HttpResult::ConnectionError : engine::HttpResult::DataProcessingError;
+        if (!diag.string(cc ? cc : dc, answer.error, what + (cc ? " connectionError" : " dataProcessingError"))) return;
+        if (answer.error.empty()) {
+            diag.error(cc ? cc : dc, what + ": expected the error's text");
+            return;
+        }
+    } else {
+        std::int32_t status = 200;
+        if (sc && (!int32Of(*sc, status) || status < 100 || status > 599)) {
+            diag.error(sc, what + " status: expected an HTTP status from 100 to 599, got " + jsonKind(*sc));
+            return;
+        }
+        if (bc && !diag.string(bc, answer.body, what + " body")) return;
+        answer.status = status;
+        if (status >= 200 && status <= 299) {
+            answer.result = engine::HttpResult::Success;
+        } else {
+            answer.result = engine::HttpResult::ProtocolError;
+            answer.error = "HTTP status " + std::to_string(status);
+        }
+    }
+    step.ops.push_back([answer](engine::World& w, ScriptHost&) {
+        auto* canned = dynamic_cast<engine::CannedHttpTransport*>(&w.service<engine::Http>().transport());
+        if (!canned) {
+            w.effects().note("http", "canned answer not used: requests go to the network");
+            return;
+        }
+        canned->setAnswer(answer);
+        std::string text = "answers from now on: " + std::string(engine::httpResultName(answer.result));
+        if (answer.status != 0) text += " " + std::to_string(answer.status);
+        if (!answer.error.empty()) text += ": " + answer.error;
+        if (!answer.body.empty()) text += ", " + std::to_string(answer.body.size()) + " bytes";
+        w.effects().note("http", text);
     });
 }
 
@@ -422,9 +519,10 @@ void readAds(LoadContext& ctx, const Cursor& x, Step& step) {
 
 // Every kind of step member, in the order "expected one of" lists them.
 const StepKind kStepKinds[] = {
-    {"axis", readAxis},   {"axisRaw", readAxis}, {"axisSmoothed", readAxis},   {"set", readSet},
-    {"call", readCall},   {"event", readEvent},  {"broadcast", readBroadcast}, {"pause", readPause},
-    {"focus", readFocus}, {"quit", readQuit},    {"loadScene", readLoadScene},
+    {"axis", readAxis},   {"axisRaw", readAxis}, {"axisSmoothed", readAxis}, {"set", readSet},
+    {"call", readCall},   {"event", readEvent},  {"broadcast", readBroadcast}, {"dropdown", readDropdown},
+    {"pause", readPause},
+    {"focus", readFocus}, {"quit", readQuit},    {"httpAnswer", readHttpAnswer}, {"loadScene", readLoadScene},
     {"saveKeys", readSaveKeys}, {"ads", readAds},
 };
 

@@ -7,5 +7,8 @@
 namespace scene {
 
 void readSettings(LoadContext& ctx, const Cursor& c, SceneSettings& s);
+// Puts the device (under the player's choice) and the language settings into the world, before
+// the scene's objects are built.
+void applyDeviceSettings(engine::World& world, const SceneSettings& s);
 
 }  // namespace scene

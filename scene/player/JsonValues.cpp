@@ -93,6 +93,8 @@ Json holderJson(const fsm::Var<T, K>& h) {
     if (h.usesVariable()) return varRef(h);
     return valueJson(fsm::Value(h.value()));
 }
+// Plain texts of a list field (a dropdown's options).
+Json holderJson(const std::string& text) { return text; }
 Json holderJson(const fsm::EnumVar& h) {
     if (h.usesVariable()) return varRef(h);
     if (h.enumType)

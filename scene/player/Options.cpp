@@ -63,6 +63,27 @@ bool readSeed(const std::string& v, Options& o) {
     o.seed = static_cast<std::uint32_t>(n);
     return true;
 }
+bool readPlatform(const std::string& v, Options& o) {
+    if (v == "android") o.device.platform = engine::RuntimePlatform::Android;
+    else if (v == "desktop") o.device.platform = engine::RuntimePlatform::Desktop;
+    else return false;
+    return true;
+}
+bool readAndroidApi(const std::string& v, Options& o) {
+    long n = 0;
+    if (!parseWhole(v, 1, 99, n)) return false;
+    o.device.androidApiLevel = static_cast<int>(n);
+    return true;
+}
+// WxH in pixels: "1080x2400".
+bool readDisplay(const std::string& v, Options& o) {
+    const std::size_t x = v.find_first_of("xX");
+    long w = 0, h = 0;
+    if (x == std::string::npos || !parseWhole(v.substr(0, x), 1, 16384, w) || !parseWhole(v.substr(x + 1), 1, 16384, h))
+        return false;
+    o.device.display = std::pair<int, int>(static_cast<int>(w), static_cast<int>(h));
+    return true;
+}
 bool fileName(const std::string& v, std::string& out) {
     out = v;
     return !v.empty();
@@ -72,6 +93,12 @@ bool readReport(const std::string& v, Options& o) { return fileName(v, o.reportP
 bool readSvg(const std::string& v, Options& o) { return fileName(v, o.svgPath); }
 bool readExpect(const std::string& v, Options& o) { return fileName(v, o.expectPath); }
 bool readSaveDir(const std::string& v, Options& o) { return fileName(v, o.saveDir); }
+bool readTimeService(const std::string& v, Options& o) {
+    const bool web = v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
+    if (!web || v.find_first_not_of('/', v.find("://") + 3) == std::string::npos) return false;
+    o.timeService = v;
+    return true;
+}
 bool setQuiet(const std::string&, Options& o) { return o.quiet = true; }
 bool setCheck(const std::string&, Options& o) {
     o.mode = Options::Mode::Check;
@@ -106,6 +133,19 @@ const OptionRow kOptions[] = {
     {OptionRow::Section::Run, "--seed", "N",
      "seed of the runtime's random source, overriding the scene's settings.seed",
      "wants a whole number from 0 to 4294967295, not '%v'", readSeed},
+    {OptionRow::Section::Run, "--platform", "PLATFORM",
+     "android or desktop: the device the scene runs on (default android, or the\nscene's settings.platform)",
+     "wants android or desktop, not '%v'", readPlatform},
+    {OptionRow::Section::Run, "--android-api", "N",
+     "the phone's Android API level (default 30, or the scene's settings.androidApiLevel)",
+     "wants a whole number from 1 to 99, not '%v'", readAndroidApi},
+    {OptionRow::Section::Run, "--display", "WxH",
+     "the display's native size in pixels (default 1080x2400, or the scene's\nsettings.display)",
+     "wants WIDTHxHEIGHT in pixels, each from 1 to 16384, not '%v'", readDisplay},
+    {OptionRow::Section::Run, "--time-service", "URL",
+     "send HTTP requests (the world-time service's) to this host, e.g.\nhttp://127.0.0.1:8080; without it there is "
+     "no network: requests get the\nanswer of the script's last httpAnswer step, or a connection error",
+     "wants an http:// or https:// URL with a host, not '%v'", readTimeService},
     {OptionRow::Section::Run, "-q,--quiet", nullptr,
      "print no trace on stdout (diagnostics and differences still go to stderr)", "", setQuiet},
     {OptionRow::Section::Run, "--trace", "FILE.jsonl",

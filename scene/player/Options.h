@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "scene/SceneLoader.h"
+
 namespace player {
 
 struct Options {
@@ -14,11 +16,13 @@ struct Options {
     std::string scene;
     long frames = 300;
     double dt = 1.0 / 60.0;
-    std::optional<double> fixedDt;      // overrides the scene's settings
-    std::optional<std::uint32_t> seed;  // overrides the scene's settings
+    std::optional<double> fixedDt;       // overrides the scene's settings
+    std::optional<std::uint32_t> seed;   // overrides the scene's settings
+    scene::DeviceSettings device;        // --platform, --android-api, --display; override the scene's settings
     bool quiet = false;
     std::string tracePath, reportPath, svgPath, expectPath;
     std::string saveDir;  // empty: a fresh temporary folder, removed at exit
+    std::string timeService;  // empty: no network; requests get the script's canned answers
 };
 
 struct ParseResult {

@@ -1,11 +1,14 @@
 #include "scene/player/Player.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "engine/Debug.h"
 #include "engine/EditorDebug.h"
+#include "engine/Http.h"
 #include "fsm/Runtime.h"
 #include "fsm/StockActions.h"
 #include "game/GameTypes.h"
@@ -33,6 +36,10 @@ public:
         game::registerGameTypes(registry);
         fsm::useRegistry(world, &registry);
         fsm::runtime(world).seed(o.seed.value_or(1));
+        // Only --time-service reaches a network; otherwise requests get the script's answers.
+        if (!o.timeService.empty())
+            world.service<engine::Http>().setTransport(
+                engine::redirectTransport(o.timeService, engine::makeNetworkTransport()));
     }
 
     void loadScene(const std::string& path) override { pendingLoad = path; }
@@ -117,11 +124,20 @@ int Session::run() {
         io.err << "play: " << err << '\n';
         return kBadUsage;
     }
+    scene::chooseDevice(world, opts.device);
     if (!load(opts.scene)) return kBadScene;
     const bool svg = !opts.svgPath.empty();
     if (svg) paths.sample(world);
     const float dt = static_cast<float>(opts.dt);
+    // With a real server the frames keep real time, so answers arrive after as many frames as they
+    // would on a device; without one nothing waits.
+    const bool paced = !opts.timeService.empty();
+    auto frameDue = std::chrono::steady_clock::now();
     for (long frame = 0; frame < opts.frames; ++frame) {
+        if (paced) {
+            std::this_thread::sleep_until(frameDue);
+            frameDue += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(opts.dt));
+        }
         if (io.progress && frame % 60 == 0) io.err << "\rframe " << frame << "/" << opts.frames << std::flush;
         world.log().setFrame(world.time().frameCount());
         script.runDue(world, world.time().frameCount() - sceneStartFrame, world.time().time() - sceneStartTime, *this);
@@ -168,8 +184,9 @@ int Session::finish() {
     if (!opts.svgPath.empty()) {
         engine::drawEditorDebug(world);  // the components' editor shapes, as the scene ends
         std::ofstream f(opts.svgPath, std::ios::binary);
+        const ScreenInset inset = screenInset(world);
         f << renderSvg(paths.tracks(), engine::debugDraw(world).shapes(),
-                       sceneName + ", " + std::to_string(framesRun) + " frames");
+                       sceneName + ", " + std::to_string(framesRun) + " frames", &inset);
         if (!f) {
             io.err << "play: cannot write " << opts.svgPath << '\n';
             status = kBadUsage;

@@ -147,7 +147,7 @@ Json servicesSection(const ReportInput& in) {
     in.world.stateReporters().writeAll([&](const std::string& section, const engine::StateReporters::Reporter& r) {
         JsonStateWriter w;
         r(w);
-        services[section] = std::move(w.root);
+        if (!w.root.empty()) services[section] = std::move(w.root);  // a service with nothing to say is left out
     });
     return services.empty() ? Json(nullptr) : services;
 }

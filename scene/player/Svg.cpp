@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/scripts/HealthBar.h"
+#include "game/scripts/HealthBarSprite.h"
+
 namespace player {
 
 void PathRecorder::sample(const engine::World& world) {
@@ -56,6 +59,57 @@ std::string num(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", std::fabs(v) < 0.005f ? 0.0f : v);
     return buf;
+}
+}  // namespace
+
+ScreenInset screenInset(engine::World& world) {
+    ScreenInset inset;
+    inset.width = world.screen().width();
+    inset.height = world.screen().height();
+    for (engine::Component* c : world.components()) {
+        if (c->destroyRequested()) continue;
+        if (auto* bar = dynamic_cast<game::HealthBar*>(c); bar && bar->image)
+            inset.swatches.push_back({c->gameObject().path(), bar->image->color});
+        else if (auto* sbar = dynamic_cast<game::HealthBarSprite*>(c); sbar && sbar->sprite)
+            inset.swatches.push_back({c->gameObject().path(), sbar->sprite->color});
+    }
+    const auto labels = engine::gui(world).labelsOfFrame(world.time().frameCount() - 1);
+    inset.labels.assign(labels.begin(), labels.end());
+    return inset;
+}
+
+namespace {
+std::string renderInset(const ScreenInset& in, float x0, float y0, float w, float h) {
+    const float scale = w / static_cast<float>(std::max(1, in.width));
+    std::string out = "<g font-family=\"sans-serif\">\n";
+    out += "<rect x=\"" + num(x0) + "\" y=\"" + num(y0) + "\" width=\"" + num(w) + "\" height=\"" + num(h) +
+           "\" fill=\"#2b2b2b\" stroke=\"#888\"/>\n";
+    out += "<text x=\"" + num(x0) + "\" y=\"" + num(y0 + h + 12) + "\" font-size=\"10\" fill=\"#444\">screen " +
+           std::to_string(in.width) + " x " + std::to_string(in.height) + "</text>\n";
+    float y = y0 + 8;
+    for (const ScreenInset::Swatch& s : in.swatches) {
+        out += "<rect x=\"" + num(x0 + 8) + "\" y=\"" + num(y) + "\" width=\"" + num(w - 16) +
+               "\" height=\"10\" fill=\"" + rgb(s.color) + "\" stroke=\"#ccc\" stroke-width=\"0.5\"/>\n";
+        out += "<text x=\"" + num(x0 + 8) + "\" y=\"" + num(y + 19) + "\" font-size=\"8\" fill=\"#ddd\">" +
+               escape(s.name) + " " + rgb(s.color) + "</text>\n";
+        y += 26;
+    }
+    for (const engine::GuiLabel& l : in.labels) {
+        const float lx = x0 + l.rect.x * scale, ly = y0 + l.rect.y * scale;
+        const float lw = l.rect.width * scale, lh = l.rect.height * scale;
+        const int a = static_cast<int>(l.style.alignment);
+        const int col = a % 3, row = a / 3;  // columns left, centre, right; rows upper, middle, lower
+        const float fs = std::max(7.0f, static_cast<float>(l.style.fontSize > 0 ? l.style.fontSize : 12) * scale);
+        const float tx = col == 0 ? lx : col == 1 ? lx + lw / 2 : lx + lw;
+        const float ty = row == 0 ? ly + fs : row == 1 ? ly + lh / 2 + fs / 3 : ly + lh;
+        const char* anchor = col == 0 ? "start" : col == 1 ? "middle" : "end";
+        out += "<rect x=\"" + num(lx) + "\" y=\"" + num(ly) + "\" width=\"" + num(lw) + "\" height=\"" + num(lh) +
+               "\" fill=\"none\" stroke=\"#666\" stroke-width=\"0.5\"/>\n";
+        out += "<text x=\"" + num(tx) + "\" y=\"" + num(ty) + "\" font-size=\"" + num(fs) + "\" text-anchor=\"" +
+               anchor + "\" fill=\"" + rgb(l.style.normal.textColor) + "\">" + escape(l.text) + "</text>\n";
+    }
+    out += "</g>\n";
+    return out;
 }
 }  // namespace
 
@@ -140,7 +194,7 @@ void drawTrack(const View& v, const ObjectTrack& t, std::size_t& colour, std::st
 }  // namespace
 
 std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<engine::DebugShape>& shapes,
-                      const std::string& title) {
+                      const std::string& title, const ScreenInset* inset) {
     const Bounds b = boundsOf(tracks, shapes);
     // At least two units across, and a border of a tenth of the extent.
     const float cx = (b.minX + b.maxX) / 2, cz = (b.minZ + b.maxZ) / 2;
@@ -148,7 +202,16 @@ std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<
     const float halfW = std::max(b.maxX - b.minX, 2.0f) * 0.55f, halfH = std::max(b.maxZ - b.minZ, 2.0f) * 0.55f;
     const float size = 760.0f;
     View v{cx - halfW, cz + halfH, size / extent, 20.0f};
-    const float width = 2 * halfW * v.scale + 2 * v.margin, height = 2 * halfH * v.scale + 2 * v.margin + 20.0f;
+    const float mapWidth = 2 * halfW * v.scale + 2 * v.margin;
+    float width = mapWidth, height = 2 * halfH * v.scale + 2 * v.margin + 20.0f;
+    // The screen inset stands to the right of the view, as wide as a phone held upright.
+    const bool withInset = inset && !inset->empty() && inset->width > 0 && inset->height > 0;
+    const float insetW = 180.0f;
+    const float insetH = withInset ? insetW * static_cast<float>(inset->height) / static_cast<float>(inset->width) : 0;
+    if (withInset) {
+        width = mapWidth + insetW + v.margin;
+        height = std::max(height, insetH + 2 * v.margin + 20.0f);
+    }
 
     std::string out;
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" + num(height) +
@@ -161,6 +224,7 @@ std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<
     std::size_t colour = 0;
     for (const ObjectTrack& t : tracks)
         if (!t.points.empty()) drawTrack(v, t, colour, out);
+    if (withInset) out += renderInset(*inset, mapWidth, v.margin, insetW, insetH);
     out += "</svg>\n";
     return out;
 }

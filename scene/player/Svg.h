@@ -1,6 +1,7 @@
 #pragma once
 // A picture of a run seen from above (X to the right, Z up the page): the path each object took,
-// sampled once per frame, and the debug shapes drawn during the run.
+// sampled once per frame, and the debug shapes drawn during the run; beside it, an inset of the
+// screen with the health bars' colours and the last GUI labels in their screen rectangles.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/Debug.h"
+#include "engine/Gui.h"
 #include "engine/World.h"
 
 namespace player {
@@ -28,7 +30,21 @@ private:
     std::vector<ObjectTrack> tracks_;
 };
 
+// What the screen shows as the run ends.
+struct ScreenInset {
+    struct Swatch {
+        std::string name;  // the health bar's object path
+        engine::Color color;
+    };
+    int width = 0, height = 0;              // GUI pixels
+    std::vector<Swatch> swatches;           // the colour of each health bar's image or sprite
+    std::vector<engine::GuiLabel> labels;   // the labels of the last frame
+    bool empty() const { return swatches.empty() && labels.empty(); }
+};
+ScreenInset screenInset(engine::World& world);
+
+// Without an inset (or an empty one) the picture is the view from above only.
 std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<engine::DebugShape>& shapes,
-                      const std::string& title);
+                      const std::string& title, const ScreenInset* inset = nullptr);
 
 }  // namespace player

@@ -47,7 +47,9 @@ std::string listTypes(const fsm::TypeRegistry& registry) {
                     if (i) out += ", ";
                     out += fsm::varKindName(op.params[i]);
                 }
-                out += ")\n";
+                out += ")";
+                if (op.result) out += std::string(" -> ") + fsm::varKindName(*op.result);
+                out += "\n";
             }
         }
     }

@@ -10,10 +10,13 @@
 #include <new>
 #include <string>
 
+#include "engine/Animator.h"
+#include "engine/Gui.h"
 #include "game/actions/Input/GetAxisAdvanced.h"
 #include "game/actions/Input/GetAxisVectorAdvanced.h"
 #include "game/actions/Input/GetAxisVectorAdvancedIfBool.h"
 #include "game/actions/Input/GetAxisVectorExtended.h"
+#include "game/scripts/FPSCounter.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -195,6 +198,32 @@ TEST(Allocation, SwitchingStatesEveryFrameAllocatesNothing) {
     f.frame();
     EXPECT_NE(m.activeStateName(), before);
     EXPECT_EQ(*m.variables().find("AxisReadingStoredHere")->storage<float>(), 0.5f);
+}
+
+TEST(Allocation, FrameRateLabelAndAnimatorAllocateNothingPerFrame) {
+    MachineFixture f;
+    auto* counterObject = f.object("FrameRateCounterWithALongName");
+    auto* fps = counterObject->addComponent<game::FPSCounter>();
+    engine::AnimatorController controller("HeroAnimationController");
+    controller.layers = {{"BaseLayerOfTheHero", {{"IdleStateOfTheHero", 1.0f}, {"RunStateOfTheHero", 0.5f}}, 0}};
+    controller.triggers = {"JumpTriggerOfTheHero"};
+    auto* animator = f.owner->addComponent<engine::Animator>();
+    animator->controller = &controller;
+    f.begin();
+    f.frame(3);
+    {
+        AllocationCounter counter;
+        for (int i = 0; i < 100; ++i) {
+            // The frame time wobbles, so the label's text changes now and then.
+            f.world.step(i % 2 ? 0.02f : 0.01f);
+            if (i == 50) animator->crossFade("RunStateOfTheHero", 0.5f, 0);
+        }
+        EXPECT_EQ(counter.count(), 0);
+    }
+    EXPECT_EQ(animator->currentStateName(0), "RunStateOfTheHero");
+    ASSERT_EQ(engine::gui(f.world).labels().size(), 1u);
+    EXPECT_EQ(engine::gui(f.world).labels()[0].text.rfind("FPS: ", 0), 0u);
+    EXPECT_GT(fps->framesPerSecond(), 0);
 }
 
 TEST(Allocation, CounterSeesAllocations) {

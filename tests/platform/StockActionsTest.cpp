@@ -2,6 +2,7 @@
 // starting a routine by name, and waiting.
 #include <gtest/gtest.h>
 
+#include "engine/DateTime.h"
 #include "engine/Routine.h"
 #include "fsm/StockActions.h"
 #include "support/Fixture.h"
@@ -39,8 +40,12 @@ public:
             co_await engine::nextFrame();
         }
     }
+    float Twice(float a) { return 2 * a; }
+    std::int32_t Pings() { return pings; }
+    engine::DateTime When() { return engine::DateTime(engine::kTicksPerDay * 738944 + engine::kTicksPerMillisecond * 1234); }
     static void operations(fsm::Operations<Probe>& ops) {
         ops.add("Ping", &Probe::Ping).add("Hit", &Probe::Hit).add("Label", &Probe::Label).add("Count", &Probe::Count);
+        ops.add("Twice", &Probe::Twice).add("Pings", &Probe::Pings).add("When", &Probe::When);
     }
 };
 
@@ -309,4 +314,59 @@ TEST(Wait, WithoutAnEventItFinishesSoFinishedTransitionsFire) {
     EXPECT_EQ(f.machine().activeStateName(), "State");
     f.frame();
     EXPECT_EQ(f.machine().activeStateName(), "Done");
+}
+
+TEST(CallMethod, StoresWhatTheOperationReturnsInAVariableOfItsKind) {
+    struct Case {
+        const char* label;
+        const char* method;
+        fsm::VarKind kind;
+        fsm::Value stored;  // what the variable holds afterwards
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"float", "Twice", fsm::VarKind::Float, fsm::Value(5.0f), nullptr},
+        {"int", "Pings", fsm::VarKind::Int, fsm::Value(std::int32_t(0)), nullptr},
+        {"int into a float variable", "Pings", fsm::VarKind::Float, fsm::Value(0.0f), nullptr},
+        {"date-time as text", "When", fsm::VarKind::String, fsm::Value(std::string("2024-02-29 00:00:01.2340000")),
+         nullptr},
+        {"date-time into a float variable", "When", fsm::VarKind::Float, fsm::Value(-1.0f),
+         "CallMethod: the result of Probe.When (string) does not fit the variable \"out\""},
+        {"nothing to store", "Ping", fsm::VarKind::Float, fsm::Value(-1.0f),
+         "CallMethod: Probe.Ping returns nothing to store"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        StockFixture f;
+        auto& a = f.add<fsm::CallMethod>();
+        a.component = fsm::StringVar("Probe");
+        a.methodName = fsm::StringVar(c.method);
+        a.args.floatArgs = {fsm::FloatVar(2.5f)};
+        if (std::string(c.method) != "Twice") a.args.floatArgs.clear();
+        a.storeResult = fsm::AnyVar::named("out");
+        fsm::Variable& out = f.var("out", c.kind);
+        out.value = c.kind == fsm::VarKind::String ? fsm::Value(std::string("-")) : fsm::zeroValue(c.kind);
+        if (c.kind == fsm::VarKind::Float) out.value = -1.0f;
+        f.begin();
+        if (c.kind == fsm::VarKind::String) EXPECT_EQ(std::get<std::string>(out.value), std::get<std::string>(c.stored));
+        else EXPECT_EQ(out.value, c.stored);
+        if (c.warning) EXPECT_TRUE(f.world.log().contains(c.warning)) << c.warning;
+        else EXPECT_EQ(f.world.log().count(engine::LogLevel::Warning), 0);
+    }
+}
+
+TEST(CallMethod, WithoutStoreResultAReturningOperationIsStillCalled) {
+    StockFixture f;
+    auto& a = f.add<fsm::CallMethod>();
+    a.component = fsm::StringVar("Probe");
+    a.methodName = fsm::StringVar("Twice");
+    a.args.floatArgs = {fsm::FloatVar(1.0f)};
+    f.begin();
+    EXPECT_TRUE(f.world.log().entries().empty());
+    const fsm::TypeInfo* t = f.registry.find("Probe");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->operation("Twice")->result, fsm::VarKind::Float);
+    EXPECT_EQ(t->operation("When")->result, fsm::VarKind::String);
+    EXPECT_FALSE(t->operation("Ping")->result.has_value());
+    EXPECT_FALSE(t->operation("Count")->result.has_value());
 }

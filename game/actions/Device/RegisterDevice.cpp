@@ -1,9 +1,10 @@
 #include "game/GameTypes.h"
+#include "game/actions/Device/AndroidVibrateAdvance.h"
 
 namespace game {
 
 void registerDeviceTypes(fsm::TypeRegistry& r) {
-    (void)r;
+    r.action<AndroidVibrateAdvance>("Device");
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "engine/DateTime.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -327,6 +328,26 @@ std::string DateTime::toString() const {
 
 bool DateTime::parseExact(std::string_view text, std::string_view pattern, DateTime& out, std::string* error) {
     return Parser(text, pattern, error).run(out);
+}
+
+bool DateTime::parse(std::string_view text, DateTime& out, std::string* error) {
+    // The text's shape picks the one pattern it can match, so a failure names what is wrong with it
+    // (a day that does not exist, an hour out of range) rather than that no form fitted.
+    const std::size_t firstColon = text.find(':');
+    const std::size_t dateEnd = text.find_first_of(" T");
+    const bool slashes = text.substr(0, dateEnd).find('/') != std::string_view::npos;
+    std::string pattern = slashes ? "yyyy/M/d" : "yyyy-M-d";
+    if (dateEnd != std::string_view::npos || firstColon != std::string_view::npos) {
+        if (dateEnd != std::string_view::npos) pattern += text[dateEnd] == 'T' ? "'T'" : " ";
+        const std::string_view time = dateEnd == std::string_view::npos ? text : text.substr(dateEnd + 1);
+        const auto colons = std::count(time.begin(), time.end(), ':');
+        pattern += colons >= 2 ? "H:mm:ss" : "H:mm";
+        if (colons >= 2 && time.find('.') != std::string_view::npos) pattern += ".FFFFFFF";
+    }
+    std::string detail;
+    if (Parser(text, pattern, &detail).run(out)) return true;
+    if (error) *error = "'" + std::string(text) + "' is not a date and time: " + detail;
+    return false;
 }
 
 }  // namespace engine

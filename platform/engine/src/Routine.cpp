@@ -61,6 +61,14 @@ void RoutineScheduler::stopAllOf(const Object* owner) {
     }
 }
 
+void RoutineScheduler::stopAll() {
+    for (Entry& e : entries_) {
+        if (e.stopped) continue;
+        if (e.running) e.stopped = true;
+        else destroyEntry(e);
+    }
+}
+
 bool RoutineScheduler::running(RoutineId id) const {
     return std::any_of(entries_.begin(), entries_.end(),
                        [&](const Entry& e) { return e.id == id.value && !e.stopped; });

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-World::World() = default;
+World::World() { screen_.reportTo(stateReporters_); }
 
 World::~World() {
     tearingDown_ = true;
@@ -17,6 +17,9 @@ World::~World() {
         }
         c->onDestroy();
     }
+    // Routine frames may hold requests whose workers post to the main-thread queue: they end here,
+    // while the queue and the services still exist.
+    routines_.stopAll();
     for (auto& list : phaseLists_) list.clear();
     unstarted_.clear();
     tagIndex_.clear();

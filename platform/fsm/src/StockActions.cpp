@@ -1,6 +1,7 @@
 #include "fsm/StockActions.h"
 
 #include "fsm/StateMachine.h"
+#include "fsm/ValueHelpers.h"
 
 namespace fsm {
 
@@ -139,6 +140,7 @@ void CallMethod::reset() {
     methodName = StringVar("");
     args.clear();
     everyFrame = false;
+    storeResult = AnyVar();
 }
 
 void CallMethod::describe(FieldVisitor& v) {
@@ -147,6 +149,7 @@ void CallMethod::describe(FieldVisitor& v) {
     v.field("methodName", &methodName, required());
     args.describe(v);
     v.field("everyFrame", &everyFrame);
+    v.field("storeResult", &storeResult, variableOnly());
 }
 
 std::string CallMethod::errorCheck() {
@@ -174,7 +177,10 @@ void CallMethod::enter() {
             std::string problem;
             args.prepare(op_->params, values_, problem);
             if (!problem.empty()) logWarning("CallMethod: " + component.value() + "." + methodName.value() + " " + problem);
-            op_->invoke(*c, values_);
+            if (storeResult.bound() && !op_->result)
+                logWarning("CallMethod: " + component.value() + "." + methodName.value() +
+                           " returns nothing to store");
+            invoke();
         }
     }
     if (!everyFrame || !op_) finish();
@@ -187,7 +193,12 @@ void CallMethod::update() {
 }
 
 void CallMethod::invoke() {
-    if (engine::Component* c = target_.get()) op_->invoke(*c, values_);
+    engine::Component* c = target_.get();
+    if (!c) return;
+    if (!op_->call || !storeResult.bound()) return op_->invoke(*c, values_);
+    if (!writeValue(storeResult, op_->call(*c, values_)))
+        logWarning("CallMethod: the result of " + component.value() + "." + methodName.value() + " (" +
+                   varKindName(*op_->result) + ") does not fit the variable \"" + storeResult.variableName() + "\"");
 }
 
 // ---- SendMessage ----
@@ -324,8 +335,106 @@ void Wait::done() {
     finish();
 }
 
+// ---- SetProperty ----
+
+void SetProperty::reset() {
+    gameObject = OwnerTarget{};
+    component = StringVar("");
+    property = StringVar("");
+    floatValue = FloatVar(0.0f);
+    intValue = IntVar(0);
+    boolValue = BoolVar(false);
+    stringValue = StringVar("");
+    everyFrame = false;
+}
+
+void SetProperty::describe(FieldVisitor& v) {
+    v.field("gameObject", &gameObject);
+    v.field("component", &component, required());
+    v.field("property", &property, required());
+    v.field("floatValue", &floatValue);
+    v.field("intValue", &intValue);
+    v.field("boolValue", &boolValue);
+    v.field("stringValue", &stringValue);
+    v.field("everyFrame", &everyFrame);
+}
+
+std::string SetProperty::errorCheck() {
+    if (isEmpty(component)) return "Component type is required";
+    if (isEmpty(property)) return "Property name is required";
+    return {};
+}
+
+namespace {
+// The described field of that name, or nothing.
+class FieldFinder : public FieldVisitor {
+public:
+    explicit FieldFinder(std::string_view name) : name_(name) {}
+    using FieldVisitor::field;
+    void field(std::string_view name, FieldRef ref, const FieldMeta&) override {
+        if (!found && name == name_) {
+            found = true;
+            result = ref;
+        }
+    }
+    bool found = false;
+    FieldRef result = static_cast<bool*>(nullptr);
+
+private:
+    std::string_view name_;
+};
+}  // namespace
+
+void SetProperty::enter() {
+    found_ = false;
+    target_ = nullptr;
+    engine::SceneObject* obj = resolveOwnerTarget(gameObject);
+    const TypeRegistry* reg = registryOf(world());
+    if (!reg) {
+        logError("SetProperty: no type registry in this world");
+    } else if (obj) {
+        const TypeInfo* type = reg->find(component.value());
+        engine::Component* c = componentByType(*obj, component.value());
+        if (!type || !c || type->kind != TypeKind::Component) {
+            logWarning("SetProperty: no component " + component.value() + " on " + describeObject(obj));
+        } else {
+            FieldFinder finder(property.value());
+            type->describe(*c, finder);
+            const bool plain = finder.found && (std::holds_alternative<bool*>(finder.result) ||
+                                                std::holds_alternative<std::int32_t*>(finder.result) ||
+                                                std::holds_alternative<float*>(finder.result) ||
+                                                std::holds_alternative<std::string*>(finder.result));
+            if (!finder.found) {
+                logError("SetProperty: " + component.value() + " has no field \"" + property.value() + "\"");
+            } else if (!plain) {
+                logError("SetProperty: " + component.value() + "." + property.value() + " is " +
+                         fieldKindName(finder.result) + "; only bool, int, float and string fields can be set");
+            } else {
+                target_ = c;
+                field_ = finder.result;
+                found_ = true;
+                write();
+            }
+        }
+    }
+    if (!everyFrame || !found_) finish();
+}
+
+void SetProperty::update() {
+    if (found_) write();
+}
+
+void SetProperty::write() {
+    if (!target_) return;  // the component has gone
+    if (auto* b = std::get_if<bool*>(&field_)) **b = boolValue.value();
+    else if (auto* i = std::get_if<std::int32_t*>(&field_)) **i = intValue.value();
+    else if (auto* f = std::get_if<float*>(&field_)) **f = floatValue.value();
+    else if (auto* s = std::get_if<std::string*>(&field_)) **s = stringValue.value();
+}
+
 void registerStockActions(TypeRegistry& r) {
     r.action<CallMethod>("ScriptControl");
+    r.action<SetProperty>("ScriptControl");
     r.action<SendMessage>("ScriptControl");
     r.action<StartRoutine>("ScriptControl");
     r.action<Wait>("Time");

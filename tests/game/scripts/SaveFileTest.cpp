@@ -8,6 +8,7 @@
 #include "game/scripts/SaveFile.h"
 #include "game/scripts/ScriptTestSupport.h"
 #include "sdk/SaveData.h"
+#include "support/FieldLister.h"
 #include "support/Fixture.h"
 #include "support/TempFolder.h"
 

@@ -182,3 +182,48 @@ TEST(DateTimeParse, ErrorIsOptional) {
 }
 
 }  // namespace
+
+TEST(DateTime, GeneralFormsOfADateAndTime) {
+    struct Case {
+        const char* text;
+        const char* parsed;  // toString of the result, or nullptr when it must fail
+        const char* error;   // a part of the description
+    };
+    const Case cases[] = {
+        {"2024-02-29 23:59:58", "2024-02-29 23:59:58.0000000", ""},
+        {"2024-02-29T23:59:58", "2024-02-29 23:59:58.0000000", ""},
+        {"2024-2-9 7:05", "2024-02-09 07:05:00.0000000", ""},
+        {"2024/02/29 23:59:58.125", "2024-02-29 23:59:58.1250000", ""},
+        {"2024-02-29", "2024-02-29 00:00:00.0000000", ""},
+        {"0001-01-01 00:00:00", "0001-01-01 00:00:00.0000000", ""},
+        {"9999-12-31 23:59:59.9999999", "9999-12-31 23:59:59.9999999", ""},
+        {"2024-02-30 10:00:00", nullptr, "day 30 does not exist in month 2 of 2024"},
+        {"2023-02-29 10:00:00", nullptr, "day 29 does not exist in month 2 of 2023"},
+        {"2024-13-01 10:00:00", nullptr, "month 13 at index 5 is out of range 1 to 12"},
+        {"2024-02-29 24:00:00", nullptr, "hour 24 at index 11 is out of range 0 to 23"},
+        {"2024-02-29 23:60:00", nullptr, "minute 60"},
+        {"2024-02-29 23:59:60", nullptr, "second 60"},
+        {"2024-02-29 ", nullptr, "expected 1 to 2 digits for \"H\" at index 11, where the text ends"},
+        {" 23:59:58", nullptr, "expected 4 digits for \"yyyy\" at index 0"},
+        {"23:59:58", nullptr, "expected 4 digits for \"yyyy\" at index 0"},
+        {"", nullptr, "'' is not a date and time"},
+        {" 2024-02-29 10:00:00", nullptr, "expected 4 digits"},
+        {"2024-02-29 10:00:00 ", nullptr, "unexpected \" \" at index 19"},
+        {"24-02-29 10:00:00", nullptr, "expected 4 digits for \"yyyy\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DateTime out(7);
+        std::string error;
+        const bool ok = DateTime::parse(c.text, out, &error);
+        if (c.parsed) {
+            ASSERT_TRUE(ok) << error;
+            EXPECT_EQ(out.toString(), c.parsed);
+            continue;
+        }
+        EXPECT_FALSE(ok) << out.toString();
+        EXPECT_EQ(out.ticks(), 7);
+        EXPECT_EQ(error.rfind("'" + std::string(c.text) + "' is not a date and time: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}

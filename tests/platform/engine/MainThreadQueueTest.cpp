@@ -1,5 +1,5 @@
 // The main-thread queue's order: plain work at the next drain, announced work when its device time
-// is due, in announcement order. The tests that run real threads are in MainThreadQueueThreadsTest.
+// is due, in announcement order. The tests that run real threads are in MainThreadQueueThreadTest.
 #include "engine/MainThreadQueue.h"
 
 #include <gtest/gtest.h>

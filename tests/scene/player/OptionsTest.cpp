@@ -150,3 +150,55 @@ TEST(PlayerOptions, TheGuideListsTheOptionsAsHelpPrintsThem) {
     EXPECT_EQ(text.substr(a + start.size(), b - a - start.size()), player::helpText())
         << "refresh the list in docs/player.md with the output of build/play --help";
 }
+
+TEST(PlayerOptions, TheDevice) {
+    const auto r = player::parseArguments({"x.json", "--platform", "desktop", "--android-api", "25", "--display", "720x1600"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.device.platform, engine::RuntimePlatform::Desktop);
+    EXPECT_EQ(r.options.device.androidApiLevel, 25);
+    EXPECT_EQ(r.options.device.display, (std::pair<int, int>(720, 1600)));
+    const auto none = player::parseArguments({"x.json"});
+    EXPECT_FALSE(none.options.device.platform);  // the scene decides, else an Android phone
+    EXPECT_FALSE(none.options.device.display);
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{"x.json", "--platform", "ios"}, "--platform wants android or desktop, not 'ios'"},
+        {{"x.json", "--android-api", "0"}, "--android-api wants a whole number from 1 to 99, not '0'"},
+        {{"x.json", "--display", "1080"}, "--display wants WIDTHxHEIGHT in pixels, each from 1 to 16384, not '1080'"},
+        {{"x.json", "--display", "0x10"}, "--display wants WIDTHxHEIGHT in pixels, each from 1 to 16384, not '0x10'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(player::parseArguments(c.args).error, c.error) << c.error;
+}
+
+TEST(PlayerOptions, TimeServiceTakesAWebUrlWithAHost) {
+    EXPECT_EQ(player::parseArguments({"x.json"}).options.timeService, "");
+    for (const char* url : {"http://127.0.0.1:8080", "https://time.example", "http://localhost/"}) {
+        const auto r = player::parseArguments({"x.json", "--time-service", url});
+        EXPECT_EQ(r.error, "") << url;
+        EXPECT_EQ(r.options.timeService, url);
+    }
+    struct Case {
+        const char* url;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:8080", "--time-service wants an http:// or https:// URL with a host, not '127.0.0.1:8080'"},
+        {"file:///etc/passwd", "--time-service wants an http:// or https:// URL with a host, not 'file:///etc/passwd'"},
+        {"http://", "--time-service wants an http:// or https:// URL with a host, not 'http://'"},
+        {"", "--time-service wants an http:// or https:// URL with a host, not ''"},
+    };
+    for (const Case& c : cases) {
+        const std::string arg = std::string("--time-service=") + c.url;
+        EXPECT_EQ(player::parseArguments({"x.json", arg}).error, c.error) << c.url;
+    }
+}
+
+TEST(TypeList, AnOperationThatReturnsAValueShowsItsKind) {
+    fsm::TypeRegistry r;
+    game::registerGameTypes(r);
+    const std::string list = player::listTypes(r);
+    EXPECT_NE(list.find("component WorldTimeAPI\n  operation GetCurrentDateTime() -> string\n"), std::string::npos);
+}

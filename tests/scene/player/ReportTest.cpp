@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/Camera.h"
+#include "engine/Http.h"
 #include "fsm/EngineTypes.h"
 #include "fsm/StockActions.h"
 #include "scene/player/Report.h"
@@ -153,4 +154,21 @@ TEST(Report, CarriesComponentStateAndServiceSectionsAndTheTraceNamesEffects) {
     const Json bare = player::buildReport(f.world, nullptr, {"test", 3, trace.counts()});
     EXPECT_FALSE(bare.contains("services"));
     EXPECT_FALSE(bare["objects"][0]["components"][0].contains("state"));
+}
+
+TEST(Report, AServiceWithNothingToSayIsLeftOut) {
+    MachineFixture f{"Hall", "Brain"};
+    f.world.stateReporters().add("quiet", [](engine::StateWriter&) {});
+    f.world.service<engine::Http>();  // its reporter writes only once a request has been made
+    f.begin();
+    f.frame();
+    player::TraceRecorder trace(f.world);
+    EXPECT_FALSE(player::buildReport(f.world, nullptr, {"test", 1, trace.counts()}).contains("services"));
+
+    engine::HttpRequest request(f.world, "http://time.example/api/ip");
+    request.send();
+    f.frame();
+    const Json report = player::buildReport(f.world, nullptr, {"test", 2, trace.counts()});
+    EXPECT_EQ(report["services"], (Json{{"http", {{"transport", "canned"}, {"sent", 1}, {"connection error", 1},
+                                                   {"inFlight", 0}}}}));
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Debug.h"
+#include "game/scripts/FPSCounter.h"
+#include "game/scripts/HealthBar.h"
 #include "scene/player/Svg.h"
 
 namespace {
@@ -61,4 +63,61 @@ TEST(Svg, DebugLinesAndSpheresAreDrawnInTheirColour) {
     EXPECT_EQ(count(svg, "stroke=\"rgb(255,0,0)\""), 1u);
     EXPECT_EQ(count(svg, "<circle"), 1u);
     EXPECT_NE(svg.find("stroke=\"rgb(0,0,255)\""), std::string::npos);
+}
+
+TEST(Svg, TheScreenInsetShowsHealthBarColoursAndTheLastLabels) {
+    player::ScreenInset inset;
+    inset.width = 1080;
+    inset.height = 2400;
+    inset.swatches.push_back({"Hud/Bar", engine::Color{1, 0.5f, 0, 1}});
+    engine::GuiLabel label;
+    label.rect = {10, 2370, 100, 20};
+    label.text = "FPS: <60>";
+    label.style.alignment = engine::TextAnchor::LowerLeft;
+    label.style.fontSize = 24;
+    label.style.normal.textColor = {1, 1, 1, 1};
+    inset.labels.push_back(label);
+    const std::string svg = player::renderSvg({}, {}, "t", &inset);
+    EXPECT_NE(svg.find("screen 1080 x 2400"), std::string::npos);
+    EXPECT_NE(svg.find("fill=\"rgb(255,128,0)\""), std::string::npos);
+    EXPECT_NE(svg.find(">Hud/Bar rgb(255,128,0)</text>"), std::string::npos);
+    // The label sits at its rectangle's lower-left corner, scaled to the inset's 180 pixels.
+    const auto at = svg.find(">FPS: &lt;60&gt;</text>");
+    ASSERT_NE(at, std::string::npos);
+    const auto open = svg.rfind("<text ", at);
+    float x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(svg.c_str() + open, "<text x=\"%f\" y=\"%f\"", &x, &y), 2);
+    const auto insetAt = svg.find("fill=\"#2b2b2b\"");
+    ASSERT_NE(insetAt, std::string::npos);
+    const auto rectOpen = svg.rfind("<rect ", insetAt);
+    float ix = 0, iy = 0;
+    ASSERT_EQ(std::sscanf(svg.c_str() + rectOpen, "<rect x=\"%f\" y=\"%f\"", &ix, &iy), 2);
+    EXPECT_NEAR(x - ix, 10.0f / 6.0f, 0.01f);
+    EXPECT_NEAR(y - iy, 2390.0f / 6.0f, 0.01f);
+    EXPECT_NE(svg.find("fill=\"rgb(255,255,255)\">FPS"), std::string::npos);
+
+    const std::string without = player::renderSvg({}, {}, "t");
+    EXPECT_EQ(without.find("screen 1080"), std::string::npos);
+}
+
+TEST(Svg, InsetCollectsHealthBarsAndTheLastFramesLabels) {
+    engine::World world;
+    engine::Gradient gradient("G", {{0, 1, 0, 0}, {1, 0, 1, 0}});
+    auto* bar = world.createObject("Bar");
+    auto* image = bar->addComponent<engine::Image>();
+    auto* hb = bar->addComponent<game::HealthBar>();
+    hb->Gradient = &gradient;
+    hb->image = image;
+    hb->MaxHealth = 100;
+    hb->CurrentHealth = 100;
+    hb->UpdateColor();
+    world.createObject("Hud")->addComponent<game::FPSCounter>();
+    world.step(0.02f);
+    const player::ScreenInset inset = player::screenInset(world);
+    EXPECT_EQ(inset.width, world.screen().width());
+    ASSERT_EQ(inset.swatches.size(), 1u);
+    EXPECT_EQ(inset.swatches[0].name, "Bar");
+    EXPECT_EQ(inset.swatches[0].color, (engine::Color{0, 1, 0, 1}));
+    ASSERT_EQ(inset.labels.size(), 1u);
+    EXPECT_EQ(inset.labels[0].text, "FPS: 500");
 }

@@ -87,6 +87,11 @@ public:
     // leaves `out` untouched and, when `error` is given, describes what did not match and where.
     static bool parseExact(std::string_view text, std::string_view pattern, DateTime& out,
                            std::string* error = nullptr);
+    // Parses the general forms of a date and time: a date "2024-02-29" or "2024/2/29" (four-digit
+    // year, month and day of one or two digits), alone or followed by one space or a 'T' and a time
+    // "9:05", "09:05:30" or "09:05:30.1234567" (up to 7 fraction digits). The whole text must be one
+    // of them: no surrounding space, no time without a date. Errors as for parseExact.
+    static bool parse(std::string_view text, DateTime& out, std::string* error = nullptr);
 
     friend constexpr bool operator==(DateTime, DateTime) = default;
     friend constexpr TimeSpan operator-(DateTime a, DateTime b) { return TimeSpan(a.ticks_ - b.ticks_); }

@@ -99,6 +99,8 @@ public:
     RoutineId start(Routine routine, Object* owner, std::function<bool()> ownerActive, long frame);
     void stop(RoutineId id);
     void stopAllOf(const Object* owner);
+    // Ends every routine (the world's end: what their frames hold, such as requests, goes first).
+    void stopAll();
     bool running(RoutineId id) const;
     int count() const;
 

@@ -107,6 +107,10 @@ public:
     T* getComponent() const;
     template <class T>
     std::vector<T*> getComponents() const;
+    // The first T on this object or a descendant, depth first (the object, then each child's
+    // subtree in child order), among objects active in the hierarchy only.
+    template <class T>
+    T* getComponentInChildren() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     bool surviveSceneLoad() const { return surviveSceneLoad_; }
@@ -205,6 +209,15 @@ std::vector<T*> SceneObject::getComponents() const {
     for (const auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
     return out;
+}
+
+template <class T>
+T* SceneObject::getComponentInChildren() const {
+    if (!activeInHierarchy() || destroyRequested()) return nullptr;
+    if (T* t = getComponent<T>()) return t;
+    for (const SceneObject* child : children_)
+        if (T* t = child->getComponentInChildren<T>()) return t;
+    return nullptr;
 }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 namespace engine {
 
 class Effects;
+class StateReporters;
+class StateWriter;
 
 enum class RuntimePlatform { Android, Desktop };
 const char* runtimePlatformName(RuntimePlatform p);  // "android", "desktop"
@@ -32,12 +34,26 @@ public:
     bool fullScreen() const { return fullScreen_; }
     int sleepTimeout() const { return sleepTimeout_; }
     void setResolution(int width, int height, bool fullScreen);
+    // The settings the app starts with (chosen with the device): not noted, not a change.
+    void startWith(bool fullScreen, int sleepTimeout) {
+        fullScreen_ = fullScreen;
+        sleepTimeout_ = sleepTimeout;
+    }
     void setSleepTimeout(int timeout);
     // Makes the current resolution the display's native size (after the device is chosen).
     void resetToDisplay();
 
+    // The report's "screen" section (device and settings); it appears once the game has changed a
+    // setting, so runs that never touch the screen keep their reports.
+    void reportTo(StateReporters& reporters) { reporters_ = &reporters; }
+    void report(StateWriter& out) const;
+
 private:
+    void changed();
+
     const Effects& effects_;
+    StateReporters* reporters_ = nullptr;
+    bool reported_ = false;
     int width_ = 1080;
     int height_ = 2400;
     bool fullScreen_ = true;

@@ -79,7 +79,7 @@ using FieldRef = std::variant<
     std::vector<FloatVar>*, std::vector<IntVar>*, std::vector<BoolVar>*, std::vector<StringVar>*,
     std::vector<Vector3Var>*, std::vector<ObjectVar>*, std::vector<AssetVar>*, std::vector<EventRef>*,
     // component fields
-    engine::Ref<engine::SceneObject>*, ObjectRefField>;
+    engine::Ref<engine::SceneObject>*, ObjectRefField, std::vector<std::string>*>;
 
 // Designer-facing markings; they change nothing at run time except that an unset holder of a
 // field that must name a variable is none.

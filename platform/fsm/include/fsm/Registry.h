@@ -3,12 +3,14 @@
 // its field description and, for components, its public operations callable by name.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "engine/DateTime.h"
 #include "engine/SceneObject.h"
 #include "fsm/Fields.h"
 #include "fsm/StateAction.h"
@@ -22,6 +24,10 @@ struct Operation {
     std::vector<VarKind> params;
     bool isRoutine = false;  // starts a routine on the component
     std::function<void(engine::Component&, std::span<const Value>)> invoke;
+    // Operations that return a value: its kind, and the call that gives it (a date-time comes as
+    // its text, "2024-02-29 23:59:58.1230000").
+    std::optional<VarKind> result;
+    std::function<Value(engine::Component&, std::span<const Value>)> call;
     // Routines only: starts the routine on the component and returns its id (none if it ended at once).
     std::function<engine::RoutineId(engine::Component&, std::span<const Value>)> start;
 };
@@ -32,6 +38,16 @@ struct ParamKind {
     using D = std::remove_cvref_t<T>;
     static constexpr VarKind kind = HolderKind<D>::kind;
 };
+template <class R>
+constexpr VarKind resultKind() {
+    if constexpr (std::is_same_v<R, engine::DateTime>) return VarKind::String;
+    else return HolderKind<R>::kind;
+}
+template <class R>
+Value toValue(R r) {
+    if constexpr (std::is_same_v<R, engine::DateTime>) return r.toString();
+    else return Value(std::move(r));
+}
 template <class T>
 std::remove_cvref_t<T> fromValue(const Value& v) {
     using D = std::remove_cvref_t<T>;
@@ -64,6 +80,12 @@ public:
         op.invoke = [method](engine::Component& c, std::span<const Value> args) {
             call(static_cast<C&>(c), method, args, std::index_sequence_for<Args...>{});
         };
+        if constexpr (!std::is_void_v<R> && !std::is_same_v<R, engine::Routine>) {
+            op.result = detail::resultKind<R>();
+            op.call = [method](engine::Component& c, std::span<const Value> args) {
+                return callForValue(static_cast<C&>(c), method, args, std::index_sequence_for<Args...>{});
+            };
+        }
         if constexpr (std::is_same_v<R, engine::Routine>) {
             op.start = [method](engine::Component& c, std::span<const Value> args) {
                 return startOne(static_cast<C&>(c), method, args, std::index_sequence_for<Args...>{});
@@ -81,6 +103,10 @@ private:
         } else {
             (c.*method)(detail::fromValue<Args>(I < args.size() ? args[I] : Value{})...);
         }
+    }
+    template <class R, class... Args, std::size_t... I>
+    static Value callForValue(C& c, R (C::*method)(Args...), std::span<const Value> args, std::index_sequence<I...>) {
+        return detail::toValue<R>((c.*method)(detail::fromValue<Args>(I < args.size() ? args[I] : Value{})...));
     }
     template <class... Args, std::size_t... I>
     static engine::RoutineId startOne(C& c, engine::Routine (C::*method)(Args...), std::span<const Value> args,

@@ -46,7 +46,8 @@ struct OperationArgs {
 // The component of that registered type on the object, or nullptr.
 engine::Component* componentByType(const engine::SceneObject& object, std::string_view typeName);
 
-// Calls an operation of one component on the target object.
+// Calls an operation of one component on the target object. An operation that returns a value
+// stores it in `storeResult` when that names a variable of the value's kind.
 class CallMethod : public StateAction {
 public:
     FSM_TYPE(CallMethod)
@@ -56,6 +57,7 @@ public:
     StringVar methodName;  // operation name, e.g. "Launch"
     OperationArgs args;
     bool everyFrame = false;
+    AnyVar storeResult;
 
     void reset() override;
     void describe(FieldVisitor& v) override;
@@ -108,6 +110,36 @@ public:
 private:
     engine::Ref<engine::Component> target_;
     engine::RoutineId routine_;
+};
+
+// Sets a plain field (bool, int, float or string) of one component on the target object, found by
+// the names its type describes; the value comes from the holder of the field's kind. The field is
+// looked up in enter; with everyFrame the value is written again every frame through what was
+// found.
+class SetProperty : public StateAction {
+public:
+    FSM_TYPE(SetProperty)
+
+    OwnerTarget gameObject;
+    StringVar component;  // registered component type, e.g. "HealthBar"
+    StringVar property;   // field name, e.g. "CurrentHealth"
+    FloatVar floatValue;
+    IntVar intValue;
+    BoolVar boolValue;
+    StringVar stringValue;
+    bool everyFrame = false;
+
+    void reset() override;
+    void describe(FieldVisitor& v) override;
+    void enter() override;
+    void update() override;
+    std::string errorCheck() override;
+
+private:
+    void write();
+    engine::Ref<engine::Component> target_;
+    FieldRef field_ = static_cast<bool*>(nullptr);
+    bool found_ = false;
 };
 
 // Waits `time` seconds (scaled, or real with realTime), then sends `finishEvent` (when set) and
