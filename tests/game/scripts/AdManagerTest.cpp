@@ -5,8 +5,9 @@
 #include <ostream>
 
 #include <algorithm>
+#include <map>
 
-#include "support/TextStateWriter.h"
+#include "support/StateCapture.h"
 #include "tests/game/scripts/AdTestSupport.h"
 #include "tests/game/scripts/ScriptTestSupport.h"
 
@@ -261,13 +262,11 @@ TEST_P(AdManagerTwoLoads, TheHeldAdIsDestroyedAndOneAdIsWatchedToTheEnd) {
     w.frames(60);
     EXPECT_EQ(w.log(from), c.log) << c.what;
     EXPECT_EQ(w.events.received, (Strings{"FSM:Done Ad"})) << c.what;
-    testing_support::TextStateWriter state;
-    w.f.world.stateReporters().writeAll([&](const std::string&, const auto& r) { r(state); });
+    const auto state = testing_support::captureService(w.f.world, "ads");
     Strings destroyed;
     for (int i = 0; i < 2; ++i)
-        if (std::find(state.lines.begin(), state.lines.end(), "loads/" + std::to_string(i) + "/destroyed=true") !=
-            state.lines.end())
-            destroyed.push_back("interstitial " + std::to_string(i + 1));
+        if (state.at("loads/" + std::to_string(i) + "/destroyed") == "true")
+            destroyed.push_back(state.at("loads/" + std::to_string(i) + "/load"));
     EXPECT_EQ(destroyed, c.destroyed) << c.what;
     EXPECT_FALSE(w.pause()) << c.what;
 }
@@ -366,10 +365,9 @@ TEST(AdManager, ReportsForAManagerThatIsGoneAreDroppedAndTheLoadedAdDestroyed) {
     w.frames(30);
     EXPECT_EQ(w.log(from), (Strings{kLoadingInterstitial}));
     EXPECT_TRUE(w.events.received.empty());
-    testing_support::TextStateWriter state;
-    w.f.world.stateReporters().writeAll([&](const std::string&, const auto& r) { r(state); });
-    EXPECT_NE(std::find(state.lines.begin(), state.lines.end(), "loads/0/destroyed=true"), state.lines.end());
-    EXPECT_NE(std::find(state.lines.begin(), state.lines.end(), "loads/0/shown=false"), state.lines.end());
+    const auto state = testing_support::captureService(w.f.world, "ads");
+    EXPECT_EQ(state.at("loads/0/destroyed"), "true");
+    EXPECT_EQ(state.at("loads/0/shown"), "false");
 }
 
 // ---- the report and reproducibility
@@ -378,18 +376,19 @@ TEST(AdManager, ReportsTheAdsItHolds) {
     AdWorld w;
     w.script(AdFormat::Interstitial, {closes(0.25, 1.0)});
     w.script(AdFormat::Rewarded, {closes(0.25, 1.0)});
+    using Values = std::map<std::string, std::string>;
     auto state = [&] {
-        testing_support::TextStateWriter out;
+        testing_support::StateCapture out;
         w.ads->reportState(out);
-        return out.lines;
+        return out.values;
     };
-    EXPECT_EQ(state(), (Strings{"_interstitialad=none", "_rewardedad=none"}));
+    EXPECT_EQ(state(), (Values{{"_interstitialad", "none"}, {"_rewardedad", "none"}}));
     w.ads->LoadInterstitialAd();
     w.ads->LoadRewardedAd();
     w.frames(5);
-    EXPECT_EQ(state(), (Strings{"_interstitialad=interstitial 1", "_rewardedad=rewarded 1"}));
+    EXPECT_EQ(state(), (Values{{"_interstitialad", "interstitial 1"}, {"_rewardedad", "rewarded 1"}}));
     w.ads->DestroyRewardedAd();
-    EXPECT_EQ(state(), (Strings{"_interstitialad=interstitial 1", "_rewardedad=none"}));
+    EXPECT_EQ(state(), (Values{{"_interstitialad", "interstitial 1"}, {"_rewardedad", "none"}}));
 }
 
 TEST(AdManager, TheSameScriptGivesTheSameLogFrameByFrame) {

@@ -7,9 +7,10 @@
 #include <ostream>
 
 #include <algorithm>
+#include <map>
 
 #include "support/AdOutcomes.h"
-#include "support/TextStateWriter.h"
+#include "support/StateCapture.h"
 
 using namespace sdk::ads;
 using namespace testing_support::ad_outcomes;
@@ -57,13 +58,7 @@ struct SdkWorld {
         ad.onContentFailedToOpen(
             [this](const AdError& e, ReportTime due) { hear(due, "failed to open " + toString(&e)); });
     }
-    Strings state() {
-        testing_support::TextStateWriter out;
-        world.stateReporters().writeAll([&](const std::string& section, const auto& r) {
-            if (section == "ads") r(out);
-        });
-        return out.lines;
-    }
+    std::map<std::string, std::string> state() { return testing_support::captureService(world, "ads").values; }
 };
 
 }  // namespace
@@ -204,10 +199,18 @@ TEST(AdsSdk, PauseOptionAndInitialisationShowInItsReport) {
     EXPECT_TRUE(initialised);
     EXPECT_TRUE(w.sdk.initialized());
     w.interstitial->show();
-    EXPECT_EQ(w.state(), (Strings{"initialised=true", "pauseOnBackground=true", "loads/0/load=interstitial 1",
-                                  "loads/0/outcome=closes after 1 s", "loads/0/shown=true", "loads/0/destroyed=false",
-                                  "loads/1/load=rewarded 1", "loads/1/outcome=not scripted: no fill",
-                                  "loads/1/shown=false", "loads/1/destroyed=false", "reportsInFlight=2"}));
+    const std::map<std::string, std::string> expected{{"initialised", "true"},
+                                                      {"pauseOnBackground", "true"},
+                                                      {"loads/0/load", "interstitial 1"},
+                                                      {"loads/0/outcome", "closes after 1 s"},
+                                                      {"loads/0/shown", "true"},
+                                                      {"loads/0/destroyed", "false"},
+                                                      {"loads/1/load", "rewarded 1"},
+                                                      {"loads/1/outcome", "not scripted: no fill"},
+                                                      {"loads/1/shown", "false"},
+                                                      {"loads/1/destroyed", "false"},
+                                                      {"reportsInFlight", "2"}};
+    EXPECT_EQ(w.state(), expected);
     w.sdk.setPauseOnBackground(false);
     EXPECT_FALSE(w.sdk.pauseOnBackground());
 }
