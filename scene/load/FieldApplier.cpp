@@ -11,22 +11,39 @@ namespace {
 
 class Applier : public fsm::FieldVisitor {
 public:
-    Applier(LoadContext& ctx, const Cursor& fields, std::string owner, const MachineDecl* machine)
-        : ctx_(ctx), diag_(ctx.diag), fields_(fields), owner_(std::move(owner)), machine_(machine) {}
+    Applier(LoadContext& ctx, const Cursor& fields, std::string owner, const MachineDecl* machine, const Cursor& entry)
+        : ctx_(ctx), diag_(ctx.diag), fields_(fields), owner_(std::move(owner)), machine_(machine), entry_(entry) {}
 
     std::vector<std::string> declared;
 
     void field(std::string_view name, fsm::FieldRef ref, const fsm::FieldMeta& meta) override {
         declared.emplace_back(name);
         const Cursor c = fields_[name];
-        if (!c) return;
         what_ = "field " + quote(name) + " of " + owner_;
         meta_ = meta;
         kindName_ = fsm::fieldKindName(ref);
-        std::visit([&](auto r) { put(c, r); }, ref);
+        target_ = {};
+        if (c) {
+            if (meta.setOnInit)
+                diag_.warning(c, what_ + " is set by the action when its machine initialises; the value given here has "
+                                         "no effect");
+            std::visit([&](auto r) { put(c, r); }, ref);
+            if (meta.layerIndex) layerIndex(c, ref);
+        }
+        if (auto* t = std::get_if<fsm::OwnerTarget*>(&ref)) {
+            // Where the target points when the scene says so plainly (the owner, or an object path).
+            if (!c || (*t)->option == fsm::OwnerTarget::UseOwner) target_ = ownerPath();
+            targets_.emplace_back(std::string(name), target_);
+        }
+        if (meta.machineOf) machineName(c, ref, meta.machineOf);
     }
 
 private:
+    // The path of the object that carries the machine whose fields these are, or empty.
+    std::string ownerPath() const;
+    void layerIndex(const Cursor& c, const fsm::FieldRef& ref);
+    void machineName(const Cursor& c, const fsm::FieldRef& ref, const char* targetField);
+
     void bad(const Cursor& c, const std::string& expected) {
         diag_.error(c, what_ + " is " + kindName_ + ": expected " + expected + ", got " + jsonKind(*c));
     }
@@ -100,6 +117,12 @@ private:
     }
     void put(const Cursor& c, fsm::ArrayVar* h) {
         named(c, h, fsm::VarKind::Array, "{ \"var\": \"name\" } naming an array variable");
+        if (!meta_.arrayOf || !machine_ || !h->usesVariable() || h->isNone()) return;
+        const VarDecl* d = machine_->var(h->variableName());
+        if (d && d->kind == fsm::VarKind::Array && d->elementKind != *meta_.arrayOf)
+            diag_.error(c["var"], what_ + " names the variable " + quote(h->variableName()) + ", an array of " +
+                                      fsm::varKindName(d->elementKind) + "; expected an array of " +
+                                      fsm::varKindName(*meta_.arrayOf));
     }
     void put(const Cursor& c, fsm::AnyVar* h) { named(c, h, std::nullopt, "{ \"var\": \"name\" } naming a variable"); }
     void put(const Cursor& c, fsm::EventRef* e) {
@@ -128,6 +151,7 @@ private:
         } else if (c->is_object() && c->contains("object")) {
             diag_.checkKeys(c, {"object"}, what_);
             ownerObject(c["object"], t);
+            if (const Cursor o = c["object"]; o->is_string()) target_ = o->get<std::string>();
         } else {
             bad(c, "\"owner\", { \"object\": path, null or { \"var\": name } } or { \"var\": name }");
         }
@@ -158,10 +182,55 @@ private:
     const Cursor& fields_;
     std::string owner_;
     const MachineDecl* machine_;
+    const Cursor& entry_;  // the action or component entry, for fields it leaves out
     std::string what_;
+    std::string target_;  // the object path the OwnerTarget field being read names, when plain
+    std::vector<std::pair<std::string, std::string>> targets_;  // OwnerTarget fields read so far
     std::string kindName_;
     fsm::FieldMeta meta_;
 };
+
+std::string Applier::ownerPath() const {
+    if (!machine_) return {};
+    // The machine, or a sub-machine of it, belongs to one object of the index.
+    auto holds = [](const MachineDecl& m, const MachineDecl* want, auto& self) -> bool {
+        if (&m == want) return true;
+        for (const auto& sub : m.subs)
+            if (self(*sub, want, self)) return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < ctx_.index.count(); ++i) {
+        const ObjDecl* o = ctx_.index.inOrder(i);
+        for (const auto& m : o->machines)
+            if (holds(*m, machine_, holds)) return o->path;
+    }
+    return {};
+}
+
+void Applier::layerIndex(const Cursor& c, const fsm::FieldRef& ref) {
+    const auto* h = std::get_if<fsm::IntVar*>(&ref);
+    if (!h || (*h)->usesVariable() || (*h)->isUnset()) return;
+    const std::int32_t v = (*h)->value();
+    if (v < 0 || v > 31)
+        diag_.warning(c, what_ + " holds a layer index (0..31), not a bit mask; " + std::to_string(v) +
+                             " is no layer, so the search finds nothing");
+}
+
+void Applier::machineName(const Cursor& c, const fsm::FieldRef& ref, const char* targetField) {
+    const auto* h = std::get_if<fsm::StringVar*>(&ref);
+    if (!h || (*h)->usesVariable() || !(*h)->value().empty()) return;
+    std::string path;
+    for (const auto& [field, p] : targets_)
+        if (field == targetField) path = p;
+    const ObjDecl* o = path.empty() ? nullptr : ctx_.index.find(path);
+    if (!o || o->machines.size() < 2) return;
+    const std::vector<std::string> names = o->machineNames();
+    const Cursor& at = c ? c : (fields_ ? fields_ : entry_);
+    if (!at) return;
+    diag_.warning(at, what_ + " is empty, which means the first machine of object " + quote(path) + ", " +
+                          quote(names.front()) + "; the object has " + std::to_string(names.size()) +
+                          " machines (" + joinNames(names) + "): name the one meant");
+}
 
 // {"var": name}: checks the name against the machine's variables; false when it is not that form.
 bool Applier::variableForm(const Cursor& c, std::string& name, std::optional<fsm::VarKind> kind, bool& ok) {
@@ -247,9 +316,9 @@ void Applier::put(const Cursor& c, fsm::ObjectRefField f) {
 }  // namespace
 
 void applyFields(LoadContext& ctx, const Cursor& fields, const std::string& owner, const MachineDecl* machine,
-                 const std::function<void(fsm::FieldVisitor&)>& describe) {
+                 const std::function<void(fsm::FieldVisitor&)>& describe, const Cursor& entry) {
     if (fields && !ctx.diag.wantObject(fields, "\"fields\" of " + owner)) return;
-    Applier a(ctx, fields, owner, machine);
+    Applier a(ctx, fields, owner, machine, entry);
     describe(a);
     if (!fields) return;
     fields.forMembers([&](const Cursor& m) {

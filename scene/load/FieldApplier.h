@@ -9,8 +9,9 @@
 namespace scene {
 
 // Reads `fields` (may be empty) into what `describe` lists, and reports members it does not list.
-// `machine` is the machine whose variables fields may name (nullptr for components).
+// `machine` is the machine whose variables fields may name (nullptr for components); `entry` is the
+// action or component entry, where a warning about a field it leaves out is reported.
 void applyFields(LoadContext& ctx, const Cursor& fields, const std::string& owner, const MachineDecl* machine,
-                 const std::function<void(fsm::FieldVisitor&)>& describe);
+                 const std::function<void(fsm::FieldVisitor&)>& describe, const Cursor& entry = Cursor());
 
 }  // namespace scene

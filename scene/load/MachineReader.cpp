@@ -248,7 +248,7 @@ void MachineRead::action(const Cursor& a, fsm::State* state, const std::string& 
     if (!action) return;
     if (const Cursor en = a["enabled"]) diag_.boolean(en, action->enabled, type + " enabled");
     fsm::StateAction* raw = action.get();
-    applyFields(ctx_, a["fields"], type + " in " + where, &decl_, [raw](fsm::FieldVisitor& v) { raw->describe(v); });
+    applyFields(ctx_, a["fields"], type + " in " + where, &decl_, [raw](fsm::FieldVisitor& v) { raw->describe(v); }, a);
     // The action's own check, once the entry reads cleanly (what is in error is reported already).
     if (ctx_.actionChecks && diag_.errors() == errorsBefore)
         if (const std::string problem = raw->errorCheck(); !problem.empty())

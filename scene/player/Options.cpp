@@ -63,6 +63,12 @@ bool readSeed(const std::string& v, Options& o) {
     o.seed = static_cast<std::uint32_t>(n);
     return true;
 }
+bool readLogCapacity(const std::string& v, Options& o) {
+    long n = 0;
+    if (!parseWhole(v, 0, LONG_MAX, n)) return false;
+    o.logCapacity = n;
+    return true;
+}
 bool readPlatform(const std::string& v, Options& o) {
     if (v == "android") o.device.platform = engine::RuntimePlatform::Android;
     else if (v == "desktop") o.device.platform = engine::RuntimePlatform::Desktop;
@@ -158,6 +164,10 @@ const OptionRow kOptions[] = {
     {OptionRow::Section::Run, "--svg", "FILE.svg",
      "draw, seen from above (X right, Z up), the paths objects took and the debug\nshapes drawn during the run", kFile,
      readSvg},
+    {OptionRow::Section::Run, "--log-capacity", "N",
+     "log entries kept for the report (default 10000; 0 keeps every one); older ones\nare dropped, and the report "
+     "counts every entry and each distinct text",
+     "wants a whole number of entries, 0 or more, not '%v'", readLogCapacity},
     {OptionRow::Section::Run, "--expect", "FILE.json",
      "compare the final report with a stored one; print the differences and exit 3\nwhen they differ (numbers may "
      "differ by 1e-4 relative)",

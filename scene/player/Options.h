@@ -18,6 +18,7 @@ struct Options {
     double dt = 1.0 / 60.0;
     std::optional<double> fixedDt;       // overrides the scene's settings
     std::optional<std::uint32_t> seed;   // overrides the scene's settings
+    std::optional<long> logCapacity;     // log entries kept for the report; 0 keeps every one
     scene::DeviceSettings device;        // --platform, --android-api, --display; override the scene's settings
     bool quiet = false;
     std::string tracePath, reportPath, svgPath, expectPath;

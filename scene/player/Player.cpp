@@ -118,6 +118,7 @@ bool Session::openOutputs() {
 }
 
 int Session::run() {
+    if (opts.logCapacity) world.log().setCapacity(static_cast<std::size_t>(*opts.logCapacity));
     if (!openOutputs()) return kBadUsage;
     // After the trace is listening, so what opening the folder found shows in it.
     if (const std::string err = saveFolder.open(world, opts.saveDir); !err.empty()) {

@@ -141,6 +141,23 @@ Json logSection(const ReportInput& in) {
     return entries;
 }
 
+// Only when the log had to drop entries (absent otherwise, so reports of runs that keep their whole
+// log are as before): how many went, and every distinct text with its count over the whole run.
+Json logDroppedSection(const ReportInput& in) {
+    const engine::Log& log = in.world.log();
+    if (log.dropped() == 0) return nullptr;
+    Json texts = Json::array();
+    for (const engine::LogTextCount& t : log.textCounts())
+        texts.push_back(Json{{"level", engine::logLevelName(t.level)},
+                             {"text", t.text},
+                             {"count", t.count},
+                             {"firstFrame", t.firstFrame},
+                             {"lastFrame", t.lastFrame}});
+    Json dropped{{"entries", log.dropped()}, {"kept", log.entries().size()}, {"texts", std::move(texts)}};
+    if (log.uncountedEntries() > 0) dropped["entriesOfOtherTexts"] = log.uncountedEntries();
+    return dropped;
+}
+
 // World-level services (the phone, the save cache...); absent (null) when a scene has none.
 Json servicesSection(const ReportInput& in) {
     Json services = Json::object();
@@ -162,6 +179,7 @@ struct ReportSection {
 const ReportSection kSections[] = {
     {"scene", sceneSection},     {"frames", framesSection},     {"time", timeSection}, {"counts", countsSection},
     {"objects", objectsSection}, {"machines", machinesSection}, {"services", servicesSection}, {"log", logSection},
+    {"logDropped", logDroppedSection},
 };
 
 }  // namespace

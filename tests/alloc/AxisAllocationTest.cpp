@@ -1,14 +1,14 @@
 // Once machines run, stepping them allocates nothing: holders are bound at initialise, the per-stay
 // lists are reserved, and the axis actions read and write through bound storage only.
 //
-// This executable replaces the global operator new and delete with counting versions.
+// This executable replaces the global operator new and delete with counting versions
+// (CountingAllocator.cpp).
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <string>
+
+#include "alloc/AllocationCounter.h"
 
 #include "engine/Animator.h"
 #include "engine/Gui.h"
@@ -18,61 +18,6 @@
 #include "game/actions/Input/GetAxisVectorExtended.h"
 #include "game/scripts/FPSCounter.h"
 #include "support/Fixture.h"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-
-void* countedAlloc(std::size_t n) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* countedAlignedAlloc(std::size_t n, std::align_val_t al) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(al);
-    if (void* p = std::aligned_alloc(a, (n + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-
-// Counts the allocations made while it is alive.
-class AllocationCounter {
-public:
-    AllocationCounter() {
-        gAllocations = 0;
-        gCounting = true;
-    }
-    ~AllocationCounter() { gCounting = false; }
-    long count() const { return gAllocations.load(); }
-};
-}  // namespace
-
-void* operator new(std::size_t n) { return countedAlloc(n); }
-void* operator new[](std::size_t n) { return countedAlloc(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return countedAlloc(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return countedAlloc(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t n, std::align_val_t al) { return countedAlignedAlloc(n, al); }
-void* operator new[](std::size_t n, std::align_val_t al) { return countedAlignedAlloc(n, al); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -143,7 +88,7 @@ TEST(Allocation, RunningAxisMachinesAllocateNothingPerFrame) {
     f.frame();  // the first frame may settle lazily created state
 
     {
-        AllocationCounter counter;
+        alloc_test::AllocationCounter counter;
         for (int i = 0; i < 100; ++i) {
             // Input changes between frames, as a player's stick would.
             f.world.input().setAxis("Horizontal", 0.01f * static_cast<float>(i), 1.0f);
@@ -190,7 +135,7 @@ TEST(Allocation, SwitchingStatesEveryFrameAllocatesNothing) {
     f.frame();
     const std::string before = m.activeStateName();
     {
-        AllocationCounter counter;
+        alloc_test::AllocationCounter counter;
         f.frame(100);
         EXPECT_EQ(counter.count(), 0);
     }
@@ -212,7 +157,7 @@ TEST(Allocation, FrameRateLabelAndAnimatorAllocateNothingPerFrame) {
     f.begin();
     f.frame(3);
     {
-        AllocationCounter counter;
+        alloc_test::AllocationCounter counter;
         for (int i = 0; i < 100; ++i) {
             // The frame time wobbles, so the label's text changes now and then.
             f.world.step(i % 2 ? 0.02f : 0.01f);
@@ -228,7 +173,7 @@ TEST(Allocation, FrameRateLabelAndAnimatorAllocateNothingPerFrame) {
 
 TEST(Allocation, CounterSeesAllocations) {
     // Guards the test above: the replacement operator new is the one in use.
-    AllocationCounter counter;
+    alloc_test::AllocationCounter counter;
     auto* s = new std::string(64, 'x');
     delete s;
     EXPECT_GE(counter.count(), 1);

@@ -181,17 +181,38 @@ TEST(CallOrder, EmptyEventRefChangesNothing) {
 
 // ---- delayed events ----
 
+namespace {
+// Schedules a delayed event from its first update, inside a running frame.
+class DelayOnFirstUpdate : public CountingAction {
+public:
+    float delay = 0;
+    fsm::DelayedEvent handle;
+    bool scheduled = false;
+    void update() override {
+        CountingAction::update();
+        if (scheduled) return;
+        scheduled = true;
+        handle = sendDelayedEvent(fsm::EventRef("go"), delay);
+    }
+};
+}  // namespace
+
 TEST(DelayedEvents, FireByScaledTimeFromTheNextFrame) {
     struct Case {
         const char* name;
+        bool insideFrame;  // scheduled by an action's update, or between frames (a script step)
         float timeScale;
         float delay;
         int framesBeforeFiring;  // frames that pass with the event still pending
     };
     const std::vector<Case> cases = {
-        {"delay 0 waits for the next frame", 1.0f, 0.0f, 1},
-        {"0.25 s at 0.1 s per frame", 1.0f, 0.25f, 2},
-        {"half time scale: 0.2 s take four frames", 0.5f, 0.2f, 3},
+        {"delay 0 inside a frame waits for the next frame", true, 1.0f, 0.0f, 1},
+        {"delay 0 between frames fires in the frame about to run", false, 1.0f, 0.0f, 0},
+        {"0.1 s between frames: due at the next frame's time", false, 1.0f, 0.1f, 0},
+        {"0.1 s inside a frame", true, 1.0f, 0.1f, 1},
+        {"0.25 s at 0.1 s per frame", false, 1.0f, 0.25f, 2},
+        {"0.25 s at 0.1 s per frame, inside a frame", true, 1.0f, 0.25f, 3},
+        {"half time scale: 0.2 s take four frames", false, 0.5f, 0.2f, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,14 +221,19 @@ TEST(DelayedEvents, FireByScaledTimeFromTheNextFrame) {
         f.world.time().setTimeScale(c.timeScale);
         fsm::State& next = f.machine().addState("Next");
         f.state->addTransition(f.machine().declareEvent("go"), &next);
-        auto& a = f.add<CountingAction>();
+        auto& a = f.add<DelayOnFirstUpdate>();
+        a.delay = c.delay;
+        a.scheduled = !c.insideFrame;
         f.begin();
-        f.frame();  // schedule inside a running frame's sequence
-        const fsm::DelayedEvent h = a.sendDelayedEvent(fsm::EventRef("go"), c.delay);
-        for (int i = 0; i < c.framesBeforeFiring; ++i) {
+        f.frame();
+        fsm::DelayedEvent h = a.handle;
+        if (!c.insideFrame) h = a.sendDelayedEvent(fsm::EventRef("go"), c.delay);
+        // Inside a frame, the scheduling frame is the first that passes with the event pending.
+        for (int i = 0; i < c.framesBeforeFiring - (c.insideFrame ? 1 : 0); ++i) {
             EXPECT_FALSE(a.wasSent(&h)) << "frame " << i;
             f.frame();
         }
+        EXPECT_FALSE(a.wasSent(&h));
         EXPECT_EQ(f.machine().activeStateName(), "State");
         f.frame();
         EXPECT_EQ(f.machine().activeStateName(), "Next");
@@ -509,4 +535,31 @@ TEST(RandomWeightedIndex, FollowsTheWeightsAndReadsVariables) {
     EXPECT_EQ(a.randomWeightedIndex(bound), -1);
     f.value<float>("w") = 2.0f;
     EXPECT_EQ(a.randomWeightedIndex(bound), 1);
+}
+
+namespace {
+// Logs an error with its update count on every update, as some actions must.
+class ErrorEveryFrame : public CountingAction {
+public:
+    void update() override {
+        CountingAction::update();
+        logError("still broken " + std::to_string(updates));
+    }
+};
+}  // namespace
+
+TEST(MachineLog, KeepsTheMostRecentEntriesOfALongRun) {
+    for (int frames : {10, 100, 250}) {
+        SCOPED_TRACE(frames);
+        MachineFixture f;
+        f.add<ErrorEveryFrame>();
+        f.begin();
+        f.frame(frames);
+        const std::size_t kept = std::min<std::size_t>(frames, fsm::StateMachine::kLogCapacity);
+        ASSERT_EQ(f.machine().log().size(), kept);
+        EXPECT_EQ(f.machine().droppedLogEntries(), frames - static_cast<long>(kept));
+        EXPECT_EQ(f.machine().log().back().text, "still broken " + std::to_string(frames));
+        EXPECT_EQ(f.machine().log().front().text, "still broken " + std::to_string(frames - kept + 1));
+        EXPECT_EQ(f.world.log().count(engine::LogLevel::Error), frames);
+    }
 }

@@ -226,13 +226,15 @@ TEST(StartRoutine, RunsTheFirstStepAtOnceAndWaitsForTheEndWhenAsked) {
     a.routineName = fsm::StringVar("Count");
     a.args.intArgs = {fsm::IntVar(3)};
     a.waitForEnd = true;
-    f.begin();
-    f.frame();  // begin entered the state: the first step ran inside the call, the next waits a frame
+    f.begin();  // enters the state between frames: the first step runs inside the call
     EXPECT_EQ(f.probe->ticks, 1);
+    f.frame();  // the next step runs in the frame that follows
+    EXPECT_EQ(f.probe->ticks, 2);
     EXPECT_EQ(f.machine().activeStateName(), "State");
-    f.frame(3);
+    f.frame(2);  // the third step, then the routine ends after the frame's updates
     EXPECT_EQ(f.probe->ticks, 3);
-    f.frame(2);
+    EXPECT_EQ(f.machine().activeStateName(), "State");
+    f.frame();  // the action sees the end in its next update
     EXPECT_EQ(f.machine().activeStateName(), "Done");
 }
 
@@ -249,10 +251,10 @@ TEST(StartRoutine, StopOnExitStopsTheRoutineWhenTheStateIsLeft) {
         a.args.intArgs = {fsm::IntVar(10)};
         a.stopOnExit = stop;
         f.begin();
-        f.frame();
+        f.frame();  // the second step
         f.machine().sendEvent(go);
         f.frame(5);
-        EXPECT_EQ(f.probe->ticks, stop ? 1 : 6);
+        EXPECT_EQ(f.probe->ticks, stop ? 2 : 7);
     }
 }
 

@@ -15,7 +15,7 @@ void FindClosest2::describe(fsm::FieldVisitor& v) {
     v.field("storeObject", &storeObject, fsm::variableOnly());
     v.field("storeDistance", &storeDistance, fsm::variableOnly());
     v.field("everyFrame", &everyFrame);
-    v.field("LayerIgnore", &LayerIgnore);
+    v.field("LayerIgnore", &LayerIgnore, {.setOnInit = true});
 }
 
 void FindClosest2::reset() {

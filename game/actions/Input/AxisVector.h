@@ -53,11 +53,15 @@ struct AdvancedVectorFields {
     fsm::BoolVar getRaw;
     fsm::FloatVar storeMagnitude;
     fsm::BoolVar mobileInputActive;
+
+    // Working state, not configuration: the two axes, bound on first use and again only when a
+    // name changes.
+    engine::AxisBinding horizontalBinding, verticalBinding;
 };
 
 // One update of either action; with `gate`, mobile readings are taken only while it is true.
 template <class A>
-void updateAdvancedVector(AdvancedVectorFields<A>& a, const engine::Input& input, const fsm::BoolVar* gate) {
+void updateAdvancedVector(AdvancedVectorFields<A>& a, engine::Input& input, const fsm::BoolVar* gate) {
     float h = 0.0f;
     float v = 0.0f;
     if (a.mobileInputActive.value()) {
@@ -66,12 +70,13 @@ void updateAdvancedVector(AdvancedVectorFields<A>& a, const engine::Input& input
         v = a.verticalAxisMobile.value();
     } else {
         const bool raw = a.getRaw.value();
-        auto read = [&](const fsm::StringVar& name) {
+        auto read = [&](const fsm::StringVar& name, engine::AxisBinding& binding) {
             if (fsm::isEmpty(name)) return 0.0f;
-            return raw ? snapRaw(input.getAxisRaw(name.value())) : input.getAxis(name.value());
+            const engine::AxisReadings& r = binding.get(input, name.value());
+            return raw ? snapRaw(r.raw) : r.smoothed;
         };
-        h = read(a.horizontalAxis);
-        v = read(a.verticalAxis);
+        h = read(a.horizontalAxis, a.horizontalBinding);
+        v = read(a.verticalAxis, a.verticalBinding);
     }
     const Basis b = basisFor(static_cast<std::int32_t>(a.mapToPlane), a.relativeTo.value());
     // The multiplier is read without a none test: a none holder scales by its own value.

@@ -37,8 +37,8 @@ void GetAxisAdvanced::DoGetAxis() {
     if (mobileInputActive.value()) {
         reading = axisMobile.value();
     } else {
-        const engine::Input& input = world().input();
-        reading = getRaw.value() ? axis::snapRaw(input.getAxisRaw(axisName.value())) : input.getAxis(axisName.value());
+        const engine::AxisReadings& r = axis_.get(world().input(), axisName.value());
+        reading = getRaw.value() ? axis::snapRaw(r.raw) : r.smoothed;
     }
     if (!multiplier.isNone()) reading *= multiplier.value();
     if (invert.value()) reading = -reading;

@@ -1,6 +1,7 @@
 #pragma once
 // Stores one input reading (an engine axis, or a float variable that an on-screen control feeds),
 // scaled and optionally negated, once or on every update.
+#include "engine/Input.h"
 #include "fsm/StateAction.h"
 
 namespace game {
@@ -24,6 +25,9 @@ public:
     void update() override;
 
     void DoGetAxis();
+
+private:
+    engine::AxisBinding axis_;  // bound on first use, again only when the name changes
 };
 
 }  // namespace game

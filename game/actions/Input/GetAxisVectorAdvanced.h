@@ -4,6 +4,7 @@
 // the camera, and stores the vector and its length on every update.
 #include <cstdint>
 
+#include "engine/Input.h"
 #include "fsm/StateAction.h"
 #include "game/actions/Input/AxisVector.h"
 

@@ -3,6 +3,7 @@
 // IfBool is false, an update writes nothing. Engine axes are never gated.
 #include <cstdint>
 
+#include "engine/Input.h"
 #include "fsm/StateAction.h"
 #include "game/actions/Input/AxisVector.h"
 

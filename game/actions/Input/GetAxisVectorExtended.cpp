@@ -39,9 +39,15 @@ float GetAxisVectorExtended::GetInputAxis(std::string_view axisName) const {
     return useRawAxis ? input.getAxisRaw(axisName) : input.getAxis(axisName);
 }
 
+float GetAxisVectorExtended::read(const fsm::StringVar& name, engine::AxisBinding& binding) {
+    if (fsm::isEmpty(name)) return 0.0f;
+    const engine::AxisReadings& r = binding.get(world().input(), name.value());
+    return useRawAxis ? r.raw : r.smoothed;
+}
+
 void GetAxisVectorExtended::update() {
-    h = fsm::isEmpty(horizontalAxis) ? 0.0f : GetInputAxis(horizontalAxis.value());
-    v = fsm::isEmpty(verticalAxis) ? 0.0f : GetInputAxis(verticalAxis.value());
+    h = read(horizontalAxis, horizontalBinding_);
+    v = read(verticalAxis, verticalBinding_);
     const axis::Basis b = axis::basisFor(static_cast<std::int32_t>(mapToPlane), relativeTo.value());
     const engine::Vec3 vec = (b.right * h + b.forward * v) * multiplier.value();
     storeVector.setValue(vec);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/Input.h"
 #include "fsm/StateAction.h"
 
 namespace game {
@@ -38,8 +39,10 @@ public:
     float lastVertical() const { return v; }
 
 private:
+    float read(const fsm::StringVar& name, engine::AxisBinding& binding);
     float h = 0.0f;
     float v = 0.0f;
+    engine::AxisBinding horizontalBinding_, verticalBinding_;  // bound once, as holders are
 };
 
 }  // namespace game

@@ -7,9 +7,9 @@ namespace game {
 void GetOverlapBase::describe(fsm::FieldVisitor& v) {
     v.field("owner", &owner);
     v.field("fromPosition", &fromPosition);
-    v.field("array", &array, fsm::requiredVariable());
+    v.field("array", &array, {.required = true, .mustNameVariable = true, .arrayOf = fsm::VarKind::Object});
     v.field("includeOwner", &includeOwner);
-    v.field("layerMask", &layerMask, {.tooltip = "Layer searched (layer chooser)."});
+    v.field("layerMask", &layerMask, {.tooltip = "Layer searched (layer chooser).", .layerIndex = true});
     v.field("onFoundGameObject", &onFoundGameObject);
     v.field("drawGizmo", &drawGizmo);
 }

@@ -9,7 +9,7 @@ namespace game {
 
 void AddToFsmIntIfBool::describe(fsm::FieldVisitor& v) {
     v.field("gameObject", &gameObject, fsm::required());
-    v.field("fsmName", &fsmName);
+    v.field("fsmName", &fsmName, {.machineOf = "gameObject"});
     v.field("variableName", &variableName, fsm::required());
     v.field("add", &add, fsm::required());
     v.field("storeResult", &storeResult, fsm::variableOnly());

@@ -7,7 +7,7 @@ namespace game {
 void SendEventByNameIfBool::describe(fsm::FieldVisitor& v) {
     v.field("eventTarget", &eventTarget);
     v.field("sendEvent", &sendEvent, fsm::required());
-    v.field("delay", &delay);
+    v.field("delay", &delay, {.rangeMin = 0, .rangeMax = 10});
     v.field("everyFrame", &everyFrame);
     v.field("IfBool", &IfBool);
 }

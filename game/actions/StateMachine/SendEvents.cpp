@@ -16,7 +16,7 @@ void SendEvents::describe(fsm::FieldVisitor& v) {
     v.field("excludeSelf", &excludeSelf);
     v.field("subFSMName", &subFSMName);
     v.field("sendEvent", &sendEvent);
-    v.field("delay", &delay);
+    v.field("delay", &delay, {.rangeMin = 0, .rangeMax = 10});
 }
 
 void SendEvents::reset() {

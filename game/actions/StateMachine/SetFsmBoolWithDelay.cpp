@@ -8,10 +8,10 @@ namespace game {
 
 void SetFsmBoolWithDelay::describe(fsm::FieldVisitor& v) {
     v.field("gameObject", &gameObject, fsm::required());
-    v.field("fsmName", &fsmName);
+    v.field("fsmName", &fsmName, {.machineOf = "gameObject"});
     v.field("variableName", &variableName, fsm::required());
     v.field("setValue", &setValue, fsm::required());
-    v.field("delay", &delay);
+    v.field("delay", &delay, {.rangeMin = 0, .rangeMax = 10});
 }
 
 void SetFsmBoolWithDelay::reset() {

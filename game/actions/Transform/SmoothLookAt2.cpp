@@ -14,7 +14,7 @@ void SmoothLookAt2::describe(fsm::FieldVisitor& v) {
     v.field("targetPosition", &targetPosition);
     v.field("upVector", &upVector);
     v.field("keepVertical", &keepVertical);
-    v.field("speed", &speed);  // the editor offers 0.5 to 15
+    v.field("speed", &speed, {.rangeMin = 0.5f, .rangeMax = 15});
     v.field("debug", &debug);
     v.field("finishTolerance", &finishTolerance);
     v.field("finishEvent", &finishEvent);

@@ -54,21 +54,24 @@ bool Camera::seesBounds(const Vec3& center, const Vec3& extents) const {
     return lo.x <= depth * tanHalfX && hi.x >= -depth * tanHalfX && lo.y <= depth * tanHalfY && hi.y >= -depth * tanHalfY;
 }
 
+namespace {
+bool usable(const Camera* cam, const World& world) {
+    return cam->attached() && &cam->world() == &world && !cam->destroyRequested() && cam->isActiveAndEnabled();
+}
+}  // namespace
+
+// Both walk the cameras only (creation order, which is component order), never the world's
+// components: with no camera there is nothing to walk.
 Camera* Camera::main(const World& world) {
-    for (Component* c : world.components()) {
-        auto* cam = dynamic_cast<Camera*>(c);
-        if (cam && !cam->destroyRequested() && cam->isActiveAndEnabled() && cam->gameObject().tag() == "MainCamera")
-            return cam;
-    }
+    for (Camera* cam : cameraInstances())
+        if (usable(cam, world) && cam->gameObject().tag() == "MainCamera") return cam;
     return nullptr;
 }
 
 std::vector<Camera*> Camera::all(const World& world) {
     std::vector<Camera*> out;
-    for (Component* c : world.components()) {
-        auto* cam = dynamic_cast<Camera*>(c);
-        if (cam && !cam->destroyRequested() && cam->isActiveAndEnabled()) out.push_back(cam);
-    }
+    for (Camera* cam : cameraInstances())
+        if (usable(cam, world)) out.push_back(cam);
     return out;
 }
 

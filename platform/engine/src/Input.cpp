@@ -14,24 +14,24 @@ const Input::Axis* Input::find(std::string_view name) const {
 }
 Input::Axis& Input::findOrAdd(std::string_view name) {
     if (Axis* a = find(name)) return *a;
-    axes_.push_back({std::string(name), 0, 0});
+    axes_.push_back({std::string(name), {}});
     return axes_.back();
 }
 
 float Input::getAxis(std::string_view name) const {
     const Axis* a = find(name);
-    return a ? a->smoothed : 0.0f;
+    return a ? a->readings.smoothed : 0.0f;
 }
 float Input::getAxisRaw(std::string_view name) const {
     const Axis* a = find(name);
-    return a ? a->raw : 0.0f;
+    return a ? a->readings.raw : 0.0f;
 }
 void Input::setAxis(std::string_view name, float smoothed, float raw) {
     Axis& a = findOrAdd(name);
-    a.smoothed = smoothed;
-    a.raw = raw;
+    a.readings.smoothed = smoothed;
+    a.readings.raw = raw;
 }
-void Input::setAxisSmoothed(std::string_view name, float value) { findOrAdd(name).smoothed = value; }
-void Input::setAxisRaw(std::string_view name, float value) { findOrAdd(name).raw = value; }
+void Input::setAxisSmoothed(std::string_view name, float value) { findOrAdd(name).readings.smoothed = value; }
+void Input::setAxisRaw(std::string_view name, float value) { findOrAdd(name).readings.raw = value; }
 
 }  // namespace engine

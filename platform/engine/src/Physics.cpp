@@ -9,8 +9,9 @@
 namespace engine {
 
 namespace {
-// Main-thread only, like every engine object. Destroyed colliders leave a hole that is closed
-// later, so mass destruction stays linear.
+// Main-thread only, like every engine object. A collider knows its place in the list, so removing
+// one is constant time; destroyed colliders leave a hole that is closed (and the places renumbered)
+// before the list is next read or grown, so mass destruction stays linear.
 struct ColliderList {
     std::vector<Collider*> list;
     std::size_t holes = 0;
@@ -19,28 +20,30 @@ ColliderList& colliders() {
     static ColliderList c;
     return c;
 }
-void compact() {
-    ColliderList& c = colliders();
-    if (c.holes == 0) return;
-    std::erase(c.list, nullptr);
-    c.holes = 0;
-}
 float maxAbs(const Vec3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 bool usable(const Collider* c, const World* w) {
     return c && !c->destroyRequested() && &c->world() == w && c->isActiveAndEnabled();
 }
 }  // namespace
 
+void Collider::compact() {
+    ColliderList& c = colliders();
+    if (c.holes == 0) return;
+    std::erase(c.list, nullptr);
+    for (std::size_t i = 0; i < c.list.size(); ++i) c.list[i]->place_ = i;
+    c.holes = 0;
+}
+
 Collider::Collider() {
     compact();
+    place_ = colliders().list.size();
     colliders().list.push_back(this);
 }
 
 Collider::~Collider() {
     ColliderList& c = colliders();
-    auto it = std::find(c.list.begin(), c.list.end(), this);
-    if (it != c.list.end()) {
-        *it = nullptr;
+    if (place_ < c.list.size() && c.list[place_] == this) {
+        c.list[place_] = nullptr;
         ++c.holes;
     }
 }

@@ -18,16 +18,16 @@ void RoutineScheduler::destroyEntry(Entry& e) {
     e.stopped = true;
 }
 
-RoutineId RoutineScheduler::start(Routine routine, Object* owner, std::function<bool()> ownerActive, long frame) {
+RoutineId RoutineScheduler::start(Routine routine, Object* owner, std::function<bool()> ownerActive, const Time& time) {
     Routine::Handle h = routine.release();
     if (!h) return {};
     const std::uint64_t id = nextId_++;
-    entries_.push_back({id, h, Ref<Object>(owner), owner, std::move(ownerActive), frame});
-    if (!resume(entries_.size() - 1, frame)) return {};
+    entries_.push_back({id, h, Ref<Object>(owner), owner, std::move(ownerActive), time.clockFrame()});
+    if (!resume(entries_.size() - 1, time)) return {};
     return {id};
 }
 
-bool RoutineScheduler::resume(std::size_t index, long frame) {
+bool RoutineScheduler::resume(std::size_t index, const Time& time) {
     // The entry vector may grow while the step runs (a routine starting another), so the entry is
     // looked up again by index afterwards.
     Routine::Handle h = entries_[index].handle;
@@ -37,11 +37,15 @@ bool RoutineScheduler::resume(std::size_t index, long frame) {
     --depth_;
     Entry& e = entries_[index];
     e.running = false;
-    e.frameSuspended = frame;
+    e.frameSuspended = time.clockFrame();
     if (e.stopped || h.done()) {
         destroyEntry(e);
         return false;
     }
+    // The wait counts from now, whether now is inside a frame or between two.
+    RoutineWait& w = h.promise().wait;
+    if (w.kind == RoutineWait::Kind::ScaledSeconds) w.deadline = time.time() + w.seconds;
+    else if (w.kind == RoutineWait::Kind::RealSeconds) w.deadline = time.realtimeSinceStartup() + w.seconds;
     return true;
 }
 
@@ -69,6 +73,16 @@ void RoutineScheduler::stopAll() {
     }
 }
 
+void RoutineScheduler::stopAllOfDestroyed() {
+    for (Entry& e : entries_) {
+        if (e.stopped) continue;
+        const Object* owner = e.owner.get();
+        if (owner && !owner->destroyRequested()) continue;
+        if (e.running) e.stopped = true;
+        else destroyEntry(e);
+    }
+}
+
 bool RoutineScheduler::running(RoutineId id) const {
     return std::any_of(entries_.begin(), entries_.end(),
                        [&](const Entry& e) { return e.id == id.value && !e.stopped; });
@@ -78,7 +92,8 @@ int RoutineScheduler::count() const {
     return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
 }
 
-void RoutineScheduler::step(const Time& time, long frame) {
+void RoutineScheduler::step(const Time& time) {
+    const long frame = time.clockFrame();
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Entry& e = entries_[i];
@@ -87,23 +102,17 @@ void RoutineScheduler::step(const Time& time, long frame) {
             destroyEntry(e);
             continue;
         }
-        if (e.frameSuspended == frame) continue;  // suspended this frame: its wait starts next frame
-        RoutineWait& w = e.handle.promise().wait;
+        if (e.frameSuspended == frame) continue;  // suspended in this frame: first tested in the next
+        const RoutineWait& w = e.handle.promise().wait;
         bool ready = false;
         switch (w.kind) {
             case RoutineWait::Kind::None:
             case RoutineWait::Kind::Frame: ready = true; break;
-            case RoutineWait::Kind::ScaledSeconds:
-                w.remaining -= time.deltaTime();
-                ready = w.remaining <= 0;
-                break;
-            case RoutineWait::Kind::RealSeconds:
-                w.remaining -= time.unscaledDeltaTime();
-                ready = w.remaining <= 0;
-                break;
+            case RoutineWait::Kind::ScaledSeconds: ready = time.time() + kTimeTieMargin >= w.deadline; break;
+            case RoutineWait::Kind::RealSeconds: ready = time.realtimeSinceStartup() + kTimeTieMargin >= w.deadline; break;
             case RoutineWait::Kind::Until: ready = !w.until || w.until(); break;
         }
-        if (ready) resume(i, frame);
+        if (ready) resume(i, time);
     }
     if (depth_ == 0) std::erase_if(entries_, [](const Entry& e) { return e.stopped; });
 }

@@ -183,8 +183,7 @@ void Component::setFramePhases(std::uint8_t phases) {
 RoutineId Component::startRoutine(Routine routine) {
     World& w = world();
     SceneObject* go = gameObject_;
-    return w.routines().start(std::move(routine), this, [go] { return go->activeInHierarchy(); },
-                              w.time().frameCount());
+    return w.routines().start(std::move(routine), this, [go] { return go->activeInHierarchy(); }, w.time());
 }
 
 void Component::stopRoutine(RoutineId id) { world().routines().stop(id); }

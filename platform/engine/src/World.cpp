@@ -67,14 +67,6 @@ void World::syncPhaseList(int i) {
         if (c->phases_ & (1u << i)) list.push_back(c);
 }
 
-void World::unregisterComponent(Component* c) {
-    std::erase(componentOrder_, c);
-    std::erase(unstarted_, c);
-    for (int i = 0; i < 4; ++i)
-        if (c->phases_ & (1u << i)) phaseDirty_[i] = true;
-    c->registered_ = false;
-}
-
 const std::vector<SceneObject*>& World::objectsWithTag(const std::string& tag) { return tagIndex_[tag]; }
 
 void World::retag(SceneObject* o, const std::string& oldTag) {
@@ -160,48 +152,81 @@ void World::loadScene(const std::function<void(World&)>& build) {
     endLoad();
 }
 
-void World::destroyNow(SceneObject* o) {
-    for (SceneObject* ch : std::vector<SceneObject*>(o->children_)) destroyNow(ch);
-    for (auto& c : o->components_) {
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            c->onDisable();
-        }
-        c->onDestroy();
-        routines_.stopAllOf(c.get());
-        unregisterComponent(c.get());
+void World::retire(Component* c) {
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->onDisable();
     }
-    o->components_.clear();
-    if (o->parent_) std::erase(o->parent_->children_, o);
-    o->parent_ = nullptr;
-    o->children_.clear();
-    std::erase(objectOrder_, o);
-    if (auto tagged = tagIndex_.find(o->tag_); tagged != tagIndex_.end()) std::erase(tagged->second, o);
-    auto it = std::find_if(owned_.begin(), owned_.end(), [o](const auto& p) { return p.get() == o; });
-    if (it != owned_.end()) owned_.erase(it);
+    c->onDestroy();
+    c->registered_ = false;
+    for (int i = 0; i < 4; ++i)
+        if (c->phases_ & (1u << i)) phaseDirty_[i] = true;
+}
+
+void World::collectDoomed(SceneObject* o, std::vector<SceneObject*>& out) {
+    // Children before their parent, components in order: the order the hooks run in.
+    o->removed_ = true;
+    for (SceneObject* ch : o->children_)
+        if (!ch->removed_) collectDoomed(ch, out);
+    out.push_back(o);
 }
 
 void World::completeDestruction() {
+    // Each round marks what goes, runs the hooks, then sweeps every list once, so destroying many
+    // objects in one frame stays linear. Hooks may ask for more destruction: that is a new round.
     while (!pendingDestroy_.empty()) {
         std::vector<Object*> batch;
         batch.swap(pendingDestroy_);
+        std::vector<SceneObject*> doomed;
+        std::vector<SceneObject*> trimmed;  // surviving objects that lose components
         for (Object* obj : batch) {
-            // A component whose object is also going is handled with the object.
             if (auto* so = dynamic_cast<SceneObject*>(obj)) {
-                if (std::find(objectOrder_.begin(), objectOrder_.end(), so) != objectOrder_.end()) destroyNow(so);
+                if (!so->removed_) collectDoomed(so, doomed);
             } else if (auto* c = dynamic_cast<Component*>(obj)) {
-                if (!c->registered_) continue;
-                unregisterComponent(c);
-                if (c->enabledCalled_) {
-                    c->enabledCalled_ = false;
-                    c->onDisable();
-                }
-                c->onDestroy();
-                routines_.stopAllOf(c);
-                auto& list = c->gameObject_->components_;
-                std::erase_if(list, [c](const auto& p) { return p.get() == c; });
+                // A component whose object is also going is handled with the object.
+                if (!c->registered_ || c->gameObject_->removed_) continue;
+                retire(c);
+                trimmed.push_back(c->gameObject_);
             }
         }
+        for (SceneObject* o : doomed)
+            for (auto& c : o->components_)
+                if (c->registered_) retire(c.get());
+        routines_.stopAllOfDestroyed();
+
+        auto gone = [](const Component* c) { return !c->registered_; };
+        std::erase_if(componentOrder_, gone);
+        std::erase_if(unstarted_, gone);
+        std::sort(trimmed.begin(), trimmed.end());
+        trimmed.erase(std::unique(trimmed.begin(), trimmed.end()), trimmed.end());
+        for (SceneObject* o : trimmed)
+            if (!o->removed_) std::erase_if(o->components_, [](const auto& p) { return !p->registered_; });
+        if (doomed.empty()) continue;
+
+        // Parents that stay lose their doomed children (each parent's list swept once); the tag
+        // lists are few and are swept whole, as the object list is.
+        auto removed = [](const SceneObject* o) { return o->removed_; };
+        std::vector<SceneObject*> parents;
+        for (SceneObject* o : doomed) {
+            SceneObject* p = o->parent_;
+            if (p && !p->removed_ && !p->childrenSwept_) {
+                p->childrenSwept_ = true;
+                parents.push_back(p);
+            }
+        }
+        for (SceneObject* p : parents) {
+            std::erase_if(p->children_, removed);
+            p->childrenSwept_ = false;
+        }
+        for (auto& [tag, list] : tagIndex_) std::erase_if(list, removed);
+        std::erase_if(objectOrder_, removed);
+        for (SceneObject* o : doomed) {
+            o->components_.clear();
+            o->parent_ = nullptr;
+            o->children_.clear();
+            o->swept_ = true;
+        }
+        std::erase_if(owned_, [](const auto& p) { return p->swept_; });
     }
 }
 
@@ -219,6 +244,11 @@ void World::forEachActiveComponent(const std::vector<Component*>& list, Fn&& fn)
 void World::step(float dt) {
     if (dt < 0) dt = 0;
     log_.setFrame(time_.frameCount_);
+    // Between frames: work from other threads, and the reports they owe that are due by the device
+    // time the clocks show, in the order their causes announced them.
+    if (const auto drained = mainThread_.drain(time_.realtime_); drained.late > 0)
+        log_.error("main-thread queue: " + std::to_string(drained.late) +
+                   " reports due by now did not arrive in time; they run when they do");
 
     Time& t = time_;
     t.unscaledDeltaTime_ = dt;
@@ -227,12 +257,7 @@ void World::step(float dt) {
     t.time_ += t.deltaTime_;
     t.unscaledTime_ += dt;
     t.realtime_ += dt;
-
-    // Reports from other threads that are due by this frame's device time, in the order their
-    // causes announced them.
-    if (const auto drained = mainThread_.drain(t.realtime_); drained.late > 0)
-        log_.error("main-thread queue: " + std::to_string(drained.late) +
-                   " reports due by now did not arrive in time; they run when they do");
+    t.clocksAdvanced_ = true;
 
     startNewComponents();
 
@@ -250,13 +275,14 @@ void World::step(float dt) {
 
     syncPhaseList(1);
     forEachActiveComponent(phaseLists_[1], [](Component& c) { c.update(); });
-    routines_.step(t, t.frameCount_);
+    routines_.step(t);
     syncPhaseList(2);
     forEachActiveComponent(phaseLists_[2], [](Component& c) { c.lateUpdate(); });
     syncPhaseList(3);
     forEachActiveComponent(phaseLists_[3], [](Component& c) { c.onGUI(); });
     completeDestruction();
     ++t.frameCount_;
+    t.clocksAdvanced_ = false;
 }
 
 void World::startNewComponents() {

@@ -210,6 +210,10 @@ void StateMachine::requestFixedUpdate() {
 void StateMachine::record(engine::LogLevel level, const StateAction* action, std::string_view text) {
     if (!runtime(world_).loggingEnabled) return;
     log_.push_back({level, activeStateName(), action ? action->typeName() : "", std::string(text)});
+    if (log_.size() > kLogCapacity) {
+        log_.pop_front();
+        ++droppedLog_;
+    }
     world_.log().write(level, text);
 }
 
@@ -264,7 +268,7 @@ DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay, const 
     FsmRuntime& rt = runtime(world_);
     const std::uint64_t id = rt.newDelayedId();
     delayed_.push_back(
-        {id, event, world_.time().time() + static_cast<double>(delay), world_.time().frameCount(), destination});
+        {id, event, world_.time().time() + static_cast<double>(delay), world_.time().clockFrame(), destination});
     for (FsmObserver* o : rt.observers()) o->delayedEventScheduled(*this, *event, delay);
     return {id};
 }
@@ -341,11 +345,12 @@ void StateMachine::settle() {
 
 void StateMachine::processDelayed() {
     if (delayed_.empty()) return;
-    const double now = world_.time().time() + 1e-6;
-    const long frame = world_.time().frameCount();
+    const double now = world_.time().time() + engine::kTimeTieMargin;
+    const long frame = world_.time().clockFrame();
     FsmRuntime& rt = runtime(world_);
     // In order of scheduling. Sending may change state (which drops the pending list) or schedule
-    // new events, so the scan starts over after each send; events scheduled this frame wait.
+    // new events, so the scan starts over after each send; events scheduled in this frame wait for
+    // the next, those scheduled between frames are due in the frame that follows.
     for (std::size_t i = 0; i < delayed_.size();) {
         const Pending p = delayed_[i];
         if (p.frame == frame || p.fireAt > now) {

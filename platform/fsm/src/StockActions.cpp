@@ -326,8 +326,7 @@ void Wait::enter() {
 void Wait::update() {
     const engine::Time& t = world().time();
     const double now = realTime ? t.realtimeSinceStartup() : t.time();
-    // A small allowance so that 60 frames of 1/60 s make one second.
-    if (now - startedAt_ + 1e-6 >= static_cast<double>(time.value())) done();
+    if (now - startedAt_ + engine::kTimeTieMargin >= static_cast<double>(time.value())) done();
 }
 
 void Wait::done() {

@@ -329,12 +329,13 @@ TEST_P(AdManagerPause, OnFromTheShowUntilTheAdClosesOrFailsToOpen) {
 INSTANTIATE_TEST_SUITE_P(
     Shows, AdManagerPause,
     ::testing::Values(
-        // Loaded at 0.35 (shown in the frame at 0.4), closed at 0.95 (the frame at 1.0).
-        PauseCase{"interstitial closed", AdFormat::Interstitial, closes(0.25, 0.55), false, "001111110000"},
+        // Due at 0.35, loaded and shown when the clocks show 0.4 (the fourth frame); closed at 0.95,
+        // handled when they show 1.0.
+        PauseCase{"interstitial closed", AdFormat::Interstitial, closes(0.25, 0.55), false, "000111111000"},
         PauseCase{"interstitial fails to open in the next frame", AdFormat::Interstitial,
-                  failsToOpen(0.25, 1, "Internal"), false, "00100000"},
+                  failsToOpen(0.25, 1, "Internal"), false, "00010000"},
         PauseCase{"rewarded: the reward leaves it on, the close turns it off", AdFormat::Rewarded,
-                  rewards(0.25, 0.25, 0.3), false, "0011111100"},
+                  rewards(0.25, 0.25, 0.3), false, "0001111110"},
         PauseCase{"never shown: left on", AdFormat::Interstitial, cannotShow(0.25), true, "11111111"},
         PauseCase{"never shown: left off", AdFormat::Rewarded, cannotShow(0.25), false, "00000000"},
         PauseCase{"failed load: left on", AdFormat::Rewarded, failsToLoad(0.25, 2, "Timeout"), true, "11111111"}));

@@ -225,8 +225,8 @@ TEST(AdManagerThreads, AThousandLoadShowCloseCycles) {
         const int before = w.events.count(ending);
         if (interstitial) w.ads->LoadInterstitialAd();
         else w.ads->LoadRewardedAd();
-        // Loaded in the next frame and closed in the one after.
-        w.frames(2);
+        // Due 0.05 s after the call: loaded at the second drain, closed at the third.
+        w.frames(3);
         ASSERT_EQ(w.events.count(ending), before + 1) << "cycle " << cycle;
     }
     EXPECT_EQ(w.events.count("FSM:Done Ad"), kCycles / 2);

@@ -84,8 +84,7 @@ TEST(SpringPlatform, TravelsAndCompletesOneFrameAfterReachingTheEnd) {
     EXPECT_NEAR(w.platform->reachedSampleTime(), 0.3f, 1e-6f);
     expectNear(w.pos(), w.curve->evaluate(0.3f));
 
-    // The step started outside a frame waits for the next one to begin; from then on one per frame.
-    w.frame();
+    // Started between frames: the next step runs in the frame about to run, then one per frame.
     w.frame();
     EXPECT_NEAR(w.platform->reachedSampleTime(), 0.6f, 1e-6f);
     w.frame();
@@ -127,7 +126,7 @@ TEST(SpringPlatform, TwoRoutinesAdvanceTogetherAndTheFirstToFinishStopsBoth) {
     w.start();
     EXPECT_EQ(w.platform->reachedSampleTime(), 0.25f);
     EXPECT_EQ(w.routines(), 2);
-    w.frame(2);  // one waiting frame, then both step
+    w.frame();  // both step in the frame after the starting calls
     EXPECT_EQ(w.platform->reachedSampleTime(), 0.5f);
     w.frame();  // 0.625, 0.75
     w.frame();  // 0.875, then the second routine reaches 1 and puts the platform on B
@@ -170,7 +169,7 @@ TEST(SpringPlatform, OtherStopsKeepTheParameterAndAStartAtTheEndCompletesAtOnce)
     PlatformWorld w;
     w.platform->speed = 2;  // 0.5 per step
     w.start();
-    w.frame(2);  // 1.0: on B, not yet done
+    w.frame();  // 1.0: on B, not yet done
     ASSERT_EQ(w.pos(), Vec3(10, 0, 0));
     w.platform->stopAllRoutines();  // not StopCoroutine: the parameter is kept
     EXPECT_FALSE(w.platform->isDone);
@@ -199,7 +198,6 @@ TEST(SpringPlatform, InterruptedMotionContinuesWhereItStopped) {
 TEST(SpringPlatform, UsesTheSmoothedFrameTime) {
     PlatformWorld w;
     w.start();     // 0.25 with smoothed 0.25
-    w.frame();     // waiting frame
     w.dt = 0.5f;   // the frame time jumps; the smoothed time follows slowly
     w.frame();
     const float smooth = w.world.time().smoothDeltaTime();

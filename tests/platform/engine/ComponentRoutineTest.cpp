@@ -69,7 +69,7 @@ TEST(ComponentRoutines, StopAllFromInsideEndsEveryRoutineOfThatComponentOnly) {
         EXPECT_EQ(after, 0);
         EXPECT_EQ(alive, 1);  // only the other component's routine is left
         EXPECT_EQ(w.world.routines().count(), 1);
-        EXPECT_EQ(otherSteps, 1 + 6 - 1);  // first step in the call; then one per frame after the first
+        EXPECT_EQ(otherSteps, 1 + 6);  // first step in the call (between frames); then one per frame
         const int ticks = tickSteps;
         w.world.step(0.1f);
         EXPECT_EQ(tickSteps, ticks);

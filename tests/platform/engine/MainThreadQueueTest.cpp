@@ -124,12 +124,13 @@ TEST(MainThreadQueue, DrainListenersHearEveryDrainUntilRemoved) {
     EXPECT_EQ(heard, 2);
 }
 
-TEST(World, DrainsAnnouncedWorkByTheFramesDeviceTime) {
+TEST(World, DrainsAnnouncedWorkByTheDeviceTimeTheClocksShow) {
     engine::World w;
     std::vector<long> ranInFrame;
     const DueTime due = w.mainThread().expect(0.25);
     w.mainThread().post(due, [&] { ranInFrame.push_back(w.time().frameCount()); });
     w.mainThread().settle(due);
-    for (int i = 0; i < 4; ++i) w.step(0.1f);  // device times 0.1, 0.2, 0.3, 0.4
-    EXPECT_EQ(ranInFrame, (std::vector<long>{2}));
+    // Each step drains first, at the device time the clocks show: 0, 0.1, 0.2, 0.3, 0.4.
+    for (int i = 0; i < 5; ++i) w.step(0.1f);
+    EXPECT_EQ(ranInFrame, (std::vector<long>{3}));
 }

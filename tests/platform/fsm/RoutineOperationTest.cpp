@@ -70,8 +70,7 @@ TEST(RoutineOperations, RoutineStoppingItsComponentFromInsideByName) {
     Door* d = w.createObject("Door")->addComponent<Door>();
     const fsm::Value arg = 1.0f;
     r.find("Door")->operation("Open")->invoke(*d, std::span<const fsm::Value>(&arg, 1));
-    w.step(0.1f);
-    w.step(0.1f);
+    w.step(0.1f);  // started between frames: the second step runs in this frame
     EXPECT_EQ(d->steps, 2);
     r.find("Door")->operation("Slam")->invoke(*d, {});
     EXPECT_EQ(d->steps, 3);

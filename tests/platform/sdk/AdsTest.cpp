@@ -115,7 +115,7 @@ struct ShowCase {
     const char* what;
     AdFormat format;
     AdOutcome outcome;
-    Strings heard;  // after the load at 0 s (loaded at 0.1 s, shown then)
+    Strings heard;  // after the load at 0 s (loaded at 0.1 s, shown at 0.2 s)
 };
 void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.what; }
 }  // namespace
@@ -128,7 +128,7 @@ TEST_P(AdsSdkShow, ReportsWhatTheScriptedUserDoes) {
     w.sdk.script(c.format, {c.outcome});
     if (c.format == AdFormat::Interstitial) w.loadInterstitial();
     else w.loadRewarded();
-    w.frames(1);
+    w.frames(2);  // due at 0.1: handed over by the second step's drain; the clocks then show 0.2
     FullScreenAd* ad = c.format == AdFormat::Interstitial ? static_cast<FullScreenAd*>(w.interstitial.get())
                                                           : static_cast<FullScreenAd*>(w.rewarded.get());
     ASSERT_NE(ad, nullptr);
@@ -146,7 +146,7 @@ TEST_P(AdsSdkShow, ReportsWhatTheScriptedUserDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, AdsSdkShow,
     ::testing::Values(
-        ShowCase{"closed after 1 s", AdFormat::Interstitial, closes(0.1, 1), {"1.1 closed"}},
+        ShowCase{"closed after 1 s", AdFormat::Interstitial, closes(0.1, 1), {"1.2 closed"}},
         ShowCase{"fails to open in the next frame",
                  AdFormat::Interstitial,
                  failsToOpen(0.1, 1, "Internal"),
@@ -155,18 +155,18 @@ INSTANTIATE_TEST_SUITE_P(
                  AdFormat::Interstitial,
                  cannotShow(0.1),
                  {"0.2 failed to open code 1: The ad is not ready to be shown"}},
-        ShowCase{"reward, then close", AdFormat::Rewarded, rewards(0.1, 0.5, 0.7), {"0.6 earned reward", "1.3 closed"}},
+        ShowCase{"reward, then close", AdFormat::Rewarded, rewards(0.1, 0.5, 0.7), {"0.7 earned reward", "1.4 closed"}},
         ShowCase{"an interstitial with a reward outcome closes",
                  AdFormat::Interstitial,
                  rewards(0.1, 0.5, 0.7),
-                 {"0.6 closed"}},
-        ShowCase{"rewarded closed without a reward", AdFormat::Rewarded, closes(0.1, 0.4), {"0.5 closed"}}));
+                 {"0.7 closed"}},
+        ShowCase{"rewarded closed without a reward", AdFormat::Rewarded, closes(0.1, 0.4), {"0.6 closed"}}));
 
 TEST(AdsSdk, ADestroyedAdDropsEveryReportItStillOwed) {
     SdkWorld w;
     w.sdk.script(AdFormat::Rewarded, {rewards(0.1, 0.5, 0.5)});
     w.loadRewarded();
-    w.frames(1);
+    w.frames(2);
     ASSERT_TRUE(w.rewarded);
     w.rewarded->show([&w](const Reward&, ReportTime due) { w.hear(due, "earned"); });
     w.subscribe(*w.rewarded);

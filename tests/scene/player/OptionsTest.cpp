@@ -72,10 +72,12 @@ TEST(TypeList, ListsActionsAndComponentsWithFieldsInDeclarationOrder) {
     fsm::TypeRegistry r;
     fsm::registerEngineTypes(r);
     const std::string list = player::listTypes(r);
-    EXPECT_NE(list.find("component Camera\n  fieldOfView float\n  nearClipPlane float\n"), std::string::npos);
-    EXPECT_NE(list.find("action Time Wait\n  time FloatVar\n  finishEvent EventRef\n  realTime bool\n"),
+    // Each field with its kind, its reset value and its markings.
+    EXPECT_NE(list.find("component Camera\n  fieldOfView float = 60\n  nearClipPlane float = 0.3\n"), std::string::npos);
+    EXPECT_NE(list.find("action Time Wait\n  time FloatVar = 1\n  finishEvent EventRef = null\n  realTime bool = false\n"),
               std::string::npos);
-    EXPECT_NE(list.find("action ScriptControl CallMethod\n  gameObject OwnerTarget\n  component StringVar (required)\n"),
+    EXPECT_NE(list.find("action ScriptControl CallMethod\n  gameObject OwnerTarget = \"owner\"\n"
+                        "  component StringVar = \"\" (required)\n"),
               std::string::npos);
 }
 
@@ -99,7 +101,7 @@ public:
 TEST(TypeList, ComponentsListTheirOperations) {
     fsm::TypeRegistry r;
     r.component<Turret>();
-    EXPECT_EQ(player::listTypes(r), "component Turret\n  range float\n  aim object\n"
+    EXPECT_EQ(player::listTypes(r), "component Turret\n  range float = 5\n  aim object = null\n"
                                     "  operation Fire(float, object)\n  routine Sweep()\n");
 }
 

@@ -126,3 +126,39 @@ TEST(PlayerRun, ALoadedSceneThatIsBadEndsTheRunWithStatusOne) {
     EXPECT_EQ(p.status, player::kBadScene);
     EXPECT_NE(p.err.find("broken.json"), std::string::npos) << p.err;
 }
+
+TEST(PlayerRun, ALongRunKeepsTheRecentLogAndTheReportSaysWhatWasDropped) {
+    // Dates that do not parse, every frame: an error on every frame.
+    const char* scene = R"({ "objects": [ { "name": "Clock", "machines": [ { "name": "Span",
+        "variables": [ { "name": "days", "type": "float" } ], "states": [
+        { "name": "On", "actions": [ { "type": "GetTimeSpanBetweenDates",
+            "fields": { "startDate": "soon", "endDate": "later", "storeValue": { "var": "days" }, "everyFrame": true } } ] } ] } ] } ] })";
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::size_t kept;
+        long dropped;  // 0: no logDropped in the report
+    };
+    const std::vector<Case> cases = {
+        {"the default keeps all of a short run", {}, 51, 0},
+        {"a capacity of 10", {"--log-capacity", "10"}, 10, 41},
+        {"0 keeps every entry", {"--log-capacity", "0"}, 51, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string file = dir.write("noisy.json", scene);
+        std::vector<std::string> args = {file, "--quiet", "--frames", "50", "--report", (dir.path / "r.json").string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(play(args).status, player::kRan);
+        const player::Json report = player::Json::parse(dir.read("r.json"));
+        EXPECT_EQ(report["counts"]["log"]["error"], 51);  // enter, then 50 updates
+        EXPECT_EQ(report["log"].size(), c.kept);
+        EXPECT_EQ(report.contains("logDropped"), c.dropped > 0);
+        if (c.dropped == 0) continue;
+        EXPECT_EQ(report["logDropped"]["entries"], c.dropped);
+        ASSERT_EQ(report["logDropped"]["texts"].size(), 1u);
+        EXPECT_EQ(report["logDropped"]["texts"][0]["count"], 51);
+        EXPECT_EQ(report["logDropped"]["texts"][0]["text"], report["log"].back()["text"]);
+    }
+}

@@ -172,3 +172,49 @@ TEST(Report, AServiceWithNothingToSayIsLeftOut) {
     EXPECT_EQ(report["services"], (Json{{"http", {{"transport", "canned"}, {"sent", 1}, {"connection error", 1},
                                                    {"inFlight", 0}}}}));
 }
+
+TEST(Report, SaysWhenTheLogDroppedEntriesAndKeepsItsLayoutOtherwise) {
+    struct Case {
+        const char* name;
+        std::size_t capacity;
+        int errors;  // "still broken" errors written, after the run's one warning
+        bool dropped;
+    };
+    const std::vector<Case> cases = {
+        {"within the capacity", 100, 5, false},
+        {"no bound", 0, 50, false},
+        {"over the capacity", 4, 50, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineFixture f{"Player", "Brain"};
+        f.world.log().setCapacity(c.capacity);
+        player::TraceRecorder trace(f.world);
+        f.begin();
+        for (int i = 0; i < c.errors; ++i) {
+            f.frame();
+            f.world.log().error("still broken");
+        }
+        f.world.log().warning("careful");
+        const Json report = player::buildReport(f.world, nullptr, {"test", c.errors, trace.counts()});
+        std::vector<std::string> keys;
+        for (const auto& [k, v] : report.items()) keys.push_back(k);
+        std::vector<std::string> expected = {"scene", "frames", "time", "counts", "objects", "machines", "log"};
+        if (c.dropped) expected.push_back("logDropped");
+        EXPECT_EQ(keys, expected);
+        EXPECT_EQ(report["counts"]["log"]["error"], c.errors) << "counts cover every entry";
+        EXPECT_EQ(report["counts"]["log"]["warning"], 1);
+        const std::size_t kept = c.dropped ? c.capacity : static_cast<std::size_t>(c.errors) + 1;
+        ASSERT_EQ(report["log"].size(), kept);
+        EXPECT_EQ(report["log"].back()["text"], "careful");
+        if (!c.dropped) continue;
+        const Json& d = report["logDropped"];
+        EXPECT_EQ(d["entries"], c.errors + 1 - static_cast<int>(c.capacity));
+        EXPECT_EQ(d["kept"], c.capacity);
+        ASSERT_EQ(d["texts"].size(), 2u);
+        EXPECT_EQ(d["texts"][0], (Json{{"level", "error"}, {"text", "still broken"}, {"count", c.errors},
+                                       {"firstFrame", 0}, {"lastFrame", c.errors - 1}}));  // frames 0..49 ran
+        EXPECT_EQ(d["texts"][1]["text"], "careful");
+        EXPECT_EQ(d["texts"][1]["count"], 1);
+    }
+}

@@ -27,6 +27,10 @@ public:
 
     // Every collider that exists (of any world), in creation order; queries filter by world.
     static const std::vector<Collider*>& instances();
+
+private:
+    static void compact();
+    std::size_t place_ = 0;  // index in the list of every collider
 };
 
 class SphereCollider : public Collider {

@@ -9,7 +9,10 @@
 //   }
 //
 // Starting a routine runs its first step inside the call; each later step runs once per frame in
-// the routine phase, when its wait has completed. Stopping destroys the coroutine frame, also when a
+// the routine phase, when its wait has completed. A wait counts from the clock reading at which it
+// began and is first tested in the frame after the one the clocks show (Time::clockFrame), so a
+// routine started between frames (a script step, work from the main-thread queue) is tested in
+// the frame about to run, and one started inside a frame in the next one. Stopping destroys the coroutine frame, also when a
 // routine stops itself (or its component's routines) from inside its own step: the frame is then
 // destroyed once the step has suspended.
 #include <coroutine>
@@ -19,15 +22,15 @@
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/Time.h"
 
 namespace engine {
-
-class Time;
 
 struct RoutineWait {
     enum class Kind { None, Frame, ScaledSeconds, RealSeconds, Until };
     Kind kind = Kind::None;
-    double remaining = 0;
+    double seconds = 0;   // the length asked for
+    double deadline = 0;  // the clock reading at which it completes, set when the wait begins
     std::function<bool()> until;
 };
 
@@ -75,11 +78,11 @@ struct RoutineAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline RoutineAwaiter nextFrame() { return {{RoutineWait::Kind::Frame, 0, {}}}; }
-inline RoutineAwaiter waitSeconds(double s) { return {{RoutineWait::Kind::ScaledSeconds, s, {}}}; }
-inline RoutineAwaiter waitRealSeconds(double s) { return {{RoutineWait::Kind::RealSeconds, s, {}}}; }
+inline RoutineAwaiter nextFrame() { return {{RoutineWait::Kind::Frame, 0, 0, {}}}; }
+inline RoutineAwaiter waitSeconds(double s) { return {{RoutineWait::Kind::ScaledSeconds, s, 0, {}}}; }
+inline RoutineAwaiter waitRealSeconds(double s) { return {{RoutineWait::Kind::RealSeconds, s, 0, {}}}; }
 inline RoutineAwaiter waitUntil(std::function<bool()> pred) {
-    return {{RoutineWait::Kind::Until, 0, std::move(pred)}};
+    return {{RoutineWait::Kind::Until, 0, 0, std::move(pred)}};
 }
 
 // Identifies a running routine; 0 is none.
@@ -96,16 +99,18 @@ public:
     // Runs the first step now. Returns none when the routine ended in its first step.
     // `keepAlive` is the object whose destruction (or, when `whileActive` says so, deactivation)
     // stops the routine.
-    RoutineId start(Routine routine, Object* owner, std::function<bool()> ownerActive, long frame);
+    RoutineId start(Routine routine, Object* owner, std::function<bool()> ownerActive, const Time& time);
     void stop(RoutineId id);
     void stopAllOf(const Object* owner);
     // Ends every routine (the world's end: what their frames hold, such as requests, goes first).
     void stopAll();
+    // Stops every routine whose owner is gone or being destroyed, in one pass.
+    void stopAllOfDestroyed();
     bool running(RoutineId id) const;
     int count() const;
 
     // The routine phase of a frame.
-    void step(const Time& time, long frame);
+    void step(const Time& time);
 
 private:
     struct Entry {
@@ -114,12 +119,12 @@ private:
         Ref<Object> owner;
         const Object* ownerKey;
         std::function<bool()> ownerActive;
-        long frameSuspended;
+        long frameSuspended;  // the clock frame of the last suspension
         bool stopped = false;
         bool running = false;
     };
     // Resumes one step; returns false when the routine has ended.
-    bool resume(std::size_t index, long frame);
+    bool resume(std::size_t index, const Time& time);
     void destroyEntry(Entry& e);
     std::vector<Entry> entries_;
     std::uint64_t nextId_ = 1;

@@ -125,6 +125,9 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool surviveSceneLoad_ = false;
+    bool removed_ = false;  // taken out in the current destruction round
+    bool swept_ = false;    // out of every list; freed at the end of the round
+    bool childrenSwept_ = false;  // its child list is due for a sweep in this round
     std::uint64_t serial_ = 0;  // creation order, for the world's tag index
     Transform transform_;
     SceneObject* parent_ = nullptr;
@@ -141,6 +144,8 @@ public:
     virtual const char* typeName() const = 0;
 
     SceneObject& gameObject() const { return *gameObject_; }
+    // Whether it sits on an object yet (a component made on its own is not).
+    bool attached() const { return gameObject_ != nullptr; }
     Transform& transform() const { return gameObject_->transform(); }
     World& world() const { return gameObject_->world(); }
 

@@ -4,6 +4,10 @@
 
 namespace engine {
 
+// Timed waits (routine waits, delayed events, the wait action) complete when the clock is within
+// this of their due time, so that 60 frames of 1/60 s make one second despite float frame times.
+inline constexpr double kTimeTieMargin = 1e-6;
+
 class Time {
 public:
     // Scaled frame time; inside a fixed step it is the fixed step's length.
@@ -18,7 +22,13 @@ public:
     double unscaledTime() const { return unscaledTime_; }
     // Real seconds since the app started, not affected by the time scale.
     double realtimeSinceStartup() const { return realtime_; }
+    // The frame being run, or, between frames, the number of the next one.
     long frameCount() const { return frameCount_; }
+    // The frame whose time the clocks show: the frame being run once its clocks have advanced, the
+    // last frame run between frames (-1 before the first). A wait started now counts from time()
+    // and is first tested in the frame after this one, so work done between frames (script steps,
+    // the main-thread queue) waits no longer than work done inside a frame.
+    long clockFrame() const { return clocksAdvanced_ ? frameCount_ : frameCount_ - 1; }
     bool inFixedStep() const { return inFixedStep_; }
 
     // The device's local date-time in 100-nanosecond ticks since 0001-01-01 00:00.
@@ -41,6 +51,7 @@ private:
     double fixedTime_ = 0;
     long frameCount_ = 0;
     bool inFixedStep_ = false;
+    bool clocksAdvanced_ = false;  // between the clock advance of a frame and its end
     // 2026-01-01 00:00:00 by default.
     std::int64_t deviceStartTicks_ = 639028224000000000LL;
 };

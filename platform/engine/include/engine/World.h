@@ -2,9 +2,9 @@
 // The world: owner of every scene object, the clocks, input, log and routines, and the frame driver.
 //
 // Order of one frame (step):
-//   1. advance the clocks
-//   2. drain the main-thread queue: work from other threads, and their reports due by the frame's
-//      device time (engine/MainThreadQueue.h)
+//   1. drain the main-thread queue: work from other threads, and the reports they owe that are due
+//      by the device time the clocks show (engine/MainThreadQueue.h)
+//   2. advance the clocks
 //   3. start of components that have not started (before their first fixed step or update)
 //   4. fixed steps, as many as the elapsed time holds: components' fixedUpdate (machines that handle
 //      fixed update among them), then the fixed-step hooks (physics)
@@ -107,14 +107,14 @@ private:
     void registerObject(SceneObject* o);
     void registerComponent(Component* c);
     void completeDestruction();
-    void destroyNow(SceneObject* o);
+    void collectDoomed(SceneObject* o, std::vector<SceneObject*>& out);
+    void retire(Component* c);
     void wake(Component* c);
     void retag(SceneObject* o, const std::string& oldTag);
     template <class Fn>
     void forEachActiveComponent(const std::vector<Component*>& list, Fn&& fn);
     void setPhases(Component* c, std::uint8_t phases);
     void syncPhaseList(int i);
-    void unregisterComponent(Component* c);
     void startNewComponents();
 
     std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, in creation order

@@ -4,6 +4,7 @@
 // binding holders to variables, listing types and validation.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -89,6 +90,17 @@ struct FieldMeta {
     const char* tooltip = nullptr;
     const char* section = nullptr;
     const char* assetType = nullptr;  // AssetVar: the asset type the editor offers
+    // ArrayVar: the element kind the array variable must hold.
+    std::optional<VarKind> arrayOf;
+    // A layer index (0..31), not a bit mask.
+    bool layerIndex = false;
+    // Set by the action when its machine initialises: a value in the scene has no effect.
+    bool setOnInit = false;
+    // A machine name on the object of the named OwnerTarget field; empty means its first machine.
+    const char* machineOf = nullptr;
+    // The editor's slider range, when rangeMax > rangeMin.
+    float rangeMin = 0;
+    float rangeMax = 0;
 };
 
 inline FieldMeta required() { return {.required = true}; }

@@ -10,6 +10,7 @@
 // another machine) are handled at once. The state's own transitions are looked up before the
 // machine's global transitions.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,7 +77,11 @@ public:
     bool handlesFixedUpdate() const { return handlesFixedUpdate_; }
     // "Player/Arm" + " (" + name + ")", for traces.
     std::string label() const;
-    const std::vector<MachineLogEntry>& log() const { return log_; }
+    // The machine's own record of its actions' warnings and errors: the most recent
+    // kLogCapacity entries, oldest first; droppedLogEntries() counts those no longer kept.
+    static constexpr std::size_t kLogCapacity = 100;
+    const std::deque<MachineLogEntry>& log() const { return log_; }
+    long droppedLogEntries() const { return droppedLog_; }
     // Problems found while binding holders at initialise (a variable that is missing or of the
     // wrong kind). The loader reports them before anything runs; here they are logged.
     const std::vector<std::string>& bindErrors() const { return bindErrors_; }
@@ -113,7 +118,7 @@ private:
         std::uint64_t id;
         FsmEvent* event;
         double fireAt;  // scaled time
-        long frame;     // frame it was scheduled in
+        long frame;     // the clock frame it was scheduled in (Time::clockFrame)
         const EventTargetSpec* destination = nullptr;  // null: the machine itself
     };
     void bindAll();
@@ -135,7 +140,8 @@ private:
     std::vector<FsmEvent*> declaredEvents_;
     std::vector<std::unique_ptr<StateMachine>> subMachines_;
     std::vector<std::string> bindErrors_;
-    std::vector<MachineLogEntry> log_;
+    std::deque<MachineLogEntry> log_;
+    long droppedLog_ = 0;
     std::vector<Pending> delayed_;
     StateMachine* hostMachine_ = nullptr;
     StatecraftFSM* host_ = nullptr;

@@ -83,6 +83,29 @@ TEST(GetAxisAdvanced, EveryFrameOrOnce) {
     }
 }
 
+TEST(GetAxisAdvanced, AnAxisNameInAVariableIsFollowedWhenItChanges) {
+    MachineFixture f;
+    auto& a = f.add<GetAxisAdvanced>();
+    a.axisName = fsm::StringVar::named("axis");
+    a.store = fsm::FloatVar::named("out");
+    f.var("axis", fsm::VarKind::String);
+    f.var("out", fsm::VarKind::Float);
+    f.value<std::string>("axis") = "Fire";
+    f.world.input().setAxis("Fire", 0.4f);
+    f.world.input().setAxis("Jump", -0.6f);
+    f.begin();
+    EXPECT_EQ(f.value<float>("out"), 0.4f);
+    const std::vector<std::pair<const char*, float>> frames = {{"Jump", -0.6f}, {"Jump", -0.6f}, {"Fire", 0.4f}, {"Look", 0.0f}};
+    for (const auto& [name, expected] : frames) {
+        f.value<std::string>("axis") = name;
+        f.frame();
+        EXPECT_EQ(f.value<float>("out"), expected) << name;
+    }
+    f.world.input().setAxis("Look", 0.9f);  // set after the action bound it
+    f.frame();
+    EXPECT_EQ(f.value<float>("out"), 0.9f);
+}
+
 TEST(GetAxisAdvanced, FieldsResetAndMarkings) {
     GetAxisAdvanced a;
     const auto l = testing_support::describeFields(a);

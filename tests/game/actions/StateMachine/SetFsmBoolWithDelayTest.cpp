@@ -169,3 +169,66 @@ TEST(SetFsmBoolWithDelay, ResetValues) {
 }
 
 }  // namespace
+
+namespace {
+// Schedules a delayed "ping" with the same delay on enter, to compare the two kinds of wait.
+class DelayedPing : public fsm::StateAction {
+public:
+    FSM_TYPE(DelayedPing)
+    float delay = 1.0f;
+    fsm::DelayedEvent handle;
+    void enter() override { handle = sendDelayedEvent(fsm::EventRef("ping"), delay); }
+    using fsm::StateAction::wasSent;
+};
+}  // namespace
+
+TEST(SetFsmBoolWithDelay, CountsFromTheTimeTheStateWasEnteredWhereverThatHappens) {
+    // Frames of 0.5 s, delay 1. The state is entered at t = 0.5: inside frame 0 by an action's
+    // update, or after it by an event that a script step sends between frames or that work from the
+    // main-thread queue sends before frame 1 advances the clocks. Each way it is set at 1.5.
+    enum class Route { ScriptStep, MainThreadQueue, InsideFrame };
+    struct Case {
+        const char* name;
+        Route route;
+        double setAt;
+    };
+    const std::vector<Case> cases = {
+        {"script step", Route::ScriptStep, 1.5},
+        {"main-thread queue", Route::MainThreadQueue, 1.5},
+        {"inside a frame", Route::InsideFrame, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineFixture f;
+        f.dt = 0.5f;
+        engine::SceneObject* t = f.object("T");
+        fsm::StatecraftFSM* m1 = f.addMachine(t, "M1");
+        m1->machine().variables().add("flag", fsm::VarKind::Bool);
+        fsm::State& idle = f.machine().addState("Idle");
+        f.machine().setStartState(&idle);
+        fsm::FsmEvent* enter = f.machine().declareEvent("enter");
+        idle.addTransition(enter, f.state);
+        f.machine().declareEvent("ping");
+        auto& setter = f.add<SetFsmBoolWithDelay>();
+        setter.gameObject = {fsm::OwnerTarget::SpecifyObject, fsm::ObjectVar(fsm::ObjectRef(t))};
+        setter.variableName = std::string("flag");
+        setter.setValue = true;
+        setter.delay = 1.0f;
+        auto& ping = f.add<DelayedPing>();
+        if (c.route == Route::InsideFrame) f.add<SendOnFirstUpdate>(&idle).event = fsm::EventRef("enter");
+        f.begin();
+        f.frame();  // frame 0: t = 0.5
+        if (c.route == Route::ScriptStep) f.machine().sendEvent(enter);
+        if (c.route == Route::MainThreadQueue) f.world.mainThread().post([&f, enter] { f.machine().sendEvent(enter); });
+        ASSERT_EQ(f.machine().activeStateName(), c.route == Route::MainThreadQueue ? "Idle" : "State");
+        double flagAt = -1, pingAt = -1;
+        for (int i = 0; i < 8 && (flagAt < 0 || pingAt < 0); ++i) {
+            f.frame();
+            const double now = f.world.time().time();
+            if (flagAt < 0 && *m1->machine().variables().find("flag")->storage<bool>()) flagAt = now;
+            if (pingAt < 0 && f.machine().activeStateName() == "State" && ping.wasSent(&ping.handle)) pingAt = now;
+        }
+        EXPECT_NEAR(flagAt, c.setAt, 1e-6);
+        EXPECT_NEAR(pingAt, c.setAt, 1e-6) << "the delayed event and the routine agree";
+    }
+}
