@@ -73,6 +73,9 @@ const std::vector<AssetType>& assetTypes() {
         {"SpriteAtlas", {"sprites"}, &readSpriteAtlas},
         {"AudioClip", {"length"}, &readAudioClip},
         {"AnimatorController", {"layers", "triggers", "transitions"}, &readAnimatorController},
+        {kTemplateAssetType,
+         {"tag", "layer", "active", "position", "rotation", "scale", "components", "machines", "children"},
+         nullptr},
     };
     return types;
 }

@@ -71,6 +71,7 @@ private:
     JsonDocument doc_;
     SceneSettings settings_;
     std::string name_;
+    std::size_t sceneObjects_ = 0;  // objects of the "objects" tree; stored templates follow them
 };
 
 void Loader::check(bool actionChecks) {
@@ -86,11 +87,14 @@ void Loader::check(bool actionChecks) {
     if (const Cursor n = root["name"]) diag_.string(n, name_, "scene name");
     if (const Cursor s = root["settings"]) readSettings(ctx_, s, settings_);
     if (const Cursor a = root["assets"]) readAssets(ctx_, a);
-    if (const Cursor objs = root["objects"]; objs && diag_.wantArray(objs, "\"objects\"")) {
-        index_.index(objs);
-        readObjects(ctx_, objs);
-        readObjectContents(ctx_, objs);
-    }
+    if (const Cursor objs = root["objects"]; objs && diag_.wantArray(objs, "\"objects\"")) index_.index(objs);
+    sceneObjects_ = index_.count();
+    const Cursor assets = root["assets"];
+    for (std::size_t i : assets_.templates) index_.indexTemplate(assets.at(i));
+    if (const Cursor objs = root["objects"]; objs && objs->is_array()) readObjects(ctx_, objs);
+    readTemplates(ctx_, assets);
+    if (const Cursor objs = root["objects"]; objs && objs->is_array()) readObjectContents(ctx_, objs);
+    readTemplateContents(ctx_, assets, sceneObjects_);
     if (const Cursor s = root["script"]) readScript(ctx_, s, nullptr);
     events_.report(diag_, registry_);
     ctx_.resolver = nullptr;
@@ -114,11 +118,15 @@ void Loader::build(engine::World& world, LoadResult& result) {
         BuildingResolver resolver(diag_, registry_, w);
         ctx_.resolver = &resolver;
         applySettings(w);
-        if (const Cursor objs = root["objects"]; objs && objs->is_array()) {
-            readObjects(ctx_, objs);
-            addObjectParts(resolver, objs);
-            readObjectContents(ctx_, objs);
-        }
+        const Cursor objs = root["objects"];
+        const Cursor assets = root["assets"];
+        const bool hasObjects = objs && objs->is_array();
+        if (hasObjects) readObjects(ctx_, objs);
+        readTemplates(ctx_, assets);
+        if (hasObjects) addObjectParts(resolver, objs);
+        addTemplateParts(ctx_, resolver, assets, sceneObjects_);
+        if (hasObjects) readObjectContents(ctx_, objs);
+        readTemplateContents(ctx_, assets, sceneObjects_);
         if (const Cursor s = root["script"]) readScript(ctx_, s, &result.script);
         ctx_.resolver = nullptr;
     });

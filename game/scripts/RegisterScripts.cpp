@@ -8,6 +8,7 @@
 #include "game/scripts/HealthBarSprite.h"
 #include "game/scripts/LanguageSelector.h"
 #include "game/scripts/ParticleRenderMode.h"
+#include "game/scripts/PoolerPoolManager.h"
 #include "game/scripts/Projectile.h"
 #include "game/scripts/QuadraticCurve.h"
 #include "game/scripts/ResolutionOptimizer.h"
@@ -24,6 +25,7 @@ void registerScriptTypes(fsm::TypeRegistry& r) {
     r.component<AdManager>();
     // Broadcast to every running machine by name when an ad ends.
     for (const char* event : AdManager::kBroadcastEvents) r.eventSentByCode(event);
+    r.component<PoolerPoolManager>();
     r.component<Projectile>();
     r.component<QuadraticCurve>();
     r.component<SaveFile>();

@@ -53,14 +53,15 @@ const AssetType* entryType(LoadContext& ctx, const Cursor& a, std::string& name,
         diag.error(tc, "unknown asset type " + quote(type) + didYouMean(fsm::nearestName(type, typeNames())));
         return nullptr;
     }
-    if (ctx.assets.byName.count(name)) {
+    if (ctx.assets.byName.count(name) ||
+        std::find(ctx.assets.templateNames.begin(), ctx.assets.templateNames.end(), name) != ctx.assets.templateNames.end()) {
         diag.error(nc, "a second asset named " + quote(name) + "; expected asset names to be unique");
         return nullptr;
     }
     return t;
 }
 
-void readEntry(LoadContext& ctx, const Cursor& a) {
+void readEntry(LoadContext& ctx, const Cursor& a, std::size_t index) {
     Diagnostics& diag = ctx.diag;
     if (!diag.wantObject(a, "asset")) return;
     std::string name, type;
@@ -75,6 +76,11 @@ void readEntry(LoadContext& ctx, const Cursor& a) {
                        didYouMean(fsm::nearestName(m.key(), members)),
                    true);
     });
+    if (!t->read) {  // a stored template: an object tree for the object readers
+        ctx.assets.templates.push_back(index);
+        ctx.assets.templateNames.push_back(name);
+        return;
+    }
     EntryInput in(a, name, [&](const Cursor& at, std::string msg) {
         diag.error(at, type + " asset " + quote(name) + ": " + msg);
     });
@@ -92,7 +98,7 @@ void readEntry(LoadContext& ctx, const Cursor& a) {
 
 void readAssets(LoadContext& ctx, const Cursor& list) {
     if (!ctx.diag.wantArray(list, "\"assets\"")) return;
-    for (std::size_t i = 0; i < list.size(); ++i) readEntry(ctx, list.at(i));
+    for (std::size_t i = 0; i < list.size(); ++i) readEntry(ctx, list.at(i), i);
 }
 
 bool resolveAsset(LoadContext& ctx, const Cursor& at, const std::string& name, engine::Object*& out,

@@ -42,6 +42,10 @@ private:
 struct AssetTable {
     std::vector<std::unique_ptr<engine::Asset>> owned;
     std::unordered_map<std::string, engine::Asset*> byName;
+    // Stored templates: indices of their entries under "assets", read as object trees after the
+    // "objects" tree, and their names.
+    std::vector<std::size_t> templates;
+    std::vector<std::string> templateNames;
     std::vector<std::string> names() const;
 };
 

@@ -58,8 +58,9 @@ void readTransform(Diagnostics& diag, const Cursor& c, ObjectSpec& spec) {
 }
 
 void readObject(LoadContext& ctx, const Cursor& c, engine::SceneObject* parent, const std::string& parentPath,
-                bool root) {
+                bool root, bool stored = false) {
     ObjectSpec spec;
+    spec.stored = stored;
     if (!validName(c, spec.name)) return;
     const std::string path = childPath(parentPath, spec.name);
     Diagnostics& diag = ctx.diag;
@@ -70,7 +71,7 @@ void readObject(LoadContext& ctx, const Cursor& c, engine::SceneObject* parent, 
     readTransform(diag, c, spec);
     engine::SceneObject* o = ctx.resolver->createObject(path, spec, parent, root);
     if (const Cursor ch = c["children"]; ch && ch->is_array())
-        for (std::size_t i = 0; i < ch.size(); ++i) readObject(ctx, ch.at(i), o, path, false);
+        for (std::size_t i = 0; i < ch.size(); ++i) readObject(ctx, ch.at(i), o, path, false, stored);
 }
 
 void addParts(BuildingResolver& resolver, const Cursor& c, std::size_t& ordinal) {
@@ -163,6 +164,20 @@ void addObjectParts(BuildingResolver& resolver, const Cursor& objects) {
 void readObjectContents(LoadContext& ctx, const Cursor& objects) {
     std::size_t ordinal = 0;
     for (std::size_t i = 0; i < objects.size(); ++i) readContents(ctx, objects.at(i), "", ordinal);
+}
+
+void readTemplates(LoadContext& ctx, const Cursor& assets) {
+    for (std::size_t i : ctx.assets.templates) readObject(ctx, assets.at(i), nullptr, "", true, true);
+}
+
+void addTemplateParts(LoadContext& ctx, BuildingResolver& resolver, const Cursor& assets, std::size_t firstOrdinal) {
+    std::size_t ordinal = firstOrdinal;
+    for (std::size_t i : ctx.assets.templates) addParts(resolver, assets.at(i), ordinal);
+}
+
+void readTemplateContents(LoadContext& ctx, const Cursor& assets, std::size_t firstOrdinal) {
+    std::size_t ordinal = firstOrdinal;
+    for (std::size_t i : ctx.assets.templates) readContents(ctx, assets.at(i), "", ordinal);
 }
 
 }  // namespace scene

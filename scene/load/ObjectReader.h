@@ -14,6 +14,12 @@ void addObjectParts(BuildingResolver& resolver, const Cursor& objects);
 // Walk 3: component fields and machines.
 void readObjectContents(LoadContext& ctx, const Cursor& objects);
 
+// The same three walks over the stored templates (the entries of `assets` that ctx.assets.templates
+// lists), which follow the "objects" tree: their first ordinal is the number of objects in it.
+void readTemplates(LoadContext& ctx, const Cursor& assets);
+void addTemplateParts(LoadContext& ctx, BuildingResolver& resolver, const Cursor& assets, std::size_t firstOrdinal);
+void readTemplateContents(LoadContext& ctx, const Cursor& assets, std::size_t firstOrdinal);
+
 // The registered type that the "type" member of `c` names, or nullptr after the error for a
 // missing, unknown or wrong-kind type.
 const fsm::TypeInfo* namedType(LoadContext& ctx, const Cursor& c, fsm::TypeKind kind, const std::string& where,

@@ -69,7 +69,8 @@ void CheckingResolver::componentField(const Cursor& at, const std::string& path,
 
 engine::SceneObject* BuildingResolver::createObject(const std::string& path, const ObjectSpec& spec,
                                                     engine::SceneObject* parent, bool root) {
-    engine::SceneObject* o = world_.createObject(spec.name, parent);
+    engine::SceneObject* o =
+        spec.stored ? world_.createStoredObject(spec.name, parent) : world_.createObject(spec.name, parent);
     o->setTag(spec.tag);
     o->setLayer(spec.layer);
     o->transform().setLocalPosition(spec.position);

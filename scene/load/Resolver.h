@@ -24,6 +24,7 @@ struct ObjectSpec {
     int layer = 0;
     bool active = true;
     bool survive = false;
+    bool stored = false;  // part of a stored template, kept outside the scene
     fsm::Vec3 position{0.0f};
     fsm::Quat rotation = engine::identityQuat();
     fsm::Vec3 scale{1.0f};

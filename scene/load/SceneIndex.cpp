@@ -157,12 +157,15 @@ void SceneIndex::objectMachines(const Cursor& ms, ObjDecl& d, const std::string&
     }
 }
 
-void SceneIndex::object(const Cursor& c, const std::string& parentPath, bool root) {
+void SceneIndex::indexTemplate(const Cursor& entry) { object(entry, "", true, true); }
+
+void SceneIndex::object(const Cursor& c, const std::string& parentPath, bool root, bool storedRoot) {
     if (!diag_.wantObject(c, "object")) return;
-    diag_.checkKeys(c,
-                    {"name", "tag", "layer", "active", "position", "rotation", "scale", "surviveSceneLoad",
-                     "components", "machines", "children"},
-                    "an object");
+    if (!storedRoot)
+        diag_.checkKeys(c,
+                        {"name", "tag", "layer", "active", "position", "rotation", "scale", "surviveSceneLoad",
+                         "components", "machines", "children"},
+                        "an object");
     std::string name;
     const Cursor nc = c["name"];
     if (!diag_.present(nc, c, "object: expected a \"name\"") || !diag_.string(nc, name, "object name")) return;

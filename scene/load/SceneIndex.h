@@ -57,6 +57,9 @@ public:
 
     // Indexes the "objects" array (reports object names, duplicate machines and misplaced members).
     void index(const Cursor& objects);
+    // Indexes a stored template's entry (its members were checked with the assets); its path is its
+    // name, as for a root object.
+    void indexTemplate(const Cursor& entry);
 
     // The first object at that path, or nullptr.
     const ObjDecl* find(const std::string& path) const;
@@ -69,7 +72,7 @@ public:
     std::vector<std::string> machineLabels() const;
 
 private:
-    void object(const Cursor& c, const std::string& parentPath, bool root);
+    void object(const Cursor& c, const std::string& parentPath, bool root, bool storedRoot = false);
     void objectMachines(const Cursor& list, ObjDecl& d, const std::string& path);
     void machine(const Cursor& c, MachineDecl& m);
     void machineVariables(const Cursor& vars, MachineDecl& m);

@@ -14,6 +14,9 @@ namespace {
 
 using testing_support::gameRegistry;
 
+// Actions that have no configuration fields by design.
+const std::set<std::string> kActionsWithoutFields = {"PoolerDestroySelf"};
+
 // The runtime's own types, which live in platform/fsm, not in a game folder.
 std::set<std::string> runtimeTypes() {
     fsm::TypeRegistry r;
@@ -35,7 +38,10 @@ TEST(RegisteredFolders, EachActionHeaderIsRegisteredUnderItsFolder) {
         EXPECT_EQ(t->category, h.category) << h.type << " is registered under another category than its folder";
         auto action = gameRegistry().createAction(h.type);
         ASSERT_NE(action, nullptr);
-        EXPECT_FALSE(testing_support::describeFields(*action).fields.empty()) << h.type << " describes no field";
+        // An action without configuration is rare and named here; every other one describes fields.
+        const bool noFields = kActionsWithoutFields.count(h.type) == 1;
+        EXPECT_EQ(testing_support::describeFields(*action).fields.empty(), noFields)
+            << h.type << (noFields ? " was expected to have no fields" : " describes no field");
     }
 }
 

@@ -75,45 +75,51 @@ void SceneObject::setTag(std::string tag) {
 }
 
 bool SceneObject::activeInHierarchy() const {
+    if (stored_) return false;
     for (const SceneObject* o = this; o; o = o->parent_)
         if (!o->activeSelf_) return false;
     return true;
 }
 
-namespace {
-void collectSubtree(SceneObject* o, std::vector<std::pair<SceneObject*, bool>>& out) {
-    out.emplace_back(o, o->activeInHierarchy());
-    for (SceneObject* c : o->children()) collectSubtree(c, out);
-}
-}  // namespace
-
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
-    std::vector<std::pair<SceneObject*, bool>> before;
-    collectSubtree(this, before);
+    const bool changes = !stored_ && (!parent_ || parent_->activeInHierarchy());
     activeSelf_ = active;
-    for (auto& [o, was] : before) {
-        const bool now = o->activeInHierarchy();
-        if (now == was) continue;
-        for (auto& c : o->components_) {
-            if (c->destroyRequested()) continue;
-            if (now) {
-                if (!world_.loading()) world_.wake(c.get());
-            } else {
-                if (c->enabledCalled_) {
-                    c->enabledCalled_ = false;
-                    c->onDisable();
-                }
-                world_.routines().stopAllOf(c.get());
+    if (changes) applyActiveChange(this, active);
+}
+
+// Walks the part of the subtree whose flag follows this object's, in pre-order, without a list of
+// its own, so activation (a pool's spawn and return) allocates nothing. Each object is checked
+// again as it is reached: a component's onEnable or onDisable may have changed the tree meanwhile.
+void SceneObject::applyActiveChange(SceneObject* o, bool now) {
+    if (o->activeInHierarchy() != now) return;
+    World& w = o->world_;
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        if (c->destroyRequested()) continue;
+        if (now) {
+            if (!w.loading()) w.wake(c);
+        } else {
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->onDisable();
             }
+            w.routines().stopAllOf(c);
         }
+    }
+    if (o->listener_ && !o->destroyRequested()) o->listener_->activeInHierarchyChanged(*o, now);
+    for (std::size_t i = 0; i < o->children_.size(); ++i) {
+        SceneObject* child = o->children_[i];
+        if (child->activeSelf_) applyActiveChange(child, now);
     }
 }
 
 void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this || (parent && parent->isDescendantOf(this))) return;
+    if (parent && parent->stored_ != stored_) return;  // stored templates and the scene do not mix
     const Vec3 pos = transform_.position();
     const Quat rot = transform_.rotation();
+    const bool wasActive = activeInHierarchy();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
@@ -121,6 +127,15 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);
     }
+    // Listeners follow the flag; components keep what they had (waking on re-parenting is not
+    // something the engine does yet).
+    if (activeInHierarchy() != wasActive) notifyListeners(this, !wasActive);
+}
+
+void SceneObject::notifyListeners(SceneObject* o, bool now) {
+    if (o->listener_ && !o->destroyRequested()) o->listener_->activeInHierarchyChanged(*o, now);
+    for (std::size_t i = 0; i < o->children_.size(); ++i)
+        if (o->children_[i]->activeSelf_) notifyListeners(o->children_[i], now);
 }
 
 SceneObject* SceneObject::find(std::string_view path) const {
@@ -156,6 +171,7 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    if (stored_) return;  // a stored template's components never run
     world_.registerComponent(raw);
     if (!world_.loading() && activeInHierarchy()) world_.wake(raw);
 }

@@ -26,6 +26,7 @@ World::~World() {
     // Objects go before services: component destructors may still reach a service.
     componentOrder_.clear();
     objectOrder_.clear();
+    storedOrder_.clear();
     owned_.clear();
     services_.clear();
 }
@@ -38,6 +39,89 @@ SceneObject* World::createObject(std::string name, SceneObject* parent) {
     tagIndex_[o->tag_].push_back(o);  // the newest object: creation order holds
     if (parent) o->setParent(parent, false);
     return o;
+}
+
+SceneObject* World::createStoredObject(std::string name, SceneObject* parent) {
+    owned_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    SceneObject* o = owned_.back().get();
+    o->serial_ = nextSerial_++;
+    o->stored_ = true;
+    storedOrder_.push_back(o);
+    if (parent && parent->stored_) o->setParent(parent, false);
+    return o;
+}
+
+Object* CopyMap::copyOf(const Object* original) const {
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), original,
+                               [](const auto& p, const Object* o) { return std::less<const Object*>()(p.first, o); });
+    return it != pairs_.end() && it->first == original ? it->second : nullptr;
+}
+
+void CopyMap::sort() {
+    std::sort(pairs_.begin(), pairs_.end(),
+              [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
+}
+
+SceneObject* World::instantiate(const SceneObject* original, SceneObject* parent) {
+    if (!original || original->destroyRequested()) return nullptr;
+    if (parent && (parent->stored_ || parent->destroyRequested())) parent = nullptr;
+    CopyMap map;
+    std::vector<std::pair<const Component*, Component*>> comps;
+    std::vector<std::pair<const SceneObject*, SceneObject*>> objects;
+
+    // Objects first, the root held inactive so that nothing wakes before it is configured.
+    struct Frame {
+        const SceneObject* from;
+        SceneObject* parent;
+    };
+    std::vector<Frame> stack{{original, parent}};
+    SceneObject* root = nullptr;
+    while (!stack.empty()) {
+        const Frame f = stack.back();
+        stack.pop_back();
+        SceneObject* o = createObject(f.from->name());
+        if (!root) {
+            root = o;
+            o->activeSelf_ = false;
+        } else {
+            o->activeSelf_ = f.from->activeSelf_;
+        }
+        o->setTag(f.from->tag_);
+        o->layer_ = f.from->layer_;
+        if (f.parent) o->setParent(f.parent, false);
+        o->transform_.setLocalPosition(f.from->transform_.localPosition());
+        o->transform_.setLocalRotation(f.from->transform_.localRotation());
+        o->transform_.setLocalScale(f.from->transform_.localScale());
+        map.add(f.from, o);
+        objects.emplace_back(f.from, o);
+        for (auto it = f.from->children_.rbegin(); it != f.from->children_.rend(); ++it)
+            if (!(*it)->destroyRequested()) stack.push_back({*it, o});
+    }
+    // Components in each object's order; configured once every copy exists, so references
+    // between them can be remapped.
+    for (const auto& [from, to] : objects) {
+        for (const auto& c : from->components_) {
+            if (c->destroyRequested()) continue;
+            Component* copy = copier_ ? copier_->create(*c, *to) : nullptr;
+            if (!copy) {
+                log_.warning(std::string("instantiate \"") + original->path() + "\": component " + c->typeName() +
+                             " on \"" + from->path() + "\" cannot be copied; left out");
+                continue;
+            }
+            copy->enabled_ = c->enabled_;
+            map.add(c.get(), copy);
+            comps.emplace_back(c.get(), copy);
+        }
+    }
+    if (!parent) {
+        // A root copy stands where the original stands in the world.
+        root->transform_.setPosition(original->transform_.position());
+        root->transform_.setRotation(original->transform_.rotation());
+    }
+    map.sort();
+    for (const auto& [from, to] : comps) copier_->configure(*from, *to, map);
+    if (original->activeSelf_) root->setActive(true);
+    return root;
 }
 
 void World::registerComponent(Component* c) {
@@ -70,6 +154,7 @@ void World::syncPhaseList(int i) {
 const std::vector<SceneObject*>& World::objectsWithTag(const std::string& tag) { return tagIndex_[tag]; }
 
 void World::retag(SceneObject* o, const std::string& oldTag) {
+    if (o->stored_) return;  // searches by tag look at the scene only
     if (auto it = tagIndex_.find(oldTag); it != tagIndex_.end()) {
         // From the back: a new object is tagged right after creation, when it is the last one.
         auto& old = it->second;
@@ -146,6 +231,9 @@ SceneObject* World::find(std::string_view path) const {
 void World::loadScene(const std::function<void(World&)>& build) {
     for (SceneObject* root : rootObjects())
         if (!root->surviveSceneLoad_) destroy(root);
+    // Stored templates belong to the scene file that made them.
+    for (SceneObject* o : storedOrder_)
+        if (!o->parent_) destroy(o);
     completeDestruction();
     beginLoad();
     build(*this);
@@ -220,6 +308,7 @@ void World::completeDestruction() {
         }
         for (auto& [tag, list] : tagIndex_) std::erase_if(list, removed);
         std::erase_if(objectOrder_, removed);
+        std::erase_if(storedOrder_, removed);
         for (SceneObject* o : doomed) {
             o->components_.clear();
             o->parent_ = nullptr;

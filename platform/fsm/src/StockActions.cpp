@@ -1,5 +1,6 @@
 #include "fsm/StockActions.h"
 
+#include "fsm/Copy.h"
 #include "fsm/StateMachine.h"
 #include "fsm/ValueHelpers.h"
 
@@ -8,8 +9,13 @@ namespace fsm {
 namespace {
 class RegistryService : public engine::WorldService {
 public:
-    explicit RegistryService(engine::World&) {}
+    explicit RegistryService(engine::World& world) : world(world) {}
+    ~RegistryService() override {
+        if (copier) world.setComponentCopier(nullptr);
+    }
+    engine::World& world;
     const TypeRegistry* registry = nullptr;
+    std::unique_ptr<RegistryCopier> copier;  // instantiate copies the registry's types
 };
 
 // Which list feeds a parameter of this kind; -1 when no list does.
@@ -46,7 +52,10 @@ std::string describeObject(const engine::SceneObject* o) { return o ? "\"" + o->
 }  // namespace
 
 void useRegistry(engine::World& world, const TypeRegistry* registry) {
-    world.service<RegistryService>().registry = registry;
+    RegistryService& s = world.service<RegistryService>();
+    s.registry = registry;
+    s.copier = registry ? std::make_unique<RegistryCopier>(world, *registry) : nullptr;
+    world.setComponentCopier(s.copier.get());
 }
 
 const TypeRegistry* registryOf(engine::World& world) { return world.service<RegistryService>().registry; }

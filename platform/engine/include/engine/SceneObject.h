@@ -19,6 +19,15 @@ class StateWriter;
 
 enum class Space { World = 0, Self = 1 };
 
+// Told when an object's active-in-hierarchy flag changes (its own flag or an ancestor's). An object
+// has at most one listener; the owner of a set of objects (a pool) uses it to keep an index of them
+// current without scanning.
+class ActivationListener {
+public:
+    virtual ~ActivationListener() = default;
+    virtual void activeInHierarchyChanged(SceneObject& object, bool active) = 0;
+};
+
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
@@ -80,8 +89,16 @@ public:
     void setLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return activeSelf_; }
+    // Stored objects (templates kept outside the scene) are never active in the hierarchy.
     bool activeInHierarchy() const;
     void setActive(bool active);
+    // The listener told of changes of activeInHierarchy (nullptr: none), and a key it chose.
+    void setActivationListener(ActivationListener* listener, std::uint32_t key = 0) {
+        listener_ = listener;
+        listenerKey_ = key;
+    }
+    ActivationListener* activationListener() const { return listener_; }
+    std::uint32_t activationListenerKey() const { return listenerKey_; }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -114,11 +131,16 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     bool surviveSceneLoad() const { return surviveSceneLoad_; }
+    // A template kept outside the scene (World::createStoredObject): not among the world's objects,
+    // never active in the hierarchy, its components never run; World::instantiate copies it.
+    bool stored() const { return stored_; }
 
 private:
     friend class World;
     void attach(std::unique_ptr<Component> c);
-    void propagateActiveChange(bool wasActive);
+    // Tells the subtree below an object whose active-in-hierarchy flag became `now`.
+    static void applyActiveChange(SceneObject* o, bool now);
+    static void notifyListeners(SceneObject* o, bool now);
 
     World& world_;
     std::string tag_ = "Untagged";
@@ -128,6 +150,9 @@ private:
     bool removed_ = false;  // taken out in the current destruction round
     bool swept_ = false;    // out of every list; freed at the end of the round
     bool childrenSwept_ = false;  // its child list is due for a sweep in this round
+    bool stored_ = false;
+    std::uint32_t listenerKey_ = 0;
+    ActivationListener* listener_ = nullptr;
     std::uint64_t serial_ = 0;  // creation order, for the world's tag index
     Transform transform_;
     SceneObject* parent_ = nullptr;

@@ -36,6 +36,42 @@ public:
     virtual ~WorldService() = default;
 };
 
+// What World::instantiate copied: every object and component of the original subtree to its copy.
+// References that point into the subtree are remapped through it; the rest stay as they are.
+class CopyMap {
+public:
+    void add(const Object* original, Object* copy) { pairs_.emplace_back(original, copy); }
+    // The copy of `original`, or nullptr when it is not part of the copied subtree.
+    Object* copyOf(const Object* original) const;
+    // `o` itself when it lies outside the subtree, otherwise its copy.
+    template <class T>
+    T* remap(T* o) const {
+        if (!o) return nullptr;
+        if (Object* c = copyOf(o)) return static_cast<T*>(c);
+        return o;
+    }
+    template <class T>
+    Ref<T> remap(const Ref<T>& r) const {
+        return Ref<T>(remap(r.get()));
+    }
+    void sort();  // before the first lookup
+
+private:
+    std::vector<std::pair<const Object*, Object*>> pairs_;
+};
+
+// Copies components whose types the engine does not know itself (their configuration is described
+// in a layer above). The layer that knows the types installs one with World::setComponentCopier.
+class ComponentCopier {
+public:
+    virtual ~ComponentCopier() = default;
+    // A new, unconfigured component of the source's type on `target`, or nullptr when the type
+    // cannot be copied.
+    virtual Component* create(const Component& source, SceneObject& target) = 0;
+    // Copies the source's configuration into `copy`; references go through `map`.
+    virtual void configure(const Component& source, Component& copy, const CopyMap& map) = 0;
+};
+
 class World {
 public:
     World();
@@ -44,6 +80,21 @@ public:
     World& operator=(const World&) = delete;
 
     SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+    // A template kept outside the scene (a scene file's stored object): not in objects(), never
+    // active in the hierarchy, its components never run. It goes with the scene on loadScene.
+    SceneObject* createStoredObject(std::string name, SceneObject* parent = nullptr);
+    // Stored objects in creation order (children included), live ones only.
+    const std::vector<SceneObject*>& storedObjects() const { return storedOrder_; }
+
+    // Copies an object with its whole subtree: names, tags, layers, own active flags, local
+    // transforms, and every component with its configuration (through the component copier for
+    // types of the layers above). References inside the subtree point to the copies, others stay.
+    // The copy is placed under `parent` at the original's local pose, or as a root at the
+    // original's world position and rotation (with its local scale); its
+    // components wake once everything is copied (when it is active). Components of a type that
+    // cannot be copied are left out with a warning. A missing or destroyed original gives nullptr.
+    SceneObject* instantiate(const SceneObject* original, SceneObject* parent = nullptr);
+    void setComponentCopier(ComponentCopier* copier) { copier_ = copier; }
     // Asks for destruction of an object (with its children) or a component; completed at the end
     // of the frame, after which references to it test as missing.
     void destroy(Object* object);
@@ -119,6 +170,8 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, in creation order
     std::vector<SceneObject*> objectOrder_;
+    std::vector<SceneObject*> storedOrder_;
+    ComponentCopier* copier_ = nullptr;
     std::vector<Component*> componentOrder_;
     std::vector<Component*> phaseLists_[4];  // fixed, update, late, GUI; creation order
     bool phaseDirty_[4] = {false, false, false, false};

@@ -85,6 +85,8 @@ public:
     }
     void bindStorage(T* storage) { bound_ = storage; }
     bool bound() const { return bound_ != nullptr; }
+    // Forgets the binding (a copied holder binds to its own machine's variables).
+    void unbind() { bound_ = nullptr; }
     // Unset holders of fields that must name a variable become none at load.
     void makeNoneIfUnset() {
         if (mode_ == HolderMode::Unset) mode_ = HolderMode::Variable;
@@ -147,6 +149,7 @@ public:
         return true;
     }
     bool bound() const { return bound_ != nullptr; }
+    void unbind() { bound_ = nullptr; }
     void makeNoneIfUnset() {
         if (mode_ == HolderMode::Unset) mode_ = HolderMode::Variable;
     }
@@ -181,6 +184,7 @@ public:
         return true;
     }
     bool bound() const { return bound_ != nullptr; }
+    void unbind() { bound_ = nullptr; }
     void makeNoneIfUnset() {
         if (mode_ == HolderMode::Unset) mode_ = HolderMode::Variable;
     }

@@ -19,8 +19,9 @@
 
 namespace fsm {
 
-// The registry whose operations the stock actions call in this world. The player and the tests set
-// it; with none set, the actions log an error and do nothing.
+// The registry whose operations the stock actions call in this world, and through which
+// World::instantiate copies components and machines. The player and the tests set it; with none
+// set, the actions log an error and do nothing, and copies carry no components.
 void useRegistry(engine::World& world, const TypeRegistry* registry);
 const TypeRegistry* registryOf(engine::World& world);
 

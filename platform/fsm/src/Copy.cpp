@@ -1,0 +1,199 @@
+#include "fsm/Copy.h"
+
+#include <type_traits>
+
+#include "fsm/StatecraftFSM.h"
+
+namespace fsm {
+
+namespace {
+
+Value remapValue(const Value& v, const engine::CopyMap& map) {
+    if (const auto* o = std::get_if<ObjectRef>(&v)) return map.remap(*o);
+    if (const auto* a = std::get_if<AssetRef>(&v)) return map.remap(*a);
+    return v;
+}
+
+template <class T, VarKind K>
+void copyHolder(const Var<T, K>& from, Var<T, K>& to, const engine::CopyMap& map) {
+    to = from;
+    to.unbind();
+    if constexpr (std::is_same_v<T, ObjectRef> || std::is_same_v<T, AssetRef>) to.setValue(map.remap(from.ownValue()));
+}
+void copyHolder(const EnumVar& from, EnumVar& to, const engine::CopyMap&) {
+    to = from;
+    to.unbind();
+}
+void copyHolder(const ArrayVar& from, ArrayVar& to, const engine::CopyMap& map) {
+    to = from;
+    to.unbind();
+    std::vector<Value> elements;
+    elements.reserve(from.elements().size());
+    for (const Value& v : from.elements()) elements.push_back(remapValue(v, map));
+    to.setElements(std::move(elements));
+}
+void copyHolder(const AnyVar& from, AnyVar& to, const engine::CopyMap&) {
+    to = from;
+    to.unbind();
+}
+void copyHolder(const OwnerTarget& from, OwnerTarget& to, const engine::CopyMap& map) {
+    to.option = from.option;
+    copyHolder(from.gameObject, to.gameObject, map);
+}
+
+template <class T>
+concept PlainValue = std::is_same_v<T, bool> || std::is_same_v<T, std::int32_t> || std::is_same_v<T, float> ||
+    std::is_same_v<T, std::string> || std::is_same_v<T, engine::Vec2> || std::is_same_v<T, engine::Vec3> ||
+    std::is_same_v<T, engine::Color>;
+
+// Gathers the destination's fields; the source's are then visited in the same order.
+class FieldList : public FieldVisitor {
+public:
+    void field(std::string_view, FieldRef ref, const FieldMeta&) override { refs.push_back(ref); }
+    std::vector<FieldRef> refs;
+};
+
+class FieldCopier : public FieldVisitor {
+public:
+    FieldCopier(const std::vector<FieldRef>& to, const engine::CopyMap& map) : to_(to), map_(map) {}
+
+    void field(std::string_view, FieldRef ref, const FieldMeta&) override {
+        if (index_ >= to_.size()) return;
+        const FieldRef& dst = to_[index_++];
+        std::visit(
+            [&](auto src) {
+                using R = decltype(src);
+                if (const R* d = std::get_if<R>(&dst)) copyOne(src, *d);
+            },
+            ref);
+    }
+
+private:
+    // One overload per field kind and no catch-all, so a new kind does not compile until it is
+    // copied here too.
+    template <class T>
+    requires PlainValue<T>
+    void copyOne(T* from, T* to) { *to = *from; }
+    template <class T, VarKind K>
+    void copyOne(Var<T, K>* from, Var<T, K>* to) {
+        copyHolder(*from, *to, map_);
+    }
+    void copyOne(EnumVar* from, EnumVar* to) { copyHolder(*from, *to, map_); }
+    void copyOne(ArrayVar* from, ArrayVar* to) { copyHolder(*from, *to, map_); }
+    void copyOne(AnyVar* from, AnyVar* to) { copyHolder(*from, *to, map_); }
+    void copyOne(OwnerTarget* from, OwnerTarget* to) { copyHolder(*from, *to, map_); }
+    void copyOne(EventRef* from, EventRef* to) { *to = *from; }  // events are the world's, shared
+    void copyOne(engine::Ref<engine::SceneObject>* from, engine::Ref<engine::SceneObject>* to) {
+        *to = map_.remap(*from);
+    }
+    template <class T>
+    void copyOne(std::vector<T>* from, std::vector<T>* to) {
+        to->resize(from->size());
+        for (std::size_t i = 0; i < from->size(); ++i) copyOne(&(*from)[i], &(*to)[i]);
+    }
+    void copyOne(EventTargetSpec* from, EventTargetSpec* to) {
+        to->target = from->target;
+        copyHolder(from->excludeSelf, to->excludeSelf, map_);
+        copyHolder(from->gameObject, to->gameObject, map_);
+        copyHolder(from->fsmName, to->fsmName, map_);
+        copyHolder(from->sendToChildren, to->sendToChildren, map_);
+        copyHolder(from->fsmComponent, to->fsmComponent, map_);
+    }
+    void copyOne(const EnumField& from, const EnumField& to) { to.set(to.target, from.get(from.target)); }
+    void copyOne(const ObjectRefField& from, const ObjectRefField& to) {
+        to.assign(to.target, map_.remap(from.get(from.target)));
+    }
+
+    const std::vector<FieldRef>& to_;
+    const engine::CopyMap& map_;
+    std::size_t index_ = 0;
+};
+
+template <class Describe>
+void copyDescribed(Describe&& describeFrom, Describe&& describeTo, const engine::CopyMap& map) {
+    FieldList to;
+    describeTo(to);
+    FieldCopier copier(to.refs, map);
+    describeFrom(copier);
+}
+
+std::size_t indexOf(const std::vector<std::unique_ptr<State>>& states, const State* s) {
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (states[i].get() == s) return i;
+    return states.size();
+}
+
+}  // namespace
+
+void copyActionFields(StateAction& from, StateAction& to, const engine::CopyMap& map) {
+    auto describe = [](StateAction& a) { return [&a](FieldVisitor& v) { a.describe(v); }; };
+    copyDescribed(describe(from), describe(to), map);
+    to.enabled = from.enabled;
+}
+
+void copyComponentFields(const TypeInfo& type, engine::Component& from, engine::Component& to,
+                         const engine::CopyMap& map) {
+    if (!type.describe) return;
+    auto describe = [&type](engine::Component& c) { return [&type, &c](FieldVisitor& v) { type.describe(c, v); }; };
+    copyDescribed(describe(from), describe(to), map);
+}
+
+void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry& registry, const engine::CopyMap& map) {
+    to.keepDelayedEvents = from.keepDelayedEvents;
+    for (const Variable* v : from.variables().all()) {
+        Variable* copy = to.variables().add(v->name, v->kind);
+        if (!copy) continue;
+        copy->value = remapValue(v->value, map);
+        copy->enumType = v->enumType;
+        copy->elementKind = v->elementKind;
+        copy->elements.reserve(v->elements.size());
+        for (const Value& e : v->elements) copy->elements.push_back(remapValue(e, map));
+    }
+    for (FsmEvent* e : from.declaredEvents()) to.declareEvent(e->name(), e->isGlobal());
+    for (const auto& s : from.states()) {
+        State& copy = to.addState(s->name());
+        for (const auto& a : s->actions()) {
+            std::unique_ptr<StateAction> made = registry.createAction(a->typeName());
+            if (!made) {
+                from.world().log().warning("copy of machine " + from.label() + ": action " + a->typeName() +
+                                           " in state " + s->name() + " is not a registered type; left out");
+                continue;
+            }
+            copyActionFields(*a, *made, map);
+            copy.addAction(std::move(made));
+        }
+    }
+    const auto& fromStates = from.states();
+    const auto& toStates = to.states();
+    for (std::size_t i = 0; i < fromStates.size(); ++i)
+        for (const Transition& t : fromStates[i]->transitions()) {
+            const std::size_t target = indexOf(fromStates, t.target);
+            if (target < toStates.size()) toStates[i]->addTransition(t.event, toStates[target].get());
+        }
+    for (const Transition& t : from.globalTransitions()) {
+        const std::size_t target = indexOf(fromStates, t.target);
+        if (target < toStates.size()) to.addGlobalTransition(t.event, toStates[target].get());
+    }
+    const std::size_t start = indexOf(fromStates, from.startState());
+    to.setStartState(start < toStates.size() ? toStates[start].get() : nullptr);
+    for (const auto& sub : from.subMachines()) copyMachine(*sub, to.addSubMachine(sub->name()), registry, map);
+}
+
+engine::Component* RegistryCopier::create(const engine::Component& source, engine::SceneObject& target) {
+    if (const auto* host = dynamic_cast<const StatecraftFSM*>(&source))
+        return target.addComponent<StatecraftFSM>(world_, host->machine().name());
+    const TypeInfo* type = registry_.find(source.typeName());
+    if (!type || type->kind != TypeKind::Component || !type->addTo) return nullptr;
+    return type->addTo(target);
+}
+
+void RegistryCopier::configure(const engine::Component& source, engine::Component& copy, const engine::CopyMap& map) {
+    auto& from = const_cast<engine::Component&>(source);  // describing only reads it
+    if (auto* host = dynamic_cast<StatecraftFSM*>(&from)) {
+        copyMachine(host->machine(), static_cast<StatecraftFSM&>(copy).machine(), registry_, map);
+        return;
+    }
+    if (const TypeInfo* type = registry_.find(source.typeName())) copyComponentFields(*type, from, copy, map);
+}
+
+}  // namespace fsm
