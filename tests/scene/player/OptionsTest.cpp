@@ -105,6 +105,29 @@ TEST(TypeList, ComponentsListTheirOperations) {
                                     "  operation Fire(float, object)\n  routine Sweep()\n");
 }
 
+namespace {
+class Beacon : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "Beacon";
+    const char* typeName() const override { return kTypeName; }
+    static std::vector<fsm::BuildSetting> buildSettings() { return {{"_channel", "BEACON_CHANNEL", "ch-7"}}; }
+};
+}  // namespace
+
+TEST(TypeList, ComponentsListTheirBuildSettingsWithTheCacheVariable) {
+    fsm::TypeRegistry r;
+    r.component<Beacon>();
+    EXPECT_EQ(player::listTypes(r), "component Beacon\n  _channel \"ch-7\" (build setting BEACON_CHANNEL)\n");
+    fsm::TypeRegistry game;
+    game::registerScriptTypes(game);
+    const std::string list = player::listTypes(game);
+    const auto at = list.find("component AdManager\n");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(list.find("  _adunit_idInterstitial \"", at), std::string::npos);
+    EXPECT_NE(list.find("(build setting AD_UNIT_INTERSTITIAL)\n  _adunit_rewarded \"", at), std::string::npos);
+    EXPECT_NE(list.find("(build setting AD_UNIT_REWARDED)\n  operation LoadInterstitialAd()\n", at), std::string::npos);
+}
+
 TEST(PlayerOptions, BothValueFormsAndShortNames) {
     const auto r = player::parseArguments({"-q", "--frames=12", "--seed", "3", "x.json"});
     ASSERT_EQ(r.error, "");
