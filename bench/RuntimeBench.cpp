@@ -96,7 +96,7 @@ void addMachine(engine::World& world, int index, int actions, int variables) {
     }
     fsm::State& s = machine.addState("Run");
     for (int i = 0; i < actions; ++i) {
-        auto& a = static_cast<ReadWriteAction&>(s.addAction(std::make_unique<ReadWriteAction>()));
+        auto& a = s.add<ReadWriteAction>();
         if (2 * i + 1 < variables) {
             a.in = fsm::FloatVar::named("in" + std::to_string(i));
             a.out = fsm::FloatVar::named("out" + std::to_string(i));

@@ -95,7 +95,7 @@ StateMachine::~StateMachine() {
 }
 
 State& StateMachine::addState(std::string name) {
-    states_.push_back(std::make_unique<State>(*this, std::move(name)));
+    states_.push_back(std::make_unique<State>(*this, std::move(name), &actionArena_));
     if (!startState_) startState_ = states_.back().get();
     return *states_.back();
 }
@@ -127,6 +127,11 @@ StateMachine* StateMachine::findSubMachine(std::string_view name) const {
     for (const auto& m : subMachines_)
         if (m->name() == name) return m.get();
     return nullptr;
+}
+
+const std::deque<MachineLogEntry>& StateMachine::log() const {
+    static const std::deque<MachineLogEntry> empty;
+    return log_ ? *log_ : empty;
 }
 
 const std::string& StateMachine::activeStateName() const {
@@ -209,9 +214,10 @@ void StateMachine::requestFixedUpdate() {
 
 void StateMachine::record(engine::LogLevel level, const StateAction* action, std::string_view text) {
     if (!runtime(world_).loggingEnabled) return;
-    log_.push_back({level, activeStateName(), action ? action->typeName() : "", std::string(text)});
-    if (log_.size() > kLogCapacity) {
-        log_.pop_front();
+    if (!log_) log_ = std::make_unique<std::deque<MachineLogEntry>>();
+    log_->push_back({level, activeStateName(), action ? action->typeName() : "", std::string(text)});
+    if (log_->size() > kLogCapacity) {
+        log_->pop_front();
         ++droppedLog_;
     }
     world_.log().write(level, text);
@@ -365,24 +371,30 @@ void StateMachine::processDelayed() {
     }
 }
 
-void StateMachine::runPhase(Phase phase) {
+template <StateMachine::Phase P>
+void StateMachine::runPhase() {
     if (!active_) return;
     State* s = active_;
     ++hookDepth_;
     auto& list = s->active_;
+    bool anyFinished = false;
     for (std::size_t i = 0; i < list.size(); ++i) {
         StateAction* a = list[i];
-        if (a->finished_) continue;
-        switch (phase) {
-            case Phase::Update: a->update(); break;
-            case Phase::LateUpdate: a->lateUpdate(); break;
-            case Phase::FixedUpdate: a->fixedUpdate(); break;
+        if (a->finished_) {
+            anyFinished = true;
+            continue;
         }
+        if constexpr (P == Phase::Update) a->update();
+        else if constexpr (P == Phase::LateUpdate) a->lateUpdate();
+        else a->fixedUpdate();
+        anyFinished |= a->finished_;
         if (pendingTarget_ || active_ != s) break;
     }
-    if (active_ == s) std::erase_if(list, [](const StateAction* a) { return a->finished_; });
+    // The second pass over the list only when an action finished in this one.
+    if (anyFinished && active_ == s) std::erase_if(list, [](const StateAction* a) { return a->finished_; });
     --hookDepth_;
-    settle();
+    // Settling only when a change is held or the state may have finished.
+    if (pendingTarget_ || (active_ && !finishedRaised_ && active_->active_.empty())) settle();
 }
 
 void StateMachine::update() {
@@ -401,20 +413,20 @@ void StateMachine::fixedUpdate() {
 // and enabled, and by a host machine for its sub-machines: the running test is already answered.
 void StateMachine::stepUpdate() {
     if (!started_) return;
-    processDelayed();
-    runPhase(Phase::Update);
+    if (!delayed_.empty()) processDelayed();
+    runPhase<Phase::Update>();
     for (auto& sub : subMachines_) sub->stepUpdate();
 }
 
 void StateMachine::stepLateUpdate() {
     if (!started_) return;
-    if (handlesLateUpdate_) runPhase(Phase::LateUpdate);
+    if (handlesLateUpdate_) runPhase<Phase::LateUpdate>();
     for (auto& sub : subMachines_) sub->stepLateUpdate();
 }
 
 void StateMachine::stepFixedUpdate() {
     if (!started_) return;
-    if (handlesFixedUpdate_) runPhase(Phase::FixedUpdate);
+    if (handlesFixedUpdate_) runPhase<Phase::FixedUpdate>();
     for (auto& sub : subMachines_) sub->stepFixedUpdate();
 }
 

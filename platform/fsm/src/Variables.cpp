@@ -4,7 +4,8 @@ namespace fsm {
 
 Variable* VariableSet::add(std::string name, VarKind kind) {
     if (find(name)) return nullptr;
-    Variable& v = storage_.emplace_back();
+    if (!storage_) storage_ = std::make_unique<std::deque<Variable>>();
+    Variable& v = storage_->emplace_back();
     v.name = std::move(name);
     v.kind = kind;
     v.value = zeroValue(kind);

@@ -36,8 +36,9 @@ public:
     const std::vector<Variable*>& all() const { return order_; }
 
 private:
-    // A deque keeps addresses stable and a machine's variables close together in memory.
-    std::deque<Variable> storage_;
+    // A deque keeps addresses stable and a machine's variables close together in memory; it is
+    // made with the first variable, as an empty deque already takes a block.
+    std::unique_ptr<std::deque<Variable>> storage_;
     std::vector<Variable*> order_;
 };
 
