@@ -85,13 +85,14 @@ private:
 };
 }  // namespace
 
-StateMachine::StateMachine(engine::World& world, std::string name) : world_(world), name_(std::move(name)) {
-    runtime(world_).add(this);
+StateMachine::StateMachine(engine::World& world, std::string name)
+    : world_(world), runtime_(runtime(world)), name_(std::move(name)) {
+    runtime_.add(this);
 }
 
 StateMachine::~StateMachine() {
-    for (const Pending& p : delayed_) runtime(world_).delayedDone(p.id);
-    runtime(world_).remove(this);
+    for (const Pending& p : delayed_) runtime_.delayedDone(p.id);
+    runtime_.remove(this);
 }
 
 State& StateMachine::addState(std::string name) {
@@ -213,7 +214,7 @@ void StateMachine::requestFixedUpdate() {
 }
 
 void StateMachine::record(engine::LogLevel level, const StateAction* action, std::string_view text) {
-    if (!runtime(world_).loggingEnabled) return;
+    if (!runtime_.loggingEnabled) return;
     if (!log_) log_ = std::make_unique<std::deque<MachineLogEntry>>();
     log_->push_back({level, activeStateName(), action ? action->typeName() : "", std::string(text)});
     if (log_->size() > kLogCapacity) {
@@ -256,7 +257,7 @@ State* StateMachine::targetFor(const FsmEvent* e) const {
 
 void StateMachine::sendEvent(FsmEvent* event) {
     if (!event || !started_) return;
-    FsmRuntime& rt = runtime(world_);
+    FsmRuntime& rt = runtime_;
     // Events sent from exit hooks take no transition: the machine is already on its way out.
     const bool alreadyPending = pendingTarget_ != nullptr || exiting_;
     State* target = alreadyPending ? nullptr : targetFor(event);
@@ -271,7 +272,7 @@ DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay) { retu
 
 DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay, const EventTargetSpec* destination) {
     if (!event) return {};
-    FsmRuntime& rt = runtime(world_);
+    FsmRuntime& rt = runtime_;
     const std::uint64_t id = rt.newDelayedId();
     delayed_.push_back(
         {id, event, world_.time().time() + static_cast<double>(delay), world_.time().clockFrame(), destination});
@@ -290,7 +291,7 @@ void StateMachine::exitActive() {
     active_->entered_.clear();
     active_->active_.clear();
     if (!keepDelayedEvents) {
-        FsmRuntime& rt = runtime(world_);
+        FsmRuntime& rt = runtime_;
         for (const Pending& p : delayed_) rt.delayedDone(p.id);
         delayed_.clear();
     }
@@ -300,7 +301,7 @@ void StateMachine::enterState(State* state) {
     State* from = active_;
     active_ = state;
     finishedRaised_ = false;
-    for (FsmObserver* o : runtime(world_).observers()) o->stateEntered(*this, from, *state);
+    for (FsmObserver* o : runtime_.observers()) o->stateEntered(*this, from, *state);
     state->entered_.clear();
     state->active_.clear();
     for (auto& up : state->actions_) {
@@ -353,7 +354,7 @@ void StateMachine::processDelayed() {
     if (delayed_.empty()) return;
     const double now = world_.time().time() + engine::kTimeTieMargin;
     const long frame = world_.time().clockFrame();
-    FsmRuntime& rt = runtime(world_);
+    FsmRuntime& rt = runtime_;
     // In order of scheduling. Sending may change state (which drops the pending list) or schedule
     // new events, so the scan starts over after each send; events scheduled in this frame wait for
     // the next, those scheduled between frames are due in the frame that follows.

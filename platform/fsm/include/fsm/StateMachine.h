@@ -26,6 +26,7 @@
 namespace fsm {
 
 class StatecraftFSM;
+class FsmRuntime;
 
 struct MachineLogEntry {
     engine::LogLevel level;
@@ -141,6 +142,15 @@ private:
     void bindContext(StateAction& a, State& s);
 
     engine::World& world_;
+    FsmRuntime& runtime_;  // the world's, looked up once
+    // What every frame reads, side by side at the front.
+    State* active_ = nullptr;
+    State* pendingTarget_ = nullptr;
+    std::vector<Pending> delayed_;
+    std::vector<std::unique_ptr<StateMachine>> subMachines_;
+    int hookDepth_ = 0;
+    bool started_ = false;
+    bool finishedRaised_ = false;
     std::string name_;
     VariableSet variables_;
     // Before the states, so that it outlives the actions placed in it.
@@ -148,26 +158,19 @@ private:
     std::vector<std::unique_ptr<State>> states_;
     std::vector<Transition> globalTransitions_;
     std::vector<FsmEvent*> declaredEvents_;
-    std::vector<std::unique_ptr<StateMachine>> subMachines_;
     std::vector<std::string> bindErrors_;
     // Made with the first entry: most machines never log, and an empty deque is not small.
     std::unique_ptr<std::deque<MachineLogEntry>> log_;
     long droppedLog_ = 0;
-    std::vector<Pending> delayed_;
     StateMachine* hostMachine_ = nullptr;
     std::size_t runtimeSlot_ = 0;  // where the runtime's list holds this machine
     StatecraftFSM* host_ = nullptr;
     engine::SceneObject* owner_ = nullptr;
     State* startState_ = nullptr;
-    State* active_ = nullptr;
-    State* pendingTarget_ = nullptr;
     FsmEvent* pendingEvent_ = nullptr;
-    int hookDepth_ = 0;
-    bool finishedRaised_ = false;
     bool exiting_ = false;
     bool prepared_ = false;
     bool initialized_ = false;
-    bool started_ = false;
     bool handlesLateUpdate_ = false;
     bool handlesFixedUpdate_ = false;
 };
