@@ -90,6 +90,7 @@ void addMachine(engine::World& world, int index, int actions, int variables) {
     engine::SceneObject* o = world.createObject("Machine" + std::to_string(index));
     auto* host = o->addComponent<fsm::StatecraftFSM>(world, "FSM");
     fsm::StateMachine& machine = host->machine();
+    machine.variables().reserve(static_cast<std::size_t>(variables));  // as the loader does
     for (int v = 0; v < variables; ++v) {
         const std::string name = (v % 2 ? "out" : "in") + std::to_string(v / 2);
         machine.variables().add(name, fsm::VarKind::Float)->value = static_cast<float>(v % 2 ? 0 : v / 2 + 1);

@@ -86,6 +86,7 @@ void MachineRead::read(const Cursor& c) {
 
 void MachineRead::variables(const Cursor& vars) {
     std::set<std::string> names;
+    m_.variables().reserve(vars.size());  // the machine's variables side by side
     for (std::size_t i = 0; i < vars.size(); ++i) variable(vars.at(i), names);
 }
 

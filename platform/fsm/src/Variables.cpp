@@ -4,13 +4,20 @@ namespace fsm {
 
 Variable* VariableSet::add(std::string name, VarKind kind) {
     if (find(name)) return nullptr;
-    if (!storage_) storage_ = std::make_unique<std::deque<Variable>>();
-    Variable& v = storage_->emplace_back();
+    if (lastUsed_ == lastCapacity_) reserve(lastCapacity_ ? lastCapacity_ * 2 : kFirstBlock);
+    Variable& v = blocks_.back()[lastUsed_++];
     v.name = std::move(name);
     v.kind = kind;
     v.value = zeroValue(kind);
     order_.push_back(&v);
     return &v;
+}
+
+void VariableSet::reserve(std::size_t count) {
+    if (count <= lastCapacity_ - lastUsed_) return;
+    blocks_.push_back(std::make_unique<Variable[]>(count));
+    lastCapacity_ = count;
+    lastUsed_ = 0;
 }
 
 Variable* VariableSet::find(std::string_view name) {
