@@ -1,16 +1,22 @@
 // The runtime's overhead, each figure next to a hand-written baseline measured in the same run.
 //
-//   (a) 1,000 machines whose state runs 5 actions that each read one holder and write one, against
-//       1,000 agents, each a component with one virtual update doing the same arithmetic on plain
-//       members. Both are stepped by the world's frame driver.
+//   (a) machines whose state runs 5 actions that each read one holder and write one, against as many
+//       agents, each a component with one virtual update doing the same arithmetic on plain members
+//       and taking part in the update phase only (as the machines do). Both are stepped by the
+//       world's frame driver, and both figures are net of an empty world frame measured in the same
+//       run, so the frame's fixed cost counts on neither side.
 //   (b) an action that does nothing, against one virtual call.
 //   (c) an event that switches between two one-action states (exit, lookup, enter), against
 //       hand-written action updates.
-//   (d) (a) at 1 and at 10,000 machines: the cost per action must not grow with the count.
+//   (d) (a) at 100, 1,000, 10,000 and 100,000 machines: the cost per action must not grow with the
+//       count.
+//   (m) bytes a machine takes on the heap (without its scene object), and per action and variable.
+//   (t) tearing a world down, and destroying every machine's object in one frame, against building.
 //
-// Counters: ns_per_action (or ns_per_event), baseline_ns and ratio. A summary with the targets
-// follows the benchmark table.
+// Counters: ns_per_action (or ns_per_event), baseline_ns and ratio. A summary with every target
+// and whether it is met follows the benchmark table.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -40,10 +46,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kActionsPerMachine = 5;
+constexpr int kVariablesPerMachine = 2 * kActionsPerMachine;
 constexpr float kDt = 1.0f / 60.0f;
 
-// Per-unit costs of the last completed run of each benchmark, in nanoseconds.
+// Per-unit costs of the last completed run of each benchmark, in nanoseconds (or bytes, or ms).
 std::map<std::string, double> gNs;
+
+double ns(const std::string& k) {
+    const auto it = gNs.find(k);
+    return it == gNs.end() ? 0.0 : it->second;
+}
 
 class ReadWriteAction : public fsm::StateAction {
 public:
@@ -59,9 +71,11 @@ public:
     void update() override { asm volatile(""); }
 };
 
-// The hand-written counterpart of one machine of (a).
+// The hand-written counterpart of one machine of (a): update phase only, like a machine that asks
+// for no late or fixed update.
 class Agent : public engine::Component {
 public:
+    Agent() { setFramePhases(PhaseUpdate); }
     const char* typeName() const override { return "Agent"; }
     float in[kActionsPerMachine] = {1, 2, 3, 4, 5};
     float out[kActionsPerMachine] = {};
@@ -70,24 +84,32 @@ public:
     }
 };
 
-
-void buildMachines(engine::World& world, int count) {
-    world.time().setFixedDeltaTime(0);  // no fixed steps: both sides pay the same frame overhead
-    world.beginLoad();
-    for (int m = 0; m < count; ++m) {
-        engine::SceneObject* o = world.createObject("Machine" + std::to_string(m));
-        auto* host = o->addComponent<fsm::StatecraftFSM>(world, "FSM");
-        fsm::StateMachine& machine = host->machine();
-        fsm::State& s = machine.addState("Run");
-        for (int i = 0; i < kActionsPerMachine; ++i) {
-            const std::string in = "in" + std::to_string(i), out = "out" + std::to_string(i);
-            machine.variables().add(in, fsm::VarKind::Float)->value = static_cast<float>(i + 1);
-            machine.variables().add(out, fsm::VarKind::Float);
-            auto& a = static_cast<ReadWriteAction&>(s.addAction(std::make_unique<ReadWriteAction>()));
-            a.in = fsm::FloatVar::named(in);
-            a.out = fsm::FloatVar::named(out);
+// A machine of `actions` read-write actions over `variables` float variables (each action reads
+// variable 2i and writes 2i+1, when they exist).
+void addMachine(engine::World& world, int index, int actions, int variables) {
+    engine::SceneObject* o = world.createObject("Machine" + std::to_string(index));
+    auto* host = o->addComponent<fsm::StatecraftFSM>(world, "FSM");
+    fsm::StateMachine& machine = host->machine();
+    machine.variables().reserve(static_cast<std::size_t>(variables));  // as the loader does
+    for (int v = 0; v < variables; ++v) {
+        const std::string name = (v % 2 ? "out" : "in") + std::to_string(v / 2);
+        machine.variables().add(name, fsm::VarKind::Float)->value = static_cast<float>(v % 2 ? 0 : v / 2 + 1);
+    }
+    fsm::State& s = machine.addState("Run");
+    for (int i = 0; i < actions; ++i) {
+        auto& a = s.add<ReadWriteAction>();
+        if (2 * i + 1 < variables) {
+            a.in = fsm::FloatVar::named("in" + std::to_string(i));
+            a.out = fsm::FloatVar::named("out" + std::to_string(i));
         }
     }
+}
+
+void buildMachines(engine::World& world, int count, int actions = kActionsPerMachine,
+                   int variables = kVariablesPerMachine) {
+    world.time().setFixedDeltaTime(0);  // no fixed steps: both sides pay the same frame overhead
+    world.beginLoad();
+    for (int m = 0; m < count; ++m) addMachine(world, m, actions, variables);
     world.endLoad();
 }
 
@@ -98,15 +120,16 @@ void buildAgents(engine::World& world, int count) {
     world.endLoad();
 }
 
-// Frames per timed iteration, so that even one machine gives a measurable iteration.
+// Frames per timed iteration, so that even a few machines give a measurable iteration.
 int framesPerIteration(int count) { return count >= 10000 ? 1 : 10000 / count; }
 
-// Steps the world and records the cost per action under `key`.
+// Steps the world and records the cost per action under `key`, net of the empty frame.
 void stepWorld(benchmark::State& state, engine::World& world, int count, const std::string& key) {
     world.step(kDt);  // components start
     const int frames = framesPerIteration(count);
     double totalNs = 0;
     long actions = 0;
+    long allFrames = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         for (int f = 0; f < frames; ++f) world.step(kDt);
@@ -114,19 +137,46 @@ void stepWorld(benchmark::State& state, engine::World& world, int count, const s
         const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
         state.SetIterationTime(ns * 1e-9);
         totalNs += ns;
+        allFrames += frames;
         actions += static_cast<long>(frames) * count * kActionsPerMachine;
     }
-    const double perAction = totalNs / static_cast<double>(actions);
+    const double net = totalNs - static_cast<double>(allFrames) * ns("frame");
+    const double perAction = net / static_cast<double>(actions);
     gNs[key] = perAction;
     state.counters["ns_per_action"] = perAction;
+    state.counters["gross_ns_per_action"] = totalNs / static_cast<double>(actions);
 }
 
 void setRatio(benchmark::State& state, double value, const std::string& baselineKey, const char* counter = "ratio") {
-    const auto it = gNs.find(baselineKey);
-    if (it == gNs.end() || it->second <= 0) return;
-    state.counters["baseline_ns"] = it->second;
-    state.counters[counter] = value / it->second;
+    const double base = ns(baselineKey);
+    if (base <= 0) return;
+    state.counters["baseline_ns"] = base;
+    state.counters[counter] = value / base;
 }
+
+// ---- the empty frame every per-action figure is net of ----
+
+void BM_EmptyWorldFrame(benchmark::State& state) {
+    engine::World world;
+    world.time().setFixedDeltaTime(0);
+    world.step(kDt);
+    constexpr int kFrames = 1000;
+    double totalNs = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int f = 0; f < kFrames; ++f) world.step(kDt);
+        const auto t1 = Clock::now();
+        const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
+        state.SetIterationTime(ns * 1e-9);
+        totalNs += ns;
+        frames += kFrames;
+    }
+    gNs["frame"] = totalNs / static_cast<double>(frames);
+    state.counters["ns_per_frame"] = gNs["frame"];
+}
+
+BENCHMARK(BM_EmptyWorldFrame)->UseManualTime();
 
 // ---- (a) and (d) ----
 
@@ -144,11 +194,10 @@ void BM_Machines(benchmark::State& state) {
     const std::string key = "machines/" + std::to_string(n);
     stepWorld(state, world, n, key);
     setRatio(state, gNs[key], "hand/" + std::to_string(n));
-    if (n == 10000 && gNs.count("machines/1")) state.counters["growth_vs_1"] = gNs[key] / gNs["machines/1"];
 }
 
-BENCHMARK(BM_HandWrittenAgents)->Arg(1)->Arg(1000)->Arg(10000)->UseManualTime();
-BENCHMARK(BM_Machines)->Arg(1)->Arg(1000)->Arg(10000)->UseManualTime();
+BENCHMARK(BM_HandWrittenAgents)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime();
+BENCHMARK(BM_Machines)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime();
 
 // ---- (b) ----
 
@@ -241,29 +290,149 @@ void BM_EventSwitchesState(benchmark::State& state) {
 
 BENCHMARK(BM_EventSwitchesState)->UseManualTime();
 
-void line(const char* what, double value, double target, const char* unit) {
-    std::printf("  %-62s %8.2f %-3s (target <= %.1f) %s\n", what, value, unit, target,
+// ---- (m) ----
+
+// Bytes in use on the heap (small blocks and mapped ones); the benchmark runs on one thread.
+double heapInUse() {
+    const struct mallinfo2 mi = mallinfo2();
+    return static_cast<double>(mi.uordblks + mi.hblkhd);
+}
+
+// Heap bytes per machine of a world of `count` such machines, initialised and stepped once, less a
+// world of as many bare objects.
+double bytesPerMachine(int count, int actions, int variables, bool withMachine) {
+    auto world = std::make_unique<engine::World>();
+    world->time().setFixedDeltaTime(0);
+    world->step(kDt);
+    const double before = heapInUse();
+    if (withMachine) {
+        buildMachines(*world, count, actions, variables);
+    } else {
+        world->beginLoad();
+        for (int m = 0; m < count; ++m) world->createObject("Machine" + std::to_string(m));
+        world->endLoad();
+    }
+    world->step(kDt);
+    return (heapInUse() - before) / count;
+}
+
+void BM_Memory(benchmark::State& state) {
+    constexpr int kCount = 2000;
+    double bare = 0, empty = 0, full = 0, actionsOnly = 0, variablesOnly = 0;
+    for (auto _ : state) {
+        bare = bytesPerMachine(kCount, 0, 0, false);
+        empty = bytesPerMachine(kCount, 0, 0, true);
+        actionsOnly = bytesPerMachine(kCount, kActionsPerMachine, 0, true);
+        variablesOnly = bytesPerMachine(kCount, 0, kVariablesPerMachine, true);
+        full = bytesPerMachine(kCount, kActionsPerMachine, kVariablesPerMachine, true);
+        state.SetIterationTime(1e-3);
+    }
+    gNs["bytes/machine"] = full - bare;
+    gNs["bytes/empty"] = empty - bare;
+    gNs["bytes/action"] = (actionsOnly - empty) / kActionsPerMachine;
+    gNs["bytes/variable"] = (variablesOnly - empty) / kVariablesPerMachine;
+    state.counters["bytes_per_machine"] = gNs["bytes/machine"];
+    state.counters["bytes_empty_machine"] = gNs["bytes/empty"];
+    state.counters["bytes_per_action"] = gNs["bytes/action"];
+    state.counters["bytes_per_variable"] = gNs["bytes/variable"];
+}
+
+BENCHMARK(BM_Memory)->UseManualTime()->Iterations(1);
+
+// ---- (t) ----
+
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+void BM_Teardown(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    double build = 0, teardown = 0, destroyInFrame = 0;
+    for (auto _ : state) {
+        {
+            auto t0 = Clock::now();
+            auto world = std::make_unique<engine::World>();
+            buildMachines(*world, n);
+            world->step(kDt);
+            build = msSince(t0);
+            t0 = Clock::now();
+            world.reset();
+            teardown = msSince(t0);
+        }
+        {
+            engine::World world;
+            buildMachines(world, n);
+            world.step(kDt);
+            std::vector<engine::SceneObject*> objects;
+            objects.reserve(static_cast<std::size_t>(n));
+            for (const auto& c : fsm::runtime(world).machines()) objects.push_back(c->owner());
+            const auto t0 = Clock::now();
+            for (engine::SceneObject* o : objects) world.destroy(o);
+            world.step(kDt);
+            destroyInFrame = msSince(t0);
+        }
+        state.SetIterationTime((build + teardown + destroyInFrame) * 1e-3);
+    }
+    const std::string k = std::to_string(n);
+    gNs["build/" + k] = build;
+    gNs["teardown/" + k] = teardown;
+    gNs["destroy/" + k] = destroyInFrame;
+    state.counters["build_ms"] = build;
+    state.counters["teardown_ms"] = teardown;
+    state.counters["destroy_in_frame_ms"] = destroyInFrame;
+}
+
+BENCHMARK(BM_Teardown)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void line(const std::string& what, double value, double target, const char* unit) {
+    std::printf("  %-64s %8.2f %-2s (target <= %.1f) %s\n", what.c_str(), value, unit, target,
                 value <= target ? "met" : "MISSED");
 }
 
 void summary() {
-    auto ns = [](const char* k) { return gNs.count(k) ? gNs[k] : 0.0; };
     if (!ns("hand/1000") || !ns("machines/1000")) return;
-    std::printf("\nRuntime overhead (per action, hand-written baseline from the same run)\n");
-    std::printf("  hand-written per action: %.3f ns at 1, %.3f ns at 1000, %.3f ns at 10000\n", ns("hand/1"),
-                ns("hand/1000"), ns("hand/10000"));
-    std::printf("  machines per action:     %.3f ns at 1, %.3f ns at 1000, %.3f ns at 10000\n", ns("machines/1"),
-                ns("machines/1000"), ns("machines/10000"));
-    line("(a) 1000 machines x 5 actions vs hand-written, per action", ns("machines/1000") / ns("hand/1000"), 3.0, "x");
-    if (ns("virtual") > 0)
-        line("(b) empty action vs one virtual call", ns("empty") / ns("virtual"), 3.0, "x");
+    std::printf("\nRuntime overhead (hand-written baseline and empty frame from the same run; %.0f ns per empty "
+                "frame subtracted)\n",
+                ns("frame"));
+    std::printf("  %-24s", "machines:");
+    for (const char* n : {"100", "1000", "10000", "100000"}) std::printf(" %10s", n);
+    std::printf("\n  %-24s", "hand-written ns/action:");
+    for (const char* n : {"100", "1000", "10000", "100000"}) std::printf(" %10.3f", ns(std::string("hand/") + n));
+    std::printf("\n  %-24s", "machines ns/action:");
+    for (const char* n : {"100", "1000", "10000", "100000"}) std::printf(" %10.3f", ns(std::string("machines/") + n));
+    std::printf("\n");
+    for (const char* n : {"1000", "10000"})
+        if (ns(std::string("hand/") + n) > 0)
+            line(std::string("(a) ") + n + " machines x 5 actions vs hand-written, per action",
+                 ns(std::string("machines/") + n) / ns(std::string("hand/") + n), 2.5, "x");
+    if (ns("virtual") > 0) line("(b) empty action vs one virtual call", ns("empty") / ns("virtual"), 2.0, "x");
     if (ns("event") > 0) {
         line("(c) state switch by event, in hand-written action updates", ns("event") / ns("hand/1000"), 10.0, "");
-        std::printf("      (%.1f ns per event; %.2f hand-written agent updates of 5 actions each)\n", ns("event"),
-                    ns("event") / (ns("hand/1000") * kActionsPerMachine));
+        std::printf("      (%.1f ns per event)\n", ns("event"));
     }
-    if (ns("machines/1") > 0 && ns("machines/10000") > 0)
-        line("(d) per-action cost at 10000 machines vs at 1", ns("machines/10000") / ns("machines/1"), 1.3, "x");
+    if (ns("machines/100") > 0 && ns("machines/10000") > 0)
+        line("(d) per-action cost at 10000 machines vs at 100", ns("machines/10000") / ns("machines/100"), 1.2, "x");
+    if (ns("machines/10000") > 0 && ns("machines/100000") > 0)
+        line("(d) per-action cost at 100000 machines vs at 10000", ns("machines/100000") / ns("machines/10000"), 2.0,
+             "x");
+    if (ns("bytes/machine") > 0) {
+        line("(m) heap bytes per machine of 5 actions, 10 variables", ns("bytes/machine"), 1024, "B");
+        std::printf("      (empty machine %.0f B, per action %.0f B, per variable %.0f B)\n", ns("bytes/empty"),
+                    ns("bytes/action"), ns("bytes/variable"));
+    }
+    for (const char* n : {"10000", "100000"}) {
+        const std::string k = n;
+        if (ns("build/" + k) <= 0) continue;
+        line("(t) " + k + " machines: world teardown vs building them", ns("teardown/" + k) / ns("build/" + k), 2.0,
+             "x");
+        line("(t) " + k + " machines: destroyed in one frame vs building them", ns("destroy/" + k) / ns("build/" + k),
+             2.0, "x");
+        std::printf("      (build %.1f ms, teardown %.1f ms, destroy in one frame %.1f ms)\n", ns("build/" + k),
+                    ns("teardown/" + k), ns("destroy/" + k));
+    }
+    if (ns("destroy/10000") > 0 && ns("destroy/100000") > 0)
+        line("(t) destroy in one frame, per machine, 100000 vs 10000",
+             (ns("destroy/100000") / 100000) / (ns("destroy/10000") / 10000), 2.0, "x");
 }
 
 }  // namespace

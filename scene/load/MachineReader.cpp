@@ -94,6 +94,7 @@ void MachineRead::read(const Cursor& c) {
 
 void MachineRead::variables(const Cursor& vars) {
     std::set<std::string> names;
+    m_.variables().reserve(vars.size());  // the machine's variables side by side
     for (std::size_t i = 0; i < vars.size(); ++i) variable(vars.at(i), names);
 }
 
@@ -251,7 +252,9 @@ void MachineRead::action(const Cursor& a, fsm::State* state, const std::string& 
     diag_.checkKeys(a, {"type", "enabled", "fields"}, "an action");
     std::string type;
     if (!namedType(ctx_, a, fsm::TypeKind::Action, "action in " + where, type)) return;
-    std::unique_ptr<fsm::StateAction> action = ctx_.registry.createAction(type);
+    // Placed in the machine's arena, so that its actions sit together in load order.
+    fsm::ActionPtr action = state ? ctx_.registry.createActionIn(type, state->machine().actionArena())
+                                  : fsm::ActionPtr(ctx_.registry.createAction(type));
     if (!action) return;
     if (const Cursor en = a["enabled"]) diag_.boolean(en, action->enabled, type + " enabled");
     fsm::StateAction* raw = action.get();

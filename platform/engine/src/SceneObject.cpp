@@ -74,17 +74,18 @@ void SceneObject::setTag(std::string tag) {
     world_.retag(this, old);
 }
 
-bool SceneObject::activeInHierarchy() const {
-    if (stored_) return false;
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+void SceneObject::refreshActiveInHierarchy() {
+    const bool now = !stored_ && activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (SceneObject* child : children_) child->refreshActiveInHierarchy();
 }
 
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     const bool changes = !stored_ && (!parent_ || parent_->activeInHierarchy());
     activeSelf_ = active;
+    refreshActiveInHierarchy();
     if (changes) applyActiveChange(this, active);
 }
 
@@ -123,6 +124,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    refreshActiveInHierarchy();
     if (worldPositionStays) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);

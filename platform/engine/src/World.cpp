@@ -46,6 +46,7 @@ SceneObject* World::createStoredObject(std::string name, SceneObject* parent) {
     SceneObject* o = owned_.back().get();
     o->serial_ = nextSerial_++;
     o->stored_ = true;
+    o->refreshActiveInHierarchy();
     storedOrder_.push_back(o);
     if (parent && parent->stored_) o->setParent(parent, false);
     return o;
@@ -86,6 +87,7 @@ SceneObject* World::instantiate(const SceneObject* original, SceneObject* parent
         } else {
             o->activeSelf_ = f.from->activeSelf_;
         }
+        o->refreshActiveInHierarchy();
         o->setTag(f.from->tag_);
         o->layer_ = f.from->layer_;
         if (f.parent) o->setParent(f.parent, false);

@@ -140,6 +140,7 @@ void copyComponentFields(const TypeInfo& type, engine::Component& from, engine::
 
 void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry& registry, const engine::CopyMap& map) {
     to.keepDelayedEvents = from.keepDelayedEvents;
+    to.variables().reserve(from.variables().all().size());
     for (const Variable* v : from.variables().all()) {
         Variable* copy = to.variables().add(v->name, v->kind);
         if (!copy) continue;
@@ -153,7 +154,7 @@ void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry&
     for (const auto& s : from.states()) {
         State& copy = to.addState(s->name());
         for (const auto& a : s->actions()) {
-            std::unique_ptr<StateAction> made = registry.createAction(a->typeName());
+            ActionPtr made = registry.createActionIn(a->typeName(), to.actionArena());
             if (!made) {
                 from.world().log().warning("copy of machine " + from.label() + ": action " + a->typeName() +
                                            " in state " + s->name() + " is not a registered type; left out");

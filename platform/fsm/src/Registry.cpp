@@ -31,6 +31,14 @@ std::unique_ptr<StateAction> TypeRegistry::createAction(std::string_view name) c
     return a;
 }
 
+ActionPtr TypeRegistry::createActionIn(std::string_view name, std::pmr::memory_resource& arena) const {
+    const TypeInfo* t = find(name);
+    if (!t || t->kind != TypeKind::Action) return nullptr;
+    ActionPtr a = t->placeAction ? t->placeAction(arena) : ActionPtr(t->createAction());
+    a->reset();
+    return a;
+}
+
 void TypeRegistry::eventSentByCode(std::string name) {
     if (!sentByCode(name)) sentByCode_.push_back(std::move(name));
 }

@@ -9,20 +9,47 @@ namespace fsm {
 
 FsmRuntime& runtime(engine::World& world) { return world.service<FsmRuntime>(); }
 
+void FsmRuntime::add(StateMachine* m) {
+    compactIfSparse();
+    m->runtimeSlot_ = machines_.slots_.size();
+    machines_.slots_.push_back(m);
+}
+
 void FsmRuntime::remove(StateMachine* m) {
-    // From the back: machines mostly go in reverse order of creation or with their whole scene.
-    auto it = std::find(machines_.rbegin(), machines_.rend(), m);
-    if (it != machines_.rend()) machines_.erase(std::next(it).base());
+    auto& slots = machines_.slots_;
+    const std::size_t i = m->runtimeSlot_;
+    if (i >= slots.size() || slots[i] != m) return;
+    slots[i] = nullptr;
+    ++machines_.holes_;
+    compactIfSparse();
+}
+
+void FsmRuntime::compactIfSparse() {
+    auto& slots = machines_.slots_;
+    if (broadcasting_ > 0 || machines_.holes_ == 0 || machines_.holes_ * 2 < slots.size()) return;
+    std::size_t out = 0;
+    for (StateMachine* m : slots)
+        if (m) {
+            m->runtimeSlot_ = out;
+            slots[out++] = m;
+        }
+    slots.resize(out);
+    machines_.holes_ = 0;
 }
 
 void FsmRuntime::broadcast(FsmEvent* e, const StateMachine* exclude) {
     if (!e) return;
-    // Index loop over a list that a state change may grow (new machines are not reached).
-    const std::size_t n = machines_.size();
-    for (std::size_t i = 0; i < n && i < machines_.size(); ++i) {
-        StateMachine* m = machines_[i];
-        if (m != exclude && m->running()) m->sendEvent(e);
+    // Index loop over a list that a state change may grow (new machines are not reached); slots
+    // stay where they are until the walk ends.
+    ++broadcasting_;
+    const auto& slots = machines_.slots_;
+    const std::size_t n = slots.size();
+    for (std::size_t i = 0; i < n && i < slots.size(); ++i) {
+        StateMachine* m = slots[i];
+        if (m && m != exclude && m->running()) m->sendEvent(e);
     }
+    --broadcasting_;
+    compactIfSparse();
 }
 
 std::uint64_t FsmRuntime::newDelayedId() {

@@ -2,7 +2,7 @@
 
 namespace fsm {
 
-StateAction& State::addAction(std::unique_ptr<StateAction> action) {
+StateAction& State::addAction(ActionPtr action) {
     actions_.push_back(std::move(action));
     return *actions_.back();
 }

@@ -85,17 +85,18 @@ private:
 };
 }  // namespace
 
-StateMachine::StateMachine(engine::World& world, std::string name) : world_(world), name_(std::move(name)) {
-    runtime(world_).add(this);
+StateMachine::StateMachine(engine::World& world, std::string name)
+    : world_(world), runtime_(runtime(world)), name_(std::move(name)) {
+    runtime_.add(this);
 }
 
 StateMachine::~StateMachine() {
-    for (const Pending& p : delayed_) runtime(world_).delayedDone(p.id);
-    runtime(world_).remove(this);
+    for (const Pending& p : delayed_) runtime_.delayedDone(p.id);
+    runtime_.remove(this);
 }
 
 State& StateMachine::addState(std::string name) {
-    states_.push_back(std::make_unique<State>(*this, std::move(name)));
+    states_.push_back(std::make_unique<State>(*this, std::move(name), &actionArena_));
     if (!startState_) startState_ = states_.back().get();
     return *states_.back();
 }
@@ -125,6 +126,11 @@ StateMachine* StateMachine::findSubMachine(std::string_view name) const {
     for (const auto& m : subMachines_)
         if (m->name() == name) return m.get();
     return nullptr;
+}
+
+const std::deque<MachineLogEntry>& StateMachine::log() const {
+    static const std::deque<MachineLogEntry> empty;
+    return log_ ? *log_ : empty;
 }
 
 const std::string& StateMachine::activeStateName() const {
@@ -206,10 +212,11 @@ void StateMachine::requestFixedUpdate() {
 }
 
 void StateMachine::record(engine::LogLevel level, const StateAction* action, std::string_view text) {
-    if (!runtime(world_).loggingEnabled) return;
-    log_.push_back({level, activeStateName(), action ? action->typeName() : "", std::string(text)});
-    if (log_.size() > kLogCapacity) {
-        log_.pop_front();
+    if (!runtime_.loggingEnabled) return;
+    if (!log_) log_ = std::make_unique<std::deque<MachineLogEntry>>();
+    log_->push_back({level, activeStateName(), action ? action->typeName() : "", std::string(text)});
+    if (log_->size() > kLogCapacity) {
+        log_->pop_front();
         ++droppedLog_;
     }
     world_.log().write(level, text);
@@ -248,7 +255,7 @@ State* StateMachine::targetFor(const FsmEvent* e) const {
 
 void StateMachine::sendEvent(FsmEvent* event) {
     if (!event || !started_) return;
-    FsmRuntime& rt = runtime(world_);
+    FsmRuntime& rt = runtime_;
     // Events sent from exit hooks take no transition: the machine is already on its way out.
     const bool alreadyPending = pendingTarget_ != nullptr || exiting_;
     State* target = alreadyPending ? nullptr : targetFor(event);
@@ -263,7 +270,7 @@ DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay) { retu
 
 DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay, const EventTargetSpec* destination) {
     if (!event) return {};
-    FsmRuntime& rt = runtime(world_);
+    FsmRuntime& rt = runtime_;
     const std::uint64_t id = rt.newDelayedId();
     delayed_.push_back(
         {id, event, world_.time().time() + static_cast<double>(delay), world_.time().clockFrame(), destination});
@@ -282,7 +289,7 @@ void StateMachine::exitActive() {
     active_->entered_.clear();
     active_->active_.clear();
     if (!keepDelayedEvents) {
-        FsmRuntime& rt = runtime(world_);
+        FsmRuntime& rt = runtime_;
         for (const Pending& p : delayed_) rt.delayedDone(p.id);
         delayed_.clear();
     }
@@ -292,7 +299,7 @@ void StateMachine::enterState(State* state) {
     State* from = active_;
     active_ = state;
     finishedRaised_ = false;
-    for (FsmObserver* o : runtime(world_).observers()) o->stateEntered(*this, from, *state);
+    for (FsmObserver* o : runtime_.observers()) o->stateEntered(*this, from, *state);
     state->entered_.clear();
     state->active_.clear();
     for (auto& up : state->actions_) {
@@ -345,7 +352,7 @@ void StateMachine::processDelayed() {
     if (delayed_.empty()) return;
     const double now = world_.time().time() + engine::kTimeTieMargin;
     const long frame = world_.time().clockFrame();
-    FsmRuntime& rt = runtime(world_);
+    FsmRuntime& rt = runtime_;
     // In order of scheduling. Sending may change state (which drops the pending list) or schedule
     // new events, so the scan starts over after each send; events scheduled in this frame wait for
     // the next, those scheduled between frames are due in the frame that follows.
@@ -363,24 +370,30 @@ void StateMachine::processDelayed() {
     }
 }
 
-void StateMachine::runPhase(Phase phase) {
+template <StateMachine::Phase P>
+void StateMachine::runPhase() {
     if (!active_) return;
     State* s = active_;
     ++hookDepth_;
     auto& list = s->active_;
+    bool anyFinished = false;
     for (std::size_t i = 0; i < list.size(); ++i) {
         StateAction* a = list[i];
-        if (a->finished_) continue;
-        switch (phase) {
-            case Phase::Update: a->update(); break;
-            case Phase::LateUpdate: a->lateUpdate(); break;
-            case Phase::FixedUpdate: a->fixedUpdate(); break;
+        if (a->finished_) {
+            anyFinished = true;
+            continue;
         }
+        if constexpr (P == Phase::Update) a->update();
+        else if constexpr (P == Phase::LateUpdate) a->lateUpdate();
+        else a->fixedUpdate();
+        anyFinished |= a->finished_;
         if (pendingTarget_ || active_ != s) break;
     }
-    if (active_ == s) std::erase_if(list, [](const StateAction* a) { return a->finished_; });
+    // The second pass over the list only when an action finished in this one.
+    if (anyFinished && active_ == s) std::erase_if(list, [](const StateAction* a) { return a->finished_; });
     --hookDepth_;
-    settle();
+    // Settling only when a change is held or the state may have finished.
+    if (pendingTarget_ || (active_ && !finishedRaised_ && active_->active_.empty())) settle();
 }
 
 void StateMachine::update() {
@@ -399,20 +412,20 @@ void StateMachine::fixedUpdate() {
 // and enabled, and by a host machine for its sub-machines: the running test is already answered.
 void StateMachine::stepUpdate() {
     if (!started_) return;
-    processDelayed();
-    runPhase(Phase::Update);
+    if (!delayed_.empty()) processDelayed();
+    runPhase<Phase::Update>();
     for (auto& sub : subMachines_) sub->stepUpdate();
 }
 
 void StateMachine::stepLateUpdate() {
     if (!started_) return;
-    if (handlesLateUpdate_) runPhase(Phase::LateUpdate);
+    if (handlesLateUpdate_) runPhase<Phase::LateUpdate>();
     for (auto& sub : subMachines_) sub->stepLateUpdate();
 }
 
 void StateMachine::stepFixedUpdate() {
     if (!started_) return;
-    if (handlesFixedUpdate_) runPhase(Phase::FixedUpdate);
+    if (handlesFixedUpdate_) runPhase<Phase::FixedUpdate>();
     for (auto& sub : subMachines_) sub->stepFixedUpdate();
 }
 

@@ -4,13 +4,21 @@ namespace fsm {
 
 Variable* VariableSet::add(std::string name, VarKind kind) {
     if (find(name)) return nullptr;
-    Variable& v = storage_.emplace_back();
+    if (lastUsed_ == lastCapacity_) reserve(lastCapacity_ ? lastCapacity_ * 2 : kFirstBlock);
+    Variable& v = blocks_.back()[lastUsed_++];
     v.name = std::move(name);
     v.kind = kind;
     v.value = zeroValue(kind);
     order_.push_back(&v);
     byName_.emplace(v.name, &v);
     return &v;
+}
+
+void VariableSet::reserve(std::size_t count) {
+    if (count <= lastCapacity_ - lastUsed_) return;
+    blocks_.push_back(std::make_unique<Variable[]>(count));
+    lastCapacity_ = count;
+    lastUsed_ = 0;
 }
 
 Variable* VariableSet::find(std::string_view name) {

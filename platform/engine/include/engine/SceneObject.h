@@ -90,7 +90,9 @@ public:
 
     bool activeSelf() const { return activeSelf_; }
     // Stored objects (templates kept outside the scene) are never active in the hierarchy.
-    bool activeInHierarchy() const;
+    // Kept current as activation, parents and storage change, so the frame reads a flag instead of
+    // walking the parents.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
     // The listener told of changes of activeInHierarchy (nullptr: none), and a key it chose.
     void setActivationListener(ActivationListener* listener, std::uint32_t key = 0) {
@@ -141,11 +143,14 @@ private:
     // Tells the subtree below an object whose active-in-hierarchy flag became `now`.
     static void applyActiveChange(SceneObject* o, bool now);
     static void notifyListeners(SceneObject* o, bool now);
+    // Recomputes the cached active-in-hierarchy flag here and below, where it changed.
+    void refreshActiveInHierarchy();
 
     World& world_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool surviveSceneLoad_ = false;
     bool removed_ = false;  // taken out in the current destruction round
     bool swept_ = false;    // out of every list; freed at the end of the round

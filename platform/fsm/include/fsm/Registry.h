@@ -130,6 +130,7 @@ struct TypeInfo {
     std::string category;  // actions: the editor category; components: empty
     TypeKind kind = TypeKind::Action;
     std::function<std::unique_ptr<StateAction>()> createAction;         // actions
+    ActionPtr (*placeAction)(std::pmr::memory_resource&) = nullptr;     // actions, into an arena
     std::function<engine::Component*(engine::SceneObject&)> addTo;      // components
     std::function<void(engine::Component&, FieldVisitor&)> describe;    // components
     std::vector<Operation> operations;                                  // components
@@ -148,6 +149,7 @@ public:
         t.category = category;
         t.kind = TypeKind::Action;
         t.createAction = [] { return std::unique_ptr<StateAction>(new A()); };
+        t.placeAction = &fsm::placeAction<A>;
         add(std::move(t));
     }
 
@@ -179,6 +181,8 @@ public:
     const std::vector<TypeInfo>& types() const { return types_; }
     // A new action of that type with its reset applied, or nullptr.
     std::unique_ptr<StateAction> createAction(std::string_view name) const;
+    // The same, placed in a machine's action arena (StateMachine::actionArena).
+    ActionPtr createActionIn(std::string_view name, std::pmr::memory_resource& arena) const;
     // The registered type closest in spelling to `name`, for "did you mean" hints (empty if none).
     std::string nearest(std::string_view name, TypeKind kind) const;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The runtime's per-world state: the running machines, delayed-event handles, observers for traces
 // and the random source of weighted picks.
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string_view>
@@ -27,6 +28,49 @@ public:
     virtual void delayedEventScheduled(const StateMachine&, const FsmEvent&, float /*delay*/) {}
 };
 
+// The runtime's machines in creation order. A machine that goes leaves an empty slot behind (found
+// through the slot it keeps, not by searching), so tearing down many machines stays linear; the
+// slots are closed up while no broadcast walks the list. Iteration and size skip the empty slots.
+class MachineList {
+public:
+    class iterator {
+    public:
+        using value_type = StateMachine*;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        iterator(StateMachine* const* at, StateMachine* const* end) : at_(at), end_(end) { skip(); }
+        StateMachine* operator*() const { return *at_; }
+        iterator& operator++() {
+            ++at_;
+            skip();
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator old = *this;
+            ++*this;
+            return old;
+        }
+        bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+    private:
+        void skip() {
+            while (at_ != end_ && !*at_) ++at_;
+        }
+        StateMachine* const* at_ = nullptr;
+        StateMachine* const* end_ = nullptr;
+    };
+
+    iterator begin() const { return {slots_.data(), slots_.data() + slots_.size()}; }
+    iterator end() const { return {slots_.data() + slots_.size(), slots_.data() + slots_.size()}; }
+    std::size_t size() const { return slots_.size() - holes_; }
+    bool empty() const { return size() == 0; }
+
+private:
+    friend class FsmRuntime;
+    std::vector<StateMachine*> slots_;
+    std::size_t holes_ = 0;
+};
+
 class FsmRuntime : public engine::WorldService {
 public:
     explicit FsmRuntime(engine::World& world) : world_(world), rng_(5489u) {}
@@ -34,8 +78,8 @@ public:
     engine::World& world() const { return world_; }
 
     // Every machine (sub-machines included) in creation order.
-    const std::vector<StateMachine*>& machines() const { return machines_; }
-    void add(StateMachine* m) { machines_.push_back(m); }
+    const MachineList& machines() const { return machines_; }
+    void add(StateMachine* m);
     void remove(StateMachine* m);
 
     // Every running machine gets the event of that name; callable by components.
@@ -58,7 +102,11 @@ public:
 
 private:
     engine::World& world_;
-    std::vector<StateMachine*> machines_;
+    // Closes up the empty slots when they are at least half the list and no broadcast runs.
+    void compactIfSparse();
+
+    MachineList machines_;
+    int broadcasting_ = 0;
     std::vector<std::uint64_t> pendingDelayed_;
     std::vector<FsmObserver*> observers_;
     std::uint64_t nextDelayed_ = 1;

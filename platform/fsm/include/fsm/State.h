@@ -1,6 +1,7 @@
 #pragma once
 // A state: an ordered list of actions and the transitions that leave it.
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -17,17 +18,19 @@ struct Transition {
 
 class State {
 public:
-    State(StateMachine& machine, std::string name) : machine_(machine), name_(std::move(name)) {}
+    // Actions made through add<T> go into `arena` (the machine's) when there is one.
+    State(StateMachine& machine, std::string name, std::pmr::memory_resource* arena = nullptr)
+        : machine_(machine), name_(std::move(name)), arena_(arena) {}
 
     const std::string& name() const { return name_; }
     StateMachine& machine() const { return machine_; }
 
-    StateAction& addAction(std::unique_ptr<StateAction> action);
+    StateAction& addAction(ActionPtr action);
     template <class T>
     T& add() {
-        return static_cast<T&>(addAction(std::make_unique<T>()));
+        return static_cast<T&>(addAction(arena_ ? placeAction<T>(*arena_) : ActionPtr(std::make_unique<T>())));
     }
-    const std::vector<std::unique_ptr<StateAction>>& actions() const { return actions_; }
+    const std::vector<ActionPtr>& actions() const { return actions_; }
 
     void addTransition(FsmEvent* event, State* target) { transitions_.push_back({event, target}); }
     const std::vector<Transition>& transitions() const { return transitions_; }
@@ -42,7 +45,8 @@ private:
     friend class StateMachine;
     StateMachine& machine_;
     std::string name_;
-    std::vector<std::unique_ptr<StateAction>> actions_;
+    std::pmr::memory_resource* arena_;
+    std::vector<ActionPtr> actions_;
     std::vector<StateAction*> entered_;  // this stay: actions that got enter
     std::vector<StateAction*> active_;   // this stay: entered and not finished
     std::vector<Transition> transitions_;

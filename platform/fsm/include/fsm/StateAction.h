@@ -1,5 +1,8 @@
 #pragma once
 // The base of every action a state runs, and the operations actions call on the runtime.
+#include <memory>
+#include <memory_resource>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -95,11 +98,38 @@ protected:
 private:
     friend class State;
     friend class StateMachine;
+    friend struct ActionDeleter;
+    template <class A>
+    friend std::unique_ptr<StateAction, struct ActionDeleter> placeAction(std::pmr::memory_resource& arena);
     engine::SceneObject* owner_ = nullptr;
     StateMachine* machine_ = nullptr;
     State* state_ = nullptr;
     bool finished_ = false;
+    bool inArena_ = false;  // placed in its machine's action arena, which frees the memory
 };
+
+// Deletes an action made on the heap; one placed in a machine's arena is only destroyed (the arena
+// goes with the machine). Converts from the default deleter, so actions made with make_unique fit.
+struct ActionDeleter {
+    ActionDeleter() = default;
+    template <class U>
+    ActionDeleter(const std::default_delete<U>&) {}  // NOLINT: implicit on purpose
+    void operator()(StateAction* a) const {
+        if (a->inArena_) a->~StateAction();
+        else delete a;
+    }
+};
+using ActionPtr = std::unique_ptr<StateAction, ActionDeleter>;
+
+// Makes an A in `arena`: a machine's actions placed one after the other, in load order, are walked
+// by the frame in that order.
+template <class A>
+ActionPtr placeAction(std::pmr::memory_resource& arena) {
+    void* at = arena.allocate(sizeof(A), alignof(A));
+    A* a = new (at) A();
+    static_cast<StateAction*>(a)->inArena_ = true;
+    return ActionPtr(a);
+}
 
 // The runtime's warning when update cache finds nothing on a target.
 std::string missingComponentText(const char* kind, const engine::SceneObject* target);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -26,6 +27,7 @@
 namespace fsm {
 
 class StatecraftFSM;
+class FsmRuntime;
 
 struct MachineLogEntry {
     engine::LogLevel level;
@@ -45,6 +47,9 @@ public:
     const std::string& name() const { return name_; }
     engine::World& world() const { return world_; }
     VariableSet& variables() { return variables_; }
+    // Where the machine's actions are placed, one after the other in load order (the registry's
+    // createActionIn and State::add fill it); it is freed with the machine.
+    std::pmr::memory_resource& actionArena() { return actionArena_; }
     const VariableSet& variables() const { return variables_; }
 
     State& addState(std::string name);
@@ -81,7 +86,7 @@ public:
     // The machine's own record of its actions' warnings and errors: the most recent
     // kLogCapacity entries, oldest first; droppedLogEntries() counts those no longer kept.
     static constexpr std::size_t kLogCapacity = 100;
-    const std::deque<MachineLogEntry>& log() const { return log_; }
+    const std::deque<MachineLogEntry>& log() const;
     long droppedLogEntries() const { return droppedLog_; }
     // Problems found while binding holders at initialise (a variable that is missing or of the
     // wrong kind). The loader reports them before anything runs; here they are logged.
@@ -114,7 +119,10 @@ public:
     void record(engine::LogLevel level, const StateAction* action, std::string_view text);
 
 private:
+    friend class FsmRuntime;
     enum class Phase { Update, LateUpdate, FixedUpdate };
+    // The arena's first block holds a few typical actions; later blocks grow.
+    static constexpr std::size_t kActionArenaFirstBlock = 512;
     struct Pending {
         std::uint64_t id;
         FsmEvent* event;
@@ -123,7 +131,8 @@ private:
         const EventTargetSpec* destination = nullptr;  // null: the machine itself
     };
     void bindAll();
-    void runPhase(Phase phase);
+    template <Phase P>
+    void runPhase();
     void enterState(State* state);
     void exitActive();
     // Applies held transitions and finished events until the machine settles.
@@ -134,30 +143,36 @@ private:
     void bindContext(StateAction& a, State& s);
 
     engine::World& world_;
+    FsmRuntime& runtime_;  // the world's, looked up once
+    // What every frame reads, side by side at the front.
+    State* active_ = nullptr;
+    State* pendingTarget_ = nullptr;
+    std::vector<Pending> delayed_;
+    std::vector<std::unique_ptr<StateMachine>> subMachines_;
+    int hookDepth_ = 0;
+    bool started_ = false;
+    bool finishedRaised_ = false;
     std::string name_;
     VariableSet variables_;
+    // Before the states, so that it outlives the actions placed in it.
+    std::pmr::monotonic_buffer_resource actionArena_{kActionArenaFirstBlock};
     std::vector<std::unique_ptr<State>> states_;
     std::vector<Transition> globalTransitions_;
     std::vector<FsmEvent*> declaredEvents_;
     std::unordered_set<const FsmEvent*> declaredSet_;  // the same, for lookups in constant time
-    std::vector<std::unique_ptr<StateMachine>> subMachines_;
     std::vector<std::string> bindErrors_;
-    std::deque<MachineLogEntry> log_;
+    // Made with the first entry: most machines never log, and an empty deque is not small.
+    std::unique_ptr<std::deque<MachineLogEntry>> log_;
     long droppedLog_ = 0;
-    std::vector<Pending> delayed_;
     StateMachine* hostMachine_ = nullptr;
+    std::size_t runtimeSlot_ = 0;  // where the runtime's list holds this machine
     StatecraftFSM* host_ = nullptr;
     engine::SceneObject* owner_ = nullptr;
     State* startState_ = nullptr;
-    State* active_ = nullptr;
-    State* pendingTarget_ = nullptr;
     FsmEvent* pendingEvent_ = nullptr;
-    int hookDepth_ = 0;
-    bool finishedRaised_ = false;
     bool exiting_ = false;
     bool prepared_ = false;
     bool initialized_ = false;
-    bool started_ = false;
     bool handlesLateUpdate_ = false;
     bool handlesFixedUpdate_ = false;
 };

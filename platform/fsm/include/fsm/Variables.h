@@ -1,7 +1,7 @@
 #pragma once
 // A machine's variables. Each variable has a fixed kind and a stable address for its whole life, so
 // holders bind to its storage once, when the machine initialises.
-#include <deque>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,10 +35,17 @@ public:
     Variable* find(std::string_view name, VarKind kind);
     // In the order they were added.
     const std::vector<Variable*>& all() const { return order_; }
+    // Room for `count` more variables in one block, so that a machine's variables, as it loads,
+    // sit side by side; variables added later go into further blocks.
+    void reserve(std::size_t count);
 
 private:
-    // A deque keeps addresses stable and a machine's variables close together in memory.
-    std::deque<Variable> storage_;
+    // Blocks that never move keep every variable's address stable. The first block is made with
+    // the first variable (or a reserve); later ones double.
+    static constexpr std::size_t kFirstBlock = 4;
+    std::vector<std::unique_ptr<Variable[]>> blocks_;
+    std::size_t lastCapacity_ = 0;  // slots in the last block
+    std::size_t lastUsed_ = 0;      // of which taken
     std::vector<Variable*> order_;
     std::unordered_map<std::string, Variable*> byName_;  // so that large sets load in linear time
 };
