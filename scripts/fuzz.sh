@@ -16,6 +16,8 @@ work="$dir/corpus"
 rm -rf "$seeds"
 mkdir -p "$seeds" "$work"
 cp scenes/*.json "$seeds"/ 2>/dev/null || true
+# Scenes in subfolders too (the arena), but not the stored reports.
+find scenes -mindepth 2 -name '*.json' -not -path 'scenes/expected/*' -exec cp {} "$seeds"/ \;
 cp tests/fuzz/corpus/* "$seeds"/ 2>/dev/null || true
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
