@@ -22,8 +22,6 @@ void registerGameTypes(fsm::TypeRegistry& r) {
     registerVector3Types(r);
     registerTopLevelTypes(r);
     registerScriptTypes(r);
-    // The advertising service answers an ad request with these, by name, to the asking machine.
-    for (const char* event : {"Done Ad", "Reward Granted", "Reward Failed"}) r.eventSentByCode(event);
 }
 
 }  // namespace game

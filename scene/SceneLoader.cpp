@@ -53,7 +53,7 @@ public:
           ctx_{registry, diag_, protos_, index_, assets_, events_, layers_} {}
 
     bool parse(std::string_view text, const LoadLimits& limits) { return parseDocument(text, limits, diag_, doc_); }
-    void check(bool actionChecks);
+    void check(bool actionChecks, std::vector<std::string>* sceneLoads = nullptr);
     void build(engine::World& world, LoadResult& result);
     bool hasErrors() const { return diag_.errors() > 0; }
 
@@ -74,7 +74,7 @@ private:
     std::size_t sceneObjects_ = 0;  // objects of the "objects" tree; stored templates follow them
 };
 
-void Loader::check(bool actionChecks) {
+void Loader::check(bool actionChecks, std::vector<std::string>* sceneLoads) {
     const Cursor root = doc_.root();
     if (!doc_.value.is_object()) {
         diag_.error(root, "a scene file: expected an object with \"objects\", got " + jsonKind(doc_.value));
@@ -83,6 +83,7 @@ void Loader::check(bool actionChecks) {
     CheckingResolver resolver(diag_, registry_, index_, protos_);
     ctx_.resolver = &resolver;
     ctx_.actionChecks = actionChecks;
+    ctx_.sceneLoads = sceneLoads;
     diag_.checkKeys(root, {"name", "settings", "assets", "objects", "script"}, "the scene");
     if (const Cursor n = root["name"]) diag_.string(n, name_, "scene name");
     if (const Cursor s = root["settings"]) readSettings(ctx_, s, settings_);
@@ -99,6 +100,7 @@ void Loader::check(bool actionChecks) {
     events_.report(diag_, registry_);
     ctx_.resolver = nullptr;
     ctx_.actionChecks = false;
+    ctx_.sceneLoads = nullptr;
 }
 
 void Loader::applySettings(engine::World& w) {
@@ -158,22 +160,23 @@ LoadResult loadSceneFile(const std::string& path, const fsm::TypeRegistry& regis
 }
 
 std::vector<Diagnostic> checkSceneText(std::string_view text, const std::string& fileName,
-                                       const fsm::TypeRegistry& registry, const LoadLimits& limits) {
+                                       const fsm::TypeRegistry& registry, const LoadLimits& limits,
+                                       std::vector<std::string>* sceneLoads) {
     std::vector<Diagnostic> diags;
     {
         Loader loader(registry, fileName, diags);
-        if (loader.parse(text, limits)) loader.check(true);
+        if (loader.parse(text, limits)) loader.check(true, sceneLoads);
     }
     sortDiagnostics(diags);
     return diags;
 }
 
 std::vector<Diagnostic> checkSceneFile(const std::string& path, const fsm::TypeRegistry& registry,
-                                       const LoadLimits& limits) {
+                                       const LoadLimits& limits, std::vector<std::string>* sceneLoads) {
     std::vector<Diagnostic> diags;
     std::string text;
     if (!readSceneFile(path, text, limits.maxBytes, diags)) return diags;
-    return checkSceneText(text, path, registry, limits);
+    return checkSceneText(text, path, registry, limits, sceneLoads);
 }
 
 }  // namespace scene

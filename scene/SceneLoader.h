@@ -17,6 +17,10 @@
 
 namespace scene {
 
+// The ranges of the time settings (the player's --fixed-dt takes the same).
+constexpr float kMinFixedDeltaTime = 0.0001f, kMaxFixedDeltaTime = 10.0f;
+constexpr float kMaxTimeScale = 100.0f;
+
 // The device a run plays on. Each member that is set replaces the device's value; what is left
 // out keeps it (at first the engine's: an Android phone at API level 30, 1080 x 2400, full-screen).
 struct DeviceSettings {
@@ -36,6 +40,13 @@ struct StringSetting {
     std::vector<std::pair<std::string, std::string>> texts;  // language code -> text
 };
 
+// What the live window (play --window) does with the keyboard, mouse and controllers.
+struct WindowSettings {
+    std::string event;  // raised by space or a controller's A button; nothing when empty
+    std::string moveX = "Horizontal", moveY = "Vertical";  // WASD, arrows, left stick
+    std::string lookX = "Mouse X", lookY = "Mouse Y";      // mouse, right stick
+};
+
 struct SceneSettings {
     float fixedDeltaTime = 0.02f;
     float timeScale = 1.0f;
@@ -44,6 +55,7 @@ struct SceneSettings {
     DeviceSettings device;
     std::optional<std::vector<LanguageSetting>> languages;  // the localisation package's list
     std::vector<StringSetting> strings;
+    WindowSettings window;
 };
 
 // The device the player's options choose for a world; it wins over every scene's settings.
@@ -95,11 +107,13 @@ LoadResult loadSceneFile(const std::string& path, const fsm::TypeRegistry& regis
 LoadResult loadSceneText(std::string_view text, const std::string& fileName, const fsm::TypeRegistry& registry,
                          engine::World& world, const LoadLimits& limits = {});
 // Checks only; builds nothing. A check also reports what each action's own configuration check
-// (StateAction::errorCheck) finds, as warnings at the action.
+// (StateAction::errorCheck) finds, as warnings at the action. `sceneLoads`, when given, receives
+// the files the script's loadScene steps name, as written.
 std::vector<Diagnostic> checkSceneFile(const std::string& path, const fsm::TypeRegistry& registry,
-                                       const LoadLimits& limits = {});
+                                       const LoadLimits& limits = {}, std::vector<std::string>* sceneLoads = nullptr);
 // Checks text only; builds nothing.
 std::vector<Diagnostic> checkSceneText(std::string_view text, const std::string& fileName,
-                                       const fsm::TypeRegistry& registry, const LoadLimits& limits = {});
+                                       const fsm::TypeRegistry& registry, const LoadLimits& limits = {},
+                                       std::vector<std::string>* sceneLoads = nullptr);
 
 }  // namespace scene

@@ -3,9 +3,14 @@
 
 #include <iostream>
 
+#include "scene/player/Output.h"
 #include "scene/player/Player.h"
 
 int main(int argc, char** argv) {
+    // stdout through a checked writer: a closed stdout or a full disk is an error, not a silent loss.
+    // Attached first, so that a closed descriptor 1 is held before any file is opened.
+    player::OutputFile out;
+    out.attach(STDOUT_FILENO, "stdout");
     std::vector<std::string> args(argv + 1, argv + argc);
     const player::ParseResult parsed = player::parseArguments(args);
     if (!parsed.error.empty()) {
@@ -14,5 +19,10 @@ int main(int argc, char** argv) {
     }
     // Progress only on a terminal, and not into a trace that is printing to the same terminal.
     const bool progress = isatty(STDERR_FILENO) && (parsed.options.quiet || !isatty(STDOUT_FILENO));
-    return player::runPlayer(parsed.options, {std::cout, std::cerr, progress});
+    int status = player::runPlayer(parsed.options, {out, std::cerr, progress});
+    if (!out.close()) {
+        std::cerr << "play: cannot write to stdout: " << out.error() << '\n';
+        if (status == player::kRan) status = player::kWriteFailed;
+    }
+    return status;
 }

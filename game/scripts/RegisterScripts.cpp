@@ -1,4 +1,5 @@
 #include "game/GameTypes.h"
+#include "game/scripts/AdManager.h"
 #include "game/scripts/DontDestroyOnLoad.h"
 #include "game/scripts/DrawSphere.h"
 #include "game/scripts/DrawSphere2.h"
@@ -21,6 +22,9 @@
 namespace game {
 
 void registerScriptTypes(fsm::TypeRegistry& r) {
+    r.component<AdManager>();
+    // Broadcast to every running machine by name when an ad ends.
+    for (const char* event : AdManager::kBroadcastEvents) r.eventSentByCode(event);
     r.component<PoolerPoolManager>();
     r.component<Projectile>();
     r.component<QuadraticCurve>();

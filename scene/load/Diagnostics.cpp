@@ -11,7 +11,7 @@ std::string Diagnostic::format() const {
     if (line > 0) out += ":" + std::to_string(line) + ":" + std::to_string(column);
     out += severity == Severity::Error ? ": error: " : ": warning: ";
     out += message;
-    if (!path.empty()) out += " (at " + path + ")";
+    if (!path.empty()) out += " (at " + printable(path) + ")";
     return out;
 }
 

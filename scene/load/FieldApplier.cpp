@@ -1,5 +1,7 @@
 #include "scene/load/FieldApplier.h"
 
+#include "scene/player/JsonValues.h"  // a field's value as the scene file writes it
+
 #include <optional>
 
 #include "scene/load/AssetReader.h"
@@ -15,6 +17,7 @@ public:
         : ctx_(ctx), diag_(ctx.diag), fields_(fields), owner_(std::move(owner)), machine_(machine), entry_(entry) {}
 
     std::vector<std::string> declared;
+    std::vector<std::string> requiredLeftOut;
 
     void field(std::string_view name, fsm::FieldRef ref, const fsm::FieldMeta& meta) override {
         declared.emplace_back(name);
@@ -29,6 +32,8 @@ public:
                                          "no effect");
             std::visit([&](auto r) { put(c, r); }, ref);
             if (meta.layerIndex) layerIndex(c, ref);
+        } else if (meta.required && leftEmpty(ref)) {
+            requiredLeftOut.emplace_back(name);
         }
         if (auto* t = std::get_if<fsm::OwnerTarget*>(&ref)) {
             // Where the target points when the scene says so plainly (the owner, or an object path).
@@ -39,6 +44,12 @@ public:
     }
 
 private:
+    // Whether a field's value (its reset one) is nothing: no text, no object, no variable.
+    static bool leftEmpty(const fsm::FieldRef& ref) {
+        const player::Json j = player::fieldJson(ref);
+        return j.is_null() || (j.is_string() && j.get<std::string>().empty()) || (j.is_array() && j.empty());
+    }
+
     // The path of the object that carries the machine whose fields these are, or empty.
     std::string ownerPath() const;
     void layerIndex(const Cursor& c, const fsm::FieldRef& ref);
@@ -191,20 +202,8 @@ private:
 };
 
 std::string Applier::ownerPath() const {
-    if (!machine_) return {};
-    // The machine, or a sub-machine of it, belongs to one object of the index.
-    auto holds = [](const MachineDecl& m, const MachineDecl* want, auto& self) -> bool {
-        if (&m == want) return true;
-        for (const auto& sub : m.subs)
-            if (self(*sub, want, self)) return true;
-        return false;
-    };
-    for (std::size_t i = 0; i < ctx_.index.count(); ++i) {
-        const ObjDecl* o = ctx_.index.inOrder(i);
-        for (const auto& m : o->machines)
-            if (holds(*m, machine_, holds)) return o->path;
-    }
-    return {};
+    // Noted by the index, so that a scene with many machines loads in linear time.
+    return machine_ ? machine_->objectPath : std::string();
 }
 
 void Applier::layerIndex(const Cursor& c, const fsm::FieldRef& ref) {
@@ -316,10 +315,12 @@ void Applier::put(const Cursor& c, fsm::ObjectRefField f) {
 }  // namespace
 
 void applyFields(LoadContext& ctx, const Cursor& fields, const std::string& owner, const MachineDecl* machine,
-                 const std::function<void(fsm::FieldVisitor&)>& describe, const Cursor& entry) {
+                 const std::function<void(fsm::FieldVisitor&)>& describe, const Cursor& entry,
+                 std::vector<std::string>* requiredLeftOut) {
     if (fields && !ctx.diag.wantObject(fields, "\"fields\" of " + owner)) return;
     Applier a(ctx, fields, owner, machine, entry);
     describe(a);
+    if (requiredLeftOut) *requiredLeftOut = a.requiredLeftOut;
     if (!fields) return;
     fields.forMembers([&](const Cursor& m) {
         if (std::find(a.declared.begin(), a.declared.end(), m.key()) != a.declared.end()) return;

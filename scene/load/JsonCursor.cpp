@@ -1,6 +1,7 @@
 #include "scene/load/JsonCursor.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace scene {
@@ -73,8 +74,17 @@ std::string jsonKind(const json& j) {
             return "the number " + j.dump();
         case json::value_t::string:
             return "a string";
-        case json::value_t::array:
-            return j.empty() ? "an empty array" : "an array of " + std::to_string(j.size());
+        case json::value_t::array: {
+            if (j.empty()) return "an empty array";
+            std::string out = "an array of " + std::to_string(j.size());
+            // Say which element makes an otherwise well-formed vector unreadable.
+            float f = 0;
+            for (std::size_t i = 0; i < j.size(); ++i)
+                if (j[i].is_number() && !floatOf(j[i], f))
+                    return out + " whose element " + std::to_string(i) + ", " + jsonKind(j[i]) +
+                           ", is beyond the float range";
+            return out;
+        }
         case json::value_t::object:
             return "an object";
         case json::value_t::binary:
@@ -84,7 +94,33 @@ std::string jsonKind(const json& j) {
     return "something else";
 }
 
-std::string quote(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string quote(std::string_view s) { return "'" + printable(s) + "'"; }
+
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        char buf[8];
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c == 0x7F) {
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(text[++i]));
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
 
 std::string didYouMean(const std::string& best) {
     return best.empty() ? std::string() : "; did you mean " + quote(best) + "?";
@@ -107,15 +143,17 @@ std::string pointerSegment(std::string_view key) {
 }
 
 bool int32Of(const json& j, std::int32_t& out) {
-    if (j.is_number_integer()) {
-        const std::int64_t v = j.get<std::int64_t>();
-        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return false;
-        out = static_cast<std::int32_t>(v);
-        return true;
-    }
+    // Unsigned first: is_number_integer() holds for unsigned values too, and get<int64_t>() of one
+    // beyond the signed range wraps.
     if (j.is_number_unsigned()) {
         const std::uint64_t v = j.get<std::uint64_t>();
         if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return false;
+        out = static_cast<std::int32_t>(v);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const std::int64_t v = j.get<std::int64_t>();
+        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return false;
         out = static_cast<std::int32_t>(v);
         return true;
     }

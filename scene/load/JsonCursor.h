@@ -66,8 +66,12 @@ private:
 
 // How a value reads in a message: "a string", "the integer 3", "an array of 2"...
 std::string jsonKind(const json& j);
-// 'name', as messages quote names.
+// 'name', as messages quote names (printable: a name cannot carry a line feed or an escape
+// sequence into a message).
 std::string quote(std::string_view s);
+// Text as a terminal may safely show it on one line: control characters (a line feed, an escape
+// sequence's ESC, C1 controls) are written as \n, \t, \x1b, \u009b.
+std::string printable(std::string_view text);
 // "; did you mean 'best'?" or nothing when there is no near name.
 std::string didYouMean(const std::string& best);
 // "a, b, c".

@@ -1,7 +1,13 @@
 #include "scene/load/JsonDocument.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 namespace scene {
 
@@ -51,12 +57,24 @@ void numberTooLarge(Diagnostics& diag, std::string_view text, const json::except
     errorAtOffset(diag, text, at, "invalid JSON: " + what + "; expected a number that fits a double");
 }
 
-}  // namespace
+// A file in UTF-16 or UTF-32 reads as NUL bytes; say what it is instead.
+const char* wideEncoding(std::string_view t) {
+    auto at = [&](std::size_t i) { return i < t.size() ? static_cast<unsigned char>(t[i]) : 0x100u; };
+    if (at(0) == 0xFF && at(1) == 0xFE) return at(2) == 0 && at(3) == 0 ? "UTF-32" : "UTF-16";
+    if (at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF) return "UTF-32";
+    if (at(0) == 0xFE && at(1) == 0xFF) return "UTF-16";
+    if (t.size() >= 4 && ((at(0) == 0) != (at(1) == 0))) return at(2) == 0 && at(3) == 0 ? "UTF-32" : "UTF-16";
+    return nullptr;
+}
 
-bool parseDocument(std::string_view text, const LoadLimits& limits, Diagnostics& diag, JsonDocument& doc) {
+bool preChecks(std::string_view text, const LoadLimits& limits, Diagnostics& diag) {
     if (text.size() > limits.maxBytes) {
         diag.error(Cursor(), "the file is " + std::to_string(text.size()) + " bytes, more than the limit of " +
                                  std::to_string(limits.maxBytes) + " bytes");
+        return false;
+    }
+    if (const char* wide = wideEncoding(text)) {
+        diag.errorAt(1, 1, "", std::string("unsupported encoding: the file is ") + wide + " text; expected UTF-8");
         return false;
     }
     // The parser takes a NUL byte for the end of the input and would ignore what follows.
@@ -64,23 +82,39 @@ bool parseDocument(std::string_view text, const LoadLimits& limits, Diagnostics&
         errorAtOffset(diag, text, nul, "invalid JSON: a NUL byte; expected text");
         return false;
     }
-    const int maxDepth = limits.maxDepth;
-    struct TooDeep {};
-    try {
-        doc.value = json::parse(
-            text.begin(), text.end(),
-            [maxDepth](int depth, json::parse_event_t event, json&) {
-                if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-                    depth >= maxDepth)
-                    throw TooDeep{};
-                return true;
-            },
-            true, true);
-    } catch (const TooDeep&) {
-        const std::size_t at = findTooDeep(text, maxDepth);
-        errorAtOffset(diag, text, at == std::string_view::npos ? 0 : at,
-                      "nesting deeper than " + std::to_string(maxDepth) + " levels");
+    // Depth is checked by one scan before parsing: the parser's per-value callback would make
+    // loading quadratic in the length of arrays.
+    if (const std::size_t deep = findTooDeep(text, limits.maxDepth); deep != std::string_view::npos) {
+        errorAtOffset(diag, text, deep, "nesting deeper than " + std::to_string(limits.maxDepth) + " levels");
         return false;
+    }
+    return true;
+}
+
+// Integers beyond the signed 64-bit range (the parser keeps them unsigned) would wrap where they
+// are read; they are refused as floats out of range are.
+void refuseHugeIntegers(const Cursor& c, Diagnostics& diag) {
+    const json& j = *c;
+    if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+        diag.error(c, "the integer " + j.dump() +
+                          " is beyond the 64-bit range; expected an integer from -9223372036854775808 to "
+                          "9223372036854775807");
+    } else if (j.is_array()) {
+        for (std::size_t i = 0; i < j.size(); ++i)
+            if (j[i].is_structured() || j[i].is_number_unsigned()) refuseHugeIntegers(c.at(i), diag);
+    } else if (j.is_object()) {
+        c.forMembers([&](const Cursor& m) {
+            if (m->is_structured() || m->is_number_unsigned()) refuseHugeIntegers(m, diag);
+        });
+    }
+}
+
+}  // namespace
+
+bool parseDocument(std::string_view text, const LoadLimits& limits, Diagnostics& diag, JsonDocument& doc) {
+    if (!preChecks(text, limits, diag)) return false;
+    try {
+        doc.value = json::parse(text.begin(), text.end(), nullptr, true, true);
     } catch (const json::parse_error& e) {
         std::string what = e.what();
         // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
@@ -96,28 +130,82 @@ bool parseDocument(std::string_view text, const LoadLimits& limits, Diagnostics&
     for (const JsonPos* p : dups)
         diag.errorAt(p->keyLine, p->keyColumn, pointerTo(doc.positions, p),
                      "the key " + quote(p->key) + " appears twice in one object; expected each key once");
-    return true;
+    const std::size_t before = diag.errors();
+    refuseHugeIntegers(doc.root(), diag);
+    return diag.errors() == before;
+}
+
+namespace {
+
+std::string reason(int error) { return std::strerror(error); }
+
+void fileError(std::vector<Diagnostic>& diags, const std::string& path, std::string message) {
+    diags.push_back({Diagnostic::Severity::Error, path, 0, 0, "", std::move(message)});
+}
+
+// What kind of file is not read ("a folder"), or nullptr for a regular file or a pipe.
+const char* refusedKind(const struct stat& st) {
+    if (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) return nullptr;
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISCHR(st.st_mode)) return "a character device";
+    if (S_ISBLK(st.st_mode)) return "a block device";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "not a regular file";
+}
+
+// Reads at most `maxBytes` + 1 bytes: whatever the file says its size is (devices and pipes say
+// 0), no more than that is ever held.
+bool readCapped(int fd, const std::string& path, const std::string& what, std::size_t maxBytes, std::string& out,
+                std::vector<Diagnostic>& diags) {
+    out.clear();
+    char buf[65536];
+    while (out.size() <= maxBytes) {
+        const std::size_t want = std::min(sizeof buf, maxBytes + 1 - out.size());
+        const ssize_t n = ::read(fd, buf, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            fileError(diags, path, "cannot read the " + what + ": " + reason(errno));
+            return false;
+        }
+        if (n == 0) return true;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    fileError(diags, path, "the input is more than the limit of " + std::to_string(maxBytes) + " bytes");
+    return false;
+}
+
+}  // namespace
+
+bool readTextFile(const std::string& path, const std::string& what, std::size_t maxBytes, std::string& out,
+                  std::vector<Diagnostic>& diags) {
+    // Looked at before opening: opening some devices has effects of its own.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        fileError(diags, path, "cannot open the " + what + ": " + reason(errno));
+        return false;
+    }
+    if (const char* kind = refusedKind(st)) {
+        fileError(diags, path, std::string("is ") + kind + "; expected a regular file or a pipe");
+        return false;
+    }
+    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        fileError(diags, path,
+                  "the file is " + std::to_string(st.st_size) + " bytes, more than the limit of " +
+                      std::to_string(maxBytes) + " bytes");
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        fileError(diags, path, "cannot open the " + what + ": " + reason(errno));
+        return false;
+    }
+    const bool ok = readCapped(fd, path, what, maxBytes, out, diags);
+    ::close(fd);
+    return ok;
 }
 
 bool readSceneFile(const std::string& path, std::string& out, std::size_t maxBytes, std::vector<Diagnostic>& diags) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        diags.push_back({Diagnostic::Severity::Error, path, 0, 0, "", "cannot open the scene file"});
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size >= 0 && static_cast<std::uint64_t>(size) > maxBytes) {
-        diags.push_back({Diagnostic::Severity::Error, path, 0, 0, "",
-                         "the file is " + std::to_string(size) + " bytes, more than the limit of " +
-                             std::to_string(maxBytes) + " bytes"});
-        return false;
-    }
-    in.seekg(0, std::ios::beg);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    return readTextFile(path, "scene file", maxBytes, out, diags);
 }
 
 }  // namespace scene

@@ -25,7 +25,11 @@ struct JsonDocument {
 // are reported but the document is still read.
 bool parseDocument(std::string_view text, const LoadLimits& limits, Diagnostics& diag, JsonDocument& doc);
 
-// The whole file, or false after adding an error to `diags`.
+// The whole file (`what` names it in errors: "scene file"), or false after adding an error to
+// `diags`. Only regular files and pipes are read, and never more than `maxBytes` of them.
+bool readTextFile(const std::string& path, const std::string& what, std::size_t maxBytes, std::string& out,
+                  std::vector<Diagnostic>& diags);
+// The same for a scene file.
 bool readSceneFile(const std::string& path, std::string& out, std::size_t maxBytes, std::vector<Diagnostic>& diags);
 
 }  // namespace scene

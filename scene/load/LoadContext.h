@@ -61,6 +61,7 @@ struct LoadContext {
     LayerNames& layers;
     Resolver* resolver = nullptr;  // of the running pass
     bool actionChecks = false;     // also report each action's own configuration check as warnings
+    std::vector<std::string>* sceneLoads = nullptr;  // when set, the files loadScene steps name
 };
 
 }  // namespace scene

@@ -1,6 +1,7 @@
 #include "scene/load/MachineReader.h"
 
 #include <set>
+#include <unordered_map>
 
 #include "fsm/Runtime.h"
 #include "fsm/StateMachine.h"
@@ -39,6 +40,7 @@ private:
     void stateNames(const Cursor& sts);
     void state(const Cursor& s, std::size_t i);
     void action(const Cursor& a, fsm::State* state, const std::string& where);
+    void machineNamesOfTargets(const Cursor& fields, const std::string& what);
     void transitions(const Cursor& tr, fsm::State* from, const std::string& where);
     void transition(const Cursor& t, fsm::State* from, const std::string& where);
     void startState(const Cursor& c, const Cursor& sts);
@@ -51,7 +53,13 @@ private:
     const std::string label_;
     std::set<std::string> declared_;  // events
     std::vector<std::string> stateNames_;
+    std::unordered_map<std::string, std::size_t> stateIndex_;  // the first state of each name
     std::vector<fsm::State*> states_;
+    // The state of that name, or nullptr when there is none.
+    const std::size_t* stateNamed(const std::string& name) const {
+        const auto it = stateIndex_.find(name);
+        return it == stateIndex_.end() ? nullptr : &it->second;
+    }
     std::set<std::string> reached_;
     std::set<std::string> handled_;
 };
@@ -217,8 +225,7 @@ void MachineRead::stateNames(const Cursor& sts) {
             diag_.error(s, "state of machine " + label_ + ": expected an object, got " + jsonKind(*s));
         } else if (const Cursor n = s["name"]; !n) {
             diag_.error(s, "state of machine " + label_ + ": expected a \"name\"");
-        } else if (diag_.string(n, name, "state name") &&
-                   std::find(stateNames_.begin(), stateNames_.end(), name) != stateNames_.end()) {
+        } else if (diag_.string(n, name, "state name") && !stateIndex_.emplace(name, i).second) {
             diag_.error(n, "a second state named " + quote(name) + " in machine " + label_ +
                                "; expected state names unique in a machine");
             name.clear();
@@ -248,12 +255,47 @@ void MachineRead::action(const Cursor& a, fsm::State* state, const std::string& 
     if (!action) return;
     if (const Cursor en = a["enabled"]) diag_.boolean(en, action->enabled, type + " enabled");
     fsm::StateAction* raw = action.get();
-    applyFields(ctx_, a["fields"], type + " in " + where, &decl_, [raw](fsm::FieldVisitor& v) { raw->describe(v); }, a);
-    // The action's own check, once the entry reads cleanly (what is in error is reported already).
-    if (ctx_.actionChecks && diag_.errors() == errorsBefore)
+    std::vector<std::string> leftOut;
+    applyFields(
+        ctx_, a["fields"], type + " in " + where, &decl_, [raw](fsm::FieldVisitor& v) { raw->describe(v); }, a,
+        &leftOut);
+    // The action's own check, once the entry reads cleanly (what is in error is reported already);
+    // required fields left empty when the action says nothing itself.
+    if (ctx_.actionChecks && diag_.errors() == errorsBefore) {
         if (const std::string problem = raw->errorCheck(); !problem.empty())
             diag_.warning(a, type + " in " + where + ": " + problem);
+        else
+            for (const std::string& f : leftOut)
+                diag_.warning(a, type + " in " + where + ": the required field " + quote(f) + " is left out");
+    }
     if (state) state->addAction(std::move(action));
+    if (const Cursor f = a["fields"]; f && f->is_object()) {
+        machineNamesOfTargets(f, type + " in " + where);
+        f.forMembers([&](const Cursor& m) {
+            if (m->is_object()) machineNamesOfTargets(m, type + " in " + where);
+        });
+    }
+}
+
+// A machine name given inline next to the objects it applies to ("FSMName" with "gameObjects",
+// "fsmName" with "gameObject") must name a machine of each of them, or the action finds nothing.
+void MachineRead::machineNamesOfTargets(const Cursor& fields, const std::string& what) {
+    Cursor nameAt = fields["FSMName"];
+    if (!nameAt) nameAt = fields["fsmName"];
+    if (!nameAt || !nameAt->is_string() || nameAt->get<std::string>().empty()) return;
+    const std::string name = nameAt->get<std::string>();
+    auto check = [&](const json& target) {
+        const json* path = &target;
+        if (target.is_object() && target.contains("object")) path = &target["object"];
+        if (!path->is_string()) return;
+        const ObjDecl* od = ctx_.index.find(path->get<std::string>());
+        if (!od || od->machine(name)) return;
+        diag_.warning(nameAt, what + ": " + nameAt.key() + " " + quote(name) + " names no machine of object " +
+                                  quote(od->path) + didYouMean(fsm::nearestName(name, od->machineNames())));
+    };
+    if (const Cursor objs = fields["gameObjects"]; objs && objs->is_array())
+        for (const json& o : *objs) check(o);
+    if (const Cursor o = fields["gameObject"]) check(*o);
 }
 
 void MachineRead::transitions(const Cursor& tr, fsm::State* from, const std::string& where) {
@@ -265,8 +307,8 @@ void MachineRead::transition(const Cursor& t, fsm::State* from, const std::strin
     const std::string& event = t.key();
     std::string target;
     if (!diag_.string(t, target, where + " on " + quote(event))) return;
-    const auto it = std::find(stateNames_.begin(), stateNames_.end(), target);
-    if (target.empty() || it == stateNames_.end()) {
+    const std::size_t* at = stateNamed(target);
+    if (target.empty() || !at) {
         diag_.error(t, where + " on " + quote(event) + " leads to " + quote(target) + ", but machine " + label_ +
                            " has no such state" + didYouMean(fsm::nearestName(target, stateNames_)));
         return;
@@ -279,7 +321,7 @@ void MachineRead::transition(const Cursor& t, fsm::State* from, const std::strin
         if (handled_.insert(event).second) ctx_.events.handled(t, event, decl_.label);
     }
     fsm::FsmEvent* e = fsm::events(m_.world()).getOrCreate(event);
-    fsm::State* to = states_[static_cast<std::size_t>(it - stateNames_.begin())];
+    fsm::State* to = states_[*at];
     if (from) from->addTransition(e, to);
     else m_.addGlobalTransition(e, to);
 }
@@ -288,13 +330,13 @@ void MachineRead::startState(const Cursor& c, const Cursor& sts) {
     std::string start = stateNames_.empty() ? std::string() : stateNames_.front();
     if (const Cursor sc = c["startState"]) {
         if (!diag_.string(sc, start, "startState")) return;
-        const auto it = std::find(stateNames_.begin(), stateNames_.end(), start);
-        if (it == stateNames_.end()) {
+        const std::size_t* at = stateNamed(start);
+        if (!at) {
             diag_.error(sc, "the start state " + quote(start) + " of machine " + label_ + " is not one of its states" +
                                 didYouMean(fsm::nearestName(start, stateNames_)));
             return;
         }
-        m_.setStartState(states_[static_cast<std::size_t>(it - stateNames_.begin())]);
+        m_.setStartState(states_[*at]);
     }
     for (std::size_t i = 0; i < stateNames_.size() && sts && sts->is_array(); ++i) {
         if (stateNames_[i].empty() || stateNames_[i] == start || reached_.count(stateNames_[i])) continue;

@@ -96,9 +96,14 @@ void readComponent(LoadContext& ctx, const Cursor& c, const std::string& objectP
         bool on = true;
         if (diag.boolean(en, on, type + " enabled") && !on) target->setEnabled(false);
     }
-    if (t->describe)
-        applyFields(ctx, c["fields"], type + " on " + quote(objectPath), nullptr,
-                    [&](fsm::FieldVisitor& v) { t->describe(*target, v); });
+    if (!t->describe) return;
+    std::vector<std::string> leftOut;
+    const std::string owner = type + " on " + quote(objectPath);
+    applyFields(
+        ctx, c["fields"], owner, nullptr, [&](fsm::FieldVisitor& v) { t->describe(*target, v); }, c, &leftOut);
+    if (ctx.actionChecks)
+        for (const std::string& f : leftOut)
+            diag.warning(c, owner + ": the required field " + quote(f) + " is left out");
 }
 
 void readMachines(LoadContext& ctx, const Cursor& ms, const ObjDecl& decl, std::size_t ordinal) {

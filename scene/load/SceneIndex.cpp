@@ -26,8 +26,17 @@ std::vector<std::string> namesOf(const List& list) {
 }  // namespace
 
 const VarDecl* MachineDecl::var(std::string_view n) const {
-    const std::size_t i = indexOf(vars, n);
-    return i < vars.size() ? &vars[i] : nullptr;
+    const auto it = varIndex.find(std::string(n));
+    return it == varIndex.end() ? nullptr : &vars[it->second];
+}
+
+void MachineDecl::know(const std::string& e) {
+    if (eventSet.insert(e).second) events.push_back(e);
+}
+
+void MachineDecl::addVar(const VarDecl& v) {
+    varIndex.emplace(v.name, vars.size());  // the first of a name, as a lookup along the list finds
+    vars.push_back(v);
 }
 
 MachineDecl* MachineDecl::sub(std::string_view n) const {
@@ -98,15 +107,13 @@ void SceneIndex::machineVariables(const Cursor& vars, MachineDecl& m) {
         if (const Cursor e = v["elementType"]; e && e->is_string())
             if (auto ek = fsm::varKindFromName(e->get<std::string>())) d.elementKind = *ek;
         if (const Cursor e = v["enum"]; e && e->is_string()) d.enumType = protos_.findEnum(e->get<std::string>());
-        m.vars.push_back(d);
+        m.addVar(d);
     }
 }
 
 // Events the machine declares or handles with a transition.
 void SceneIndex::machineEvents(const Cursor& c, MachineDecl& m) {
-    auto known = [&m](const std::string& e) {
-        if (!m.knows(e)) m.events.push_back(e);
-    };
+    auto known = [&m](const std::string& e) { m.know(e); };
     const Cursor evs = c["events"];
     for (std::size_t i = 0; i < evs.size() && evs->is_array(); ++i) {
         const Cursor e = evs.at(i);
@@ -135,6 +142,7 @@ void SceneIndex::machine(const Cursor& c, MachineDecl& m) {
         auto sub = std::make_unique<MachineDecl>();
         sub->name = machineName(s);
         sub->label = m.label + "/" + sub->name;
+        sub->objectPath = m.objectPath;
         machine(s, *sub);
         m.subs.push_back(std::move(sub));
     }
@@ -152,6 +160,7 @@ void SceneIndex::objectMachines(const Cursor& ms, ObjDecl& d, const std::string&
             continue;
         }
         decl->label = path + "/" + decl->name;
+        decl->objectPath = path;
         machine(m, *decl);
         d.machines.push_back(std::move(decl));
     }

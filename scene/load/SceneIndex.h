@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "fsm/Registry.h"
@@ -25,15 +26,24 @@ struct VarDecl {
 struct MachineDecl {
     std::string name;
     std::string label;  // "Player/Movement", "Player/Movement/Sub"
+    std::string objectPath;  // the object that carries it (or its host machine)
     std::vector<VarDecl> vars;
     std::vector<std::string> events;  // declared, or handled by a transition
     std::vector<std::unique_ptr<MachineDecl>> subs;
 
-    bool knows(std::string_view e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
+    bool knows(std::string_view e) const { return eventSet.count(std::string(e)) > 0; }
     const VarDecl* var(std::string_view n) const;
     MachineDecl* sub(std::string_view n) const;
+    // Adds an event to `events` unless it is there.
+    void know(const std::string& e);
+    void addVar(const VarDecl& v);
     std::vector<std::string> varNames() const;
     std::vector<std::string> subNames() const;
+
+private:
+    // By name, so that machines with many events or variables load in linear time.
+    std::unordered_set<std::string> eventSet;
+    std::unordered_map<std::string, std::size_t> varIndex;
 };
 
 struct ObjDecl {

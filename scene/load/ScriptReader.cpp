@@ -5,6 +5,7 @@
 #include "fsm/Runtime.h"
 #include "fsm/StateMachine.h"
 #include "game/actions/SaveData/SaveKeyValue.h"
+#include "sdk/Ads.h"
 #include "scene/load/ValueReader.h"
 
 namespace scene {
@@ -408,6 +409,7 @@ void readLoadScene(LoadContext& ctx, const Cursor& m, Step& step) {
     }
     step.loads = true;
     step.loadScene = p;
+    if (ctx.sceneLoads) ctx.sceneLoads->push_back(p);
 }
 
 // "saveKeys": { "key": { "type": "int", "value": 3 }, "gone": null }: keys written into (or, null,
@@ -451,13 +453,78 @@ void readSaveKeys(LoadContext& ctx, const Cursor& m, Step& step) {
     });
 }
 
+// One load's outcome: { "outcome": "closes", "latency": 0.5, "seconds": 5, "closeAfter": 1,
+// "code": 0, "error": "" }; only "outcome" is required.
+void readAdOutcome(LoadContext& ctx, const Cursor& o, std::vector<sdk::ads::AdOutcome>& out) {
+    if (!ctx.diag.wantObject(o, "an ad outcome")) return;
+    ctx.diag.checkKeys(o, {"outcome", "latency", "seconds", "closeAfter", "code", "error"}, "an ad outcome");
+    sdk::ads::AdOutcome outcome;
+    std::vector<std::string> kinds;
+    for (const auto& [name, kind] : sdk::ads::outcomeKinds()) kinds.emplace_back(name);
+    const Cursor k = o["outcome"];
+    std::string kindName;
+    if (!ctx.diag.present(k, o, "ad outcome: expected an \"outcome\" (" + joinNames(kinds) + ")") ||
+        !ctx.diag.string(k, kindName, "ad outcome"))
+        return;
+    bool known = false;
+    for (const auto& [name, kind] : sdk::ads::outcomeKinds())
+        if (kindName == name) {
+            outcome.kind = kind;
+            known = true;
+        }
+    if (!known) {
+        ctx.diag.error(k, "unknown ad outcome " + quote(kindName) + didYouMean(fsm::nearestName(kindName, kinds)) +
+                              " (expected one of: " + joinNames(kinds) + ")");
+        return;
+    }
+    for (auto [key, target] : {std::pair<const char*, double*>{"latency", &outcome.latency},
+                               {"seconds", &outcome.seconds},
+                               {"closeAfter", &outcome.closeAfter}}) {
+        const Cursor x = o[key];
+        if (!x) continue;
+        const double v = x->is_number() ? x->get<double>() : -1;
+        if (!(v >= 0) || v > 1e9) {
+            ctx.diag.error(x, std::string("ad outcome ") + key + ": expected a number of seconds from 0 to 1e9, got " +
+                                  jsonKind(*x));
+            return;
+        }
+        *target = v;
+    }
+    if (const Cursor c = o["code"]; c && !int32Of(*c, outcome.code)) {
+        ctx.diag.error(c, "ad outcome code: expected an integer, got " + jsonKind(*c));
+        return;
+    }
+    if (const Cursor e = o["error"]; e && !ctx.diag.string(e, outcome.error, "ad outcome error")) return;
+    out.push_back(std::move(outcome));
+}
+
+// "ads": { "interstitial": [outcome, ...], "rewarded": [...] }: what the ad network and the user do
+// with the next loads of each format, after the outcomes scripted before.
+void readAds(LoadContext& ctx, const Cursor& x, Step& step) {
+    if (!ctx.diag.wantObject(x, "script ads")) return;
+    ctx.diag.checkKeys(x, {"interstitial", "rewarded"}, "script ads");
+    struct AdScript {
+        std::vector<sdk::ads::AdOutcome> interstitial, rewarded;
+    } script;
+    for (auto [key, list] : {std::pair<const char*, std::vector<sdk::ads::AdOutcome>*>{"interstitial", &script.interstitial},
+                             {"rewarded", &script.rewarded}}) {
+        const Cursor l = x[key];
+        if (!l || !ctx.diag.wantArray(l, std::string("script ads ") + key)) continue;
+        for (std::size_t i = 0; i < l.size(); ++i) readAdOutcome(ctx, l.at(i), *list);
+    }
+    step.ops.push_back([script = std::move(script)](engine::World& w, ScriptHost&) {
+        sdk::ads::ads(w).script(sdk::ads::AdFormat::Interstitial, script.interstitial);
+        sdk::ads::ads(w).script(sdk::ads::AdFormat::Rewarded, script.rewarded);
+    });
+}
+
 // Every kind of step member, in the order "expected one of" lists them.
 const StepKind kStepKinds[] = {
     {"axis", readAxis},   {"axisRaw", readAxis}, {"axisSmoothed", readAxis}, {"set", readSet},
     {"call", readCall},   {"event", readEvent},  {"broadcast", readBroadcast}, {"dropdown", readDropdown},
     {"pause", readPause},
     {"focus", readFocus}, {"quit", readQuit},    {"httpAnswer", readHttpAnswer}, {"loadScene", readLoadScene},
-    {"saveKeys", readSaveKeys},
+    {"saveKeys", readSaveKeys}, {"ads", readAds},
 };
 
 const std::vector<std::string>& stepMembers() {

@@ -23,13 +23,15 @@ constexpr int kMaxApiLevel = 99;
 constexpr int kMaxDisplay = 16384;
 
 void readFixedDeltaTime(LoadContext& ctx, const Cursor& x, SceneSettings& s) {
-    if (!floatOf(*x, s.fixedDeltaTime) || s.fixedDeltaTime <= 0)
-        ctx.diag.error(x, "settings fixedDeltaTime: expected a number of seconds greater than 0, got " + jsonKind(*x));
+    if (!floatOf(*x, s.fixedDeltaTime) || s.fixedDeltaTime < kMinFixedDeltaTime ||
+        s.fixedDeltaTime > kMaxFixedDeltaTime)
+        ctx.diag.error(x,
+                       "settings fixedDeltaTime: expected a number of seconds from 0.0001 to 10, got " + jsonKind(*x));
 }
 
 void readTimeScale(LoadContext& ctx, const Cursor& x, SceneSettings& s) {
-    if (!floatOf(*x, s.timeScale) || s.timeScale < 0)
-        ctx.diag.error(x, "settings timeScale: expected a number of 0 or more, got " + jsonKind(*x));
+    if (!floatOf(*x, s.timeScale) || s.timeScale < 0 || s.timeScale > kMaxTimeScale)
+        ctx.diag.error(x, "settings timeScale: expected a number from 0 to 100, got " + jsonKind(*x));
 }
 
 void readSeed(LoadContext& ctx, const Cursor& x, SceneSettings& s) {
@@ -159,6 +161,32 @@ void readStrings(LoadContext& ctx, const Cursor& x, SceneSettings& s) {
     });
 }
 
+// ---- the live window ----
+
+// [ "X axis", "Y axis" ]
+void readAxisPair(LoadContext& ctx, const Cursor& x, const std::string& what, std::string& ax, std::string& ay) {
+    if (!x->is_array() || x->size() != 2 || !(*x)[0].is_string() || !(*x)[1].is_string() ||
+        (*x)[0].get<std::string>().empty() || (*x)[1].get<std::string>().empty()) {
+        ctx.diag.error(x, what + ": expected two axis names [\"X axis\", \"Y axis\"], got " + jsonKind(*x));
+        return;
+    }
+    ax = (*x)[0].get<std::string>();
+    ay = (*x)[1].get<std::string>();
+}
+
+// { "event": "Jump", "move": ["Horizontal", "Vertical"], "look": ["Mouse X", "Mouse Y"] }
+void readWindow(LoadContext& ctx, const Cursor& x, SceneSettings& s) {
+    if (!ctx.diag.wantObject(x, "settings window")) return;
+    ctx.diag.checkKeys(x, {"event", "move", "look"}, "settings window");
+    WindowSettings& w = s.window;
+    if (const Cursor e = x["event"]; e && ctx.diag.string(e, w.event, "settings window event")) {
+        if (w.event.empty()) ctx.diag.error(e, "settings window event: expected an event name, got the empty text");
+        ctx.events.sent(w.event);  // the window sends it: machines handling it are not warned
+    }
+    if (const Cursor m = x["move"]) readAxisPair(ctx, m, "settings window move", w.moveX, w.moveY);
+    if (const Cursor l = x["look"]) readAxisPair(ctx, l, "settings window look", w.lookX, w.lookY);
+}
+
 // Every setting, in the order "expected one of" lists them and they are read.
 const Setting kSettings[] = {
     {"fixedDeltaTime", readFixedDeltaTime},
@@ -172,6 +200,7 @@ const Setting kSettings[] = {
     {"sleepTimeout", readSleepTimeout},
     {"languages", readLanguages},  // before strings, which are checked against it
     {"strings", readStrings},
+    {"window", readWindow},
 };
 
 // What the player chose for the world's device.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene/load/JsonCursor.h"  // pointerSegment
+#include "scene/load/JsonDocument.h"
 
 namespace player {
 
@@ -66,6 +67,22 @@ void compare(const Json& e, const Json& a, const std::string& path, const Tolera
     if (e != a) out.push_back({path, shortText(e), shortText(a)});
 }
 }  // namespace
+
+bool parseExpectedReport(std::string_view text, const std::string& fileName, Json& out,
+                         std::vector<scene::Diagnostic>& diags) {
+    scene::Diagnostics diag(fileName, diags);
+    scene::JsonDocument doc;
+    if (!scene::parseDocument(text, scene::LoadLimits{}, diag, doc) || diag.errors() > 0) return false;
+    // Read again in the file's key order, in which differences are listed.
+    out = Json::parse(text, nullptr, false, true);
+    return !out.is_discarded();
+}
+
+bool readExpectedReport(const std::string& path, Json& out, std::vector<scene::Diagnostic>& diags) {
+    std::string text;
+    if (!scene::readTextFile(path, "expected report", scene::LoadLimits{}.maxBytes, text, diags)) return false;
+    return parseExpectedReport(text, path, out, diags);
+}
 
 std::vector<Difference> compareReports(const Json& expected, const Json& actual, const Tolerance& tol) {
     std::vector<Difference> out;

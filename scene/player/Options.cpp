@@ -1,14 +1,16 @@
 #include "scene/player/Options.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <iomanip>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
+
+#include "scene/SceneLoader.h"  // the range of the fixed step
 
 namespace player {
 
@@ -30,30 +32,27 @@ struct OptionRow {
 
 // ---- value readers ----
 
+// Numbers are read strictly: the whole value, no blanks, no '+', no hexadecimal, no inf or nan.
 bool parseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(s.c_str(), &end);
-    return errno == 0 && end && *end == '\0' && std::isfinite(out);
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-' || s[0] == '.')) return false;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::general);
+    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 
 bool parseWhole(const std::string& s, long min, long max, long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtol(s.c_str(), &end, 10);
-    return errno == 0 && end && *end == '\0' && out >= min && out <= max;
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-')) return false;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, 10);
+    return ec == std::errc() && end == s.data() + s.size() && out >= min && out <= max;
 }
 
 // A frame time: seconds greater than 0, at most 10.
 bool parseSeconds(const std::string& s, double& out) { return parseDouble(s, out) && out > 0 && out <= 10; }
 
-bool readFrames(const std::string& v, Options& o) { return parseWhole(v, 0, LONG_MAX, o.frames); }
+bool readFrames(const std::string& v, Options& o) { return o.framesGiven = parseWhole(v, 0, LONG_MAX, o.frames); }
 bool readDt(const std::string& v, Options& o) { return parseSeconds(v, o.dt); }
 bool readFixedDt(const std::string& v, Options& o) {
     double d = 0;
-    if (!parseSeconds(v, d)) return false;
+    if (!parseDouble(v, d) || d < scene::kMinFixedDeltaTime || d > scene::kMaxFixedDeltaTime) return false;
     o.fixedDt = d;
     return true;
 }
@@ -106,6 +105,7 @@ bool readTimeService(const std::string& v, Options& o) {
     return true;
 }
 bool setQuiet(const std::string&, Options& o) { return o.quiet = true; }
+bool setWindow(const std::string&, Options& o) { return o.window = true; }
 bool setCheck(const std::string&, Options& o) {
     o.mode = Options::Mode::Check;
     return true;
@@ -120,6 +120,7 @@ bool setHelp(const std::string&, Options& o) {
 }
 
 constexpr const char* kSeconds = "wants seconds greater than 0 (at most 10), not '%v'";
+constexpr const char* kFixedSeconds = "wants seconds from 0.0001 to 10, not '%v'";
 constexpr const char* kFile = "needs a file name";
 
 // Every option, in the order help lists them.
@@ -135,7 +136,8 @@ const OptionRow kOptions[] = {
     {OptionRow::Section::Run, "--dt", "SECONDS",
      "frame time in unscaled seconds (default 1/60, fixed so runs repeat exactly)", kSeconds, readDt},
     {OptionRow::Section::Run, "--fixed-dt", "SECONDS",
-     "fixed physics step, overriding the scene's settings.fixedDeltaTime", kSeconds, readFixedDt},
+     "fixed physics step (0.0001 to 10 s), overriding the scene's\nsettings.fixedDeltaTime", kFixedSeconds,
+     readFixedDt},
     {OptionRow::Section::Run, "--seed", "N",
      "seed of the runtime's random source, overriding the scene's settings.seed",
      "wants a whole number from 0 to 4294967295, not '%v'", readSeed},
@@ -154,6 +156,11 @@ const OptionRow kOptions[] = {
      "wants an http:// or https:// URL with a host, not '%v'", readTimeService},
     {OptionRow::Section::Run, "-q,--quiet", nullptr,
      "print no trace on stdout (diagnostics and differences still go to stderr)", "", setQuiet},
+    {OptionRow::Section::Run, "--window", nullptr,
+     "run in a live window at the scene's frame rate, until closed or --frames:\nWASD or arrows and the mouse (or "
+     "a controller's sticks) drive the input axes,\nspace (or A) raises the scene's settings.window event, P pauses, "
+     "Esc quits",
+     "", setWindow},
     {OptionRow::Section::Run, "--trace", "FILE.jsonl",
      "write the trace as one JSON object per line: state changes, events, delayed\nevents, log lines, scene loads",
      kFile, readTrace},
@@ -293,7 +300,11 @@ The readable trace on stdout has one line per happening:
   FRAME TIME  event NAME: no transition in Object (Machine) [State], ...
   FRAME TIME  [warning] log text
 
-Exit status: 0 ran, 1 bad scene, 2 bad usage, 3 the report differs from --expect.
+Exit status: 0 ran, 1 bad scene, 2 bad usage, 3 the report differs from --expect,
+4 a scene the script loads failed (the outputs hold the run up to there),
+5 an output could not be written (a full disk, a closed stdout: the reason is printed).
+A value follows its option or comes after '=' (--frames 120, --frames=120); numbers are
+written plainly (no blanks, no '+', no hexadecimal).
 Refresh a stored report after an intended change with:
   play scenes/x.json --quiet --report scenes/expected/x.json
 )";

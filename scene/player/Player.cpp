@@ -1,9 +1,12 @@
 #include "scene/player/Player.h"
 
 #include <chrono>
+#include <climits>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "engine/Debug.h"
@@ -14,11 +17,13 @@
 #include "game/GameTypes.h"
 #include "scene/SceneLoader.h"
 #include "scene/player/Expect.h"
+#include "scene/player/Output.h"
 #include "scene/player/Report.h"
 #include "scene/player/SaveFolder.h"
 #include "scene/player/Svg.h"
 #include "scene/player/Trace.h"
 #include "scene/player/TypeList.h"
+#include "scene/player/Window.h"
 
 namespace player {
 
@@ -30,9 +35,20 @@ void printDiagnostics(const std::vector<scene::Diagnostic>& diags, std::ostream&
     for (const scene::Diagnostic& d : diags) os << d.format() << '\n';
 }
 
+// A scene a script step names: relative to the folder of the scene that names it, never to the
+// folder the player was started in.
+std::string resolveScene(const std::string& from, const std::string& requested) {
+    namespace fs = std::filesystem;
+    const fs::path p(requested);
+    if (p.is_absolute()) return requested;
+    return (fs::path(from).parent_path() / p).string();
+}
+
+constexpr int kMaxLoadsPerFrame = 16;
+
 class Session : public scene::ScriptHost {
 public:
-    Session(const Options& o, Streams s) : opts(o), io(s) {
+    Session(const Options& o, Streams s, const WindowHooks* h) : opts(o), io(s), hooks(h) {
         game::registerGameTypes(registry);
         fsm::useRegistry(world, &registry);
         fsm::runtime(world).seed(o.seed.value_or(1));
@@ -48,18 +64,26 @@ public:
     int run();
 
 private:
+    bool readExpected();
     bool load(const std::string& path);
-    std::string resolve(const std::string& requested) const;
+    bool loadPending();
     bool openOutputs();
+    void runFrames();
     int finish();
+    int writeOutputs();
 
     const Options& opts;
     Streams io;
+    const WindowHooks* hooks;
+    std::unique_ptr<Window> window;  // --window
     fsm::TypeRegistry registry;
     engine::World world;  // before the recorder, which observes it
     SaveFolder saveFolder;  // --save-dir, or a temporary folder removed with the session
     std::unique_ptr<TraceRecorder> trace;
-    std::ofstream traceFile;
+    std::unique_ptr<TimelineRecorder> timeline;  // for the picture
+    std::ostringstream traceBeforeOpen;  // what the trace wrote before its file was opened
+    OutputFile traceFile, reportFile, svgFile;
+    Json expected;
     PathRecorder paths;
     scene::Script script;
     std::string currentFile;
@@ -69,28 +93,32 @@ private:
     long framesRun = 0;
     std::string pendingLoad;
     bool quitAsked = false;
+    std::string failure;  // why the run stopped early
 };
 
-std::string Session::resolve(const std::string& requested) const {
-    namespace fs = std::filesystem;
-    const fs::path p(requested);
-    if (p.is_absolute()) return requested;
-    const fs::path joined = fs::path(currentFile).parent_path() / p;
-    std::error_code ec;
-    if (!fs::exists(joined, ec) && fs::exists(p, ec)) return requested;
-    return joined.string();
+bool Session::readExpected() {
+    if (opts.expectPath.empty()) return true;
+    std::vector<scene::Diagnostic> diags;
+    if (readExpectedReport(opts.expectPath, expected, diags)) return true;
+    printDiagnostics(diags, io.err);
+    io.err << "play: " << opts.expectPath << ": the expected report cannot be read; nothing runs\n";
+    return false;
 }
 
 bool Session::load(const std::string& path) {
     scene::LoadResult result = scene::loadSceneFile(path, registry, world);
     printDiagnostics(result.diagnostics, io.err);
     if (!result.ok) {
-        io.err << "play: " << path << ": " << scene::errorCount(result.diagnostics) << " error(s); nothing runs\n";
+        const std::string errors = std::to_string(scene::errorCount(result.diagnostics)) + " error(s)";
+        if (currentFile.empty()) io.err << "play: " << path << ": " << errors << "; nothing runs\n";
+        else failure = "the scene " + path + " cannot be loaded (" + errors + ")";
         return false;
     }
     currentFile = path;
+    if (timeline) timeline->sceneLoaded();
     sceneName = result.name.empty() ? std::filesystem::path(path).stem().string() : result.name;
     script = std::move(result.script);
+    if (window) window->use(result.settings.window);
     sceneStartFrame = world.time().frameCount();
     sceneStartTime = world.time().time();
     world.time().setFixedDeltaTime(static_cast<float>(opts.fixedDt.value_or(result.settings.fixedDeltaTime)));
@@ -103,136 +131,196 @@ bool Session::load(const std::string& path) {
     return true;
 }
 
-bool Session::openOutputs() {
-    if (!opts.tracePath.empty()) {
-        traceFile.open(opts.tracePath, std::ios::binary);
-        if (!traceFile) {
-            io.err << "play: cannot write " << opts.tracePath << '\n';
+// Scenes the script asked for; a scene loaded this way replaces the script too, and its own steps
+// due now run at once.
+bool Session::loadPending() {
+    for (int loads = 0; !pendingLoad.empty(); ++loads) {
+        if (loads == kMaxLoadsPerFrame) {
+            failure =
+                "scenes keep loading one another within one frame (" + std::to_string(kMaxLoadsPerFrame) + " loads)";
             return false;
         }
+        const std::string next = resolveScene(currentFile, pendingLoad);
+        pendingLoad.clear();
+        if (!load(next)) return false;
+        script.runDue(world, 0, 0.0, *this);
     }
-    trace = std::make_unique<TraceRecorder>(world);
-    trace->setText(opts.quiet ? nullptr : &io.out);
-    trace->setJson(opts.tracePath.empty() ? nullptr : &traceFile);
     return true;
 }
 
+// Every output is opened before the first frame, so a wrong path fails at once.
+bool Session::openOutputs() {
+    bool ok = true;
+    auto open = [&](OutputFile& f, const std::string& path) {
+        if (path.empty() || f.open(path)) return;
+        io.err << "play: cannot write " << path << ": " << f.error() << '\n';
+        ok = false;
+    };
+    open(traceFile, opts.tracePath);
+    open(reportFile, opts.reportPath);
+    open(svgFile, opts.svgPath);
+    if (ok && traceFile.isOpen()) {
+        traceFile << traceBeforeOpen.str();
+        trace->setJson(&traceFile);
+    }
+    return ok;
+}
+
+void Session::runFrames() {
+    const bool svg = !opts.svgPath.empty() || window;  // the window draws the paths too
+    if (svg) paths.sample(world);
+    const float dt = static_cast<float>(opts.dt);
+    // A window runs until it is closed, unless the number of frames was given.
+    const long frames = window && !opts.framesGiven ? LONG_MAX : opts.frames;
+    // With a real server the frames keep real time, so answers arrive after as many frames as they
+    // would on a device; without one nothing waits. A window keeps real time itself.
+    const bool paced = !opts.timeService.empty() && !window;
+    auto frameDue = std::chrono::steady_clock::now();
+    for (long frame = 0; frame < frames; ++frame) {
+        if (paced) {
+            std::this_thread::sleep_until(frameDue);
+            frameDue += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(opts.dt));
+        }
+        if (io.progress && frame % 60 == 0) io.err << "\rframe " << frame << "/" << opts.frames << std::flush;
+        world.log().setFrame(world.time().frameCount());
+        trace->beginFrame();
+        script.runDue(world, world.time().frameCount() - sceneStartFrame, world.time().time() - sceneStartTime, *this);
+        if (!loadPending()) {
+            trace->note("error", "error: " + failure + "; the run stops");
+            return;
+        }
+        // The window's keys and sticks set their axes after the script, so they win.
+        if (window && !window->takeInput(world, paths)) quitAsked = true;
+        if (quitAsked) {
+            if (!world.quitRequested()) world.sendApplicationQuit();
+            trace->note("quit", "quit: the run ends");
+            return;
+        }
+        world.step(dt);
+        trace->flush();
+        ++framesRun;
+        if (svg) paths.sample(world);
+        if (window) window->show(world, paths);
+        if (world.quitRequested()) {
+            trace->beginFrame();
+            trace->note("quit", "quit: the run ends");
+            return;
+        }
+    }
+    trace->beginFrame();
+}
+
 int Session::run() {
+    if (!readExpected()) return kBadUsage;
     if (opts.logCapacity) world.log().setCapacity(static_cast<std::size_t>(*opts.logCapacity));
-    if (!openOutputs()) return kBadUsage;
+    trace = std::make_unique<TraceRecorder>(world);
+    trace->setText(opts.quiet ? nullptr : &io.out);
+    if (!opts.tracePath.empty()) trace->setJson(&traceBeforeOpen);
+    if (!opts.svgPath.empty()) timeline = std::make_unique<TimelineRecorder>(world);
+    trace->beginFrame();
     // After the trace is listening, so what opening the folder found shows in it.
     if (const std::string err = saveFolder.open(world, opts.saveDir); !err.empty()) {
         io.err << "play: " << err << '\n';
         return kBadUsage;
     }
     scene::chooseDevice(world, opts.device);
-    if (!load(opts.scene)) return kBadScene;
-    const bool svg = !opts.svgPath.empty();
-    if (svg) paths.sample(world);
-    const float dt = static_cast<float>(opts.dt);
-    // With a real server the frames keep real time, so answers arrive after as many frames as they
-    // would on a device; without one nothing waits.
-    const bool paced = !opts.timeService.empty();
-    auto frameDue = std::chrono::steady_clock::now();
-    for (long frame = 0; frame < opts.frames; ++frame) {
-        if (paced) {
-            std::this_thread::sleep_until(frameDue);
-            frameDue += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(opts.dt));
-        }
-        if (io.progress && frame % 60 == 0) io.err << "\rframe " << frame << "/" << opts.frames << std::flush;
-        world.log().setFrame(world.time().frameCount());
-        script.runDue(world, world.time().frameCount() - sceneStartFrame, world.time().time() - sceneStartTime, *this);
-        // A scene loaded by the script replaces the script too; its own steps due now run at once.
-        for (int loads = 0; !pendingLoad.empty(); ++loads) {
-            if (loads == 16) {
-                io.err << "play: scenes keep loading one another within one frame; stopped\n";
-                return kBadScene;
-            }
-            const std::string next = resolve(pendingLoad);
-            pendingLoad.clear();
-            if (!load(next)) return kBadScene;
-            script.runDue(world, 0, 0.0, *this);
-        }
-        if (quitAsked) {
-            if (!world.quitRequested()) world.sendApplicationQuit();
-            trace->note("quit", "quit: the run ends");
-            break;
-        }
-        world.step(dt);
-        trace->flush();
-        ++framesRun;
-        if (svg) paths.sample(world);
-        if (world.quitRequested()) {
-            trace->note("quit", "quit: the run ends");
-            break;
+    if (opts.window) {
+        window = std::make_unique<Window>();
+        if (const std::string err = window->open(opts.scene, opts.dt, hooks); !err.empty()) {
+            io.err << "play: --window: " << err << '\n';
+            return kBadUsage;
         }
     }
+    if (!load(opts.scene)) return kBadScene;
+    if (!openOutputs()) return kBadUsage;
+    runFrames();
     if (io.progress) io.err << "\r                              \r" << std::flush;
     return finish();
 }
 
 int Session::finish() {
     const TraceCounts& c = trace->counts();
-    char summary[200];
+    char summary[240];
     std::snprintf(summary, sizeof summary,
                   "end: %ld frames, %zu state changes, %zu event deliveries (%zu unhandled), %d warnings, %d errors",
                   framesRun, c.stateChanges, c.events, c.unhandledEvents, world.log().count(engine::LogLevel::Warning),
                   world.log().count(engine::LogLevel::Error));
-    trace->note("end", summary, Json{{"frames", framesRun}});
+    std::string text = summary;
+    if (const double dropped = world.time().droppedFixedTime(); dropped > 0) {
+        char more[80];
+        std::snprintf(more, sizeof more, ", %.3f s of fixed steps dropped", dropped);
+        text += more;
+    }
+    trace->note("end", text, Json{{"frames", framesRun}});
     trace->flush();
-    if (traceFile.is_open()) traceFile.flush();
-    int status = kRan;
-    if (!opts.svgPath.empty()) {
-        engine::drawEditorDebug(world);  // the components' editor shapes, as the scene ends
-        std::ofstream f(opts.svgPath, std::ios::binary);
-        const ScreenInset inset = screenInset(world);
-        f << renderSvg(paths.tracks(), engine::debugDraw(world).shapes(),
-                       sceneName + ", " + std::to_string(framesRun) + " frames", &inset);
-        if (!f) {
-            io.err << "play: cannot write " << opts.svgPath << '\n';
-            status = kBadUsage;
-        }
+    int status = writeOutputs();
+    if (!failure.empty()) {
+        io.err << "play: " << failure << "; the run stopped after " << framesRun << " frames\n";
+        return status == kRan ? kLoadFailed : status;
     }
-    if (opts.reportPath.empty() && opts.expectPath.empty()) return status;
-    // The stored report is read before anything is written, in case both name the same file.
-    Json expected;
-    if (!opts.expectPath.empty()) {
-        std::ifstream f(opts.expectPath, std::ios::binary);
-        if (!f) {
-            io.err << "play: cannot read " << opts.expectPath << '\n';
-            return kBadUsage;
-        }
-        expected = Json::parse(f, nullptr, false, true);
-        if (expected.is_discarded()) {
-            io.err << "play: " << opts.expectPath << " is not valid JSON\n";
-            return kBadUsage;
-        }
-    }
+    if (status != kRan || opts.expectPath.empty()) return status;
     const Json report = buildReport(world, &registry, RunFacts{sceneName, framesRun, trace->counts()});
-    if (!opts.reportPath.empty()) {
-        std::ofstream f(opts.reportPath, std::ios::binary);
-        f << dumpReadable(report) << '\n';
-        if (!f) {
-            io.err << "play: cannot write " << opts.reportPath << '\n';
-            status = kBadUsage;
-        }
+    const std::vector<Difference> diffs = compareReports(expected, report);
+    if (!diffs.empty()) {
+        io.err << "play: the report differs from " << opts.expectPath << " in " << diffs.size() << " place"
+               << (diffs.size() == 1 ? "" : "s") << ":\n"
+               << formatDifferences(diffs);
+        return kExpectFailed;
     }
-    if (!opts.expectPath.empty()) {
-        const std::vector<Difference> diffs = compareReports(expected, report);
-        if (!diffs.empty()) {
-            io.err << "play: the report differs from " << opts.expectPath << " in " << diffs.size() << " place"
-                   << (diffs.size() == 1 ? "" : "s") << ":\n"
-                   << formatDifferences(diffs);
-            return kExpectFailed;
-        }
-        if (!opts.quiet) io.err << "play: the report matches " << opts.expectPath << '\n';
+    if (!opts.quiet) io.err << "play: the report matches " << opts.expectPath << '\n';
+    return kRan;
+}
+
+// The picture and the report, then every file closed; each failed write is said with its reason.
+int Session::writeOutputs() {
+    if (svgFile.isOpen()) {
+        engine::drawEditorDebug(world);  // the components' editor shapes, as the scene ends
+        const ScreenInset inset = screenInset(world);
+        svgFile << renderSvg(paths.tracks(), engine::debugDraw(world).shapes(),
+                             sceneName + ", " + std::to_string(framesRun) + " frames", &inset,
+                             &timeline->timeline(), world.time().frameCount());
+    }
+    if (reportFile.isOpen())
+        reportFile << dumpReadable(buildReport(world, &registry, RunFacts{sceneName, framesRun, trace->counts()}))
+                   << '\n';
+    trace->setJson(nullptr);
+    int status = kRan;
+    for (OutputFile* f : {&traceFile, &reportFile, &svgFile}) {
+        if (!f->isOpen() || f->close()) continue;
+        io.err << "play: cannot write " << f->name() << ": " << f->error() << '\n';
+        status = kWriteFailed;
     }
     return status;
 }
 
+// --check: the scene, and every scene its script can load, each once.
+int checkScenes(const Options& options, Streams streams) {
+    fsm::TypeRegistry registry;
+    game::registerGameTypes(registry);
+    std::vector<std::string> pending{options.scene};
+    std::set<std::string> seen{std::filesystem::path(options.scene).lexically_normal().string()};
+    std::size_t totalErrors = 0;
+    while (!pending.empty()) {
+        const std::string file = pending.front();
+        pending.erase(pending.begin());
+        std::vector<std::string> loads;
+        const std::vector<scene::Diagnostic> diags = scene::checkSceneFile(file, registry, {}, &loads);
+        printDiagnostics(diags, streams.out);
+        const std::size_t errors = scene::errorCount(diags);
+        streams.out << file << ": " << errors << " error(s), " << diags.size() - errors << " warning(s)\n";
+        totalErrors += errors;
+        for (const std::string& l : loads) {
+            const std::string next = resolveScene(file, l);
+            if (seen.insert(std::filesystem::path(next).lexically_normal().string()).second) pending.push_back(next);
+        }
+    }
+    return totalErrors ? kBadScene : kRan;
+}
+
 }  // namespace
 
-int runPlayer(const Options& options, Streams streams) {
+int runPlayer(const Options& options, Streams streams, const WindowHooks* hooks) {
     switch (options.mode) {
         case Options::Mode::Help: streams.out << helpText(); return kRan;
         case Options::Mode::List: {
@@ -241,19 +329,11 @@ int runPlayer(const Options& options, Streams streams) {
             streams.out << listTypes(registry);
             return kRan;
         }
-        case Options::Mode::Check: {
-            fsm::TypeRegistry registry;
-            game::registerGameTypes(registry);
-            const std::vector<scene::Diagnostic> diags = scene::checkSceneFile(options.scene, registry);
-            printDiagnostics(diags, streams.out);
-            const std::size_t errors = scene::errorCount(diags);
-            streams.out << options.scene << ": " << errors << " error(s), " << diags.size() - errors
-                        << " warning(s)\n";
-            return errors ? kBadScene : kRan;
-        }
+        case Options::Mode::Check:
+            return checkScenes(options, streams);
         case Options::Mode::Run: break;
     }
-    Session s(options, streams);
+    Session s(options, streams, hooks);
     return s.run();
 }
 

@@ -11,7 +11,9 @@
 
 namespace player {
 
-enum ExitStatus { kRan = 0, kBadScene = 1, kBadUsage = 2, kExpectFailed = 3 };
+// 4: a scene that the script loads failed in the middle of the run; the outputs hold the run up
+// to there. 5: an output could not be written (the system's reason is printed).
+enum ExitStatus { kRan = 0, kBadScene = 1, kBadUsage = 2, kExpectFailed = 3, kLoadFailed = 4, kWriteFailed = 5 };
 
 struct Streams {
     std::ostream& out;  // the readable trace, --list, --check results
@@ -19,7 +21,9 @@ struct Streams {
     bool progress = false;  // show a progress line on err
 };
 
-// Runs what the options ask for and returns the exit status.
-int runPlayer(const Options& options, Streams streams);
+struct WindowHooks;  // Window.h
+
+// Runs what the options ask for and returns the exit status; `hooks` let tests drive --window.
+int runPlayer(const Options& options, Streams streams, const WindowHooks* hooks = nullptr);
 
 }  // namespace player

@@ -109,7 +109,7 @@ Json timeSection(const ReportInput& in) { return number(in.world.time().time());
 Json countsSection(const ReportInput& in) {
     const engine::Log& log = in.world.log();
     const TraceCounts& trace = in.facts.trace;
-    return Json{{"frames", in.facts.frames},
+    Json counts{{"frames", in.facts.frames},
                 {"objects", in.world.objects().size()},
                 {"machines", fsm::runtime(in.world).machines().size()},
                 {"log", Json{{"info", log.count(engine::LogLevel::Info)},
@@ -119,6 +119,10 @@ Json countsSection(const ReportInput& in) {
                 {"unhandledEvents", trace.unhandledEvents},
                 {"stateChanges", trace.stateChanges},
                 {"delayedEvents", trace.delayedEvents}};
+    // Only when the cap on fixed steps per frame dropped time, so other reports stay as they were.
+    if (const double dropped = in.world.time().droppedFixedTime(); dropped > 0)
+        counts["droppedFixedTime"] = number(dropped);
+    return counts;
 }
 
 Json objectsSection(const ReportInput& in) {

@@ -6,6 +6,8 @@
 
 #include "game/scripts/HealthBar.h"
 #include "game/scripts/HealthBarSprite.h"
+#include "scene/player/Labels.h"
+#include "scene/player/SvgText.h"
 
 namespace player {
 
@@ -25,19 +27,9 @@ void PathRecorder::sample(const engine::World& world) {
 }
 
 namespace {
-std::string escape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+// Shared with the timeline (SvgText.h).
+std::string escape(const std::string& s) { return svgEscape(s); }
+std::string num(double v) { return svgNum(v); }
 
 std::string rgb(const engine::Color& c) {
     auto ch = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -49,17 +41,13 @@ std::string rgb(const engine::Color& c) {
 constexpr const char* kPalette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e",
                                     "#8c564b", "#e377c2", "#17becf", "#bcbd22", "#7f7f7f"};
 
+// In doubles: positions near the float limits (±3e38) would overflow a float extent and give NaN.
 struct View {
-    float minX, maxZ, scale, margin;
-    float x(float wx) const { return (wx - minX) * scale + margin; }
-    float y(float wz) const { return (maxZ - wz) * scale + margin; }
+    double minX, maxZ, scale, margin;
+    double x(double wx) const { return (wx - minX) * scale + margin; }
+    double y(double wz) const { return (maxZ - wz) * scale + margin; }
 };
 
-std::string num(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", std::fabs(v) < 0.005f ? 0.0f : v);
-    return buf;
-}
 }  // namespace
 
 ScreenInset screenInset(engine::World& world) {
@@ -116,8 +104,8 @@ std::string renderInset(const ScreenInset& in, float x0, float y0, float w, floa
 namespace {
 
 struct Bounds {
-    float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
-    void grow(float x, float z, float r = 0) {
+    double minX = 1e300, maxX = -1e300, minZ = 1e300, maxZ = -1e300;
+    void grow(double x, double z, double r = 0) {
         if (!std::isfinite(x) || !std::isfinite(z) || !std::isfinite(r)) return;
         minX = std::min(minX, x - r);
         maxX = std::max(maxX, x + r);
@@ -143,7 +131,7 @@ Bounds boundsOf(const std::vector<ObjectTrack>& tracks, const std::vector<engine
 }
 
 // World axes through the origin, when it is in view.
-void drawAxes(const View& v, float cx, float cz, float halfW, float halfH, std::string& out) {
+void drawAxes(const View& v, double cx, double cz, double halfW, double halfH, std::string& out) {
     out += "<g stroke=\"#ddd\" stroke-width=\"1\">\n";
     if (0 >= cx - halfW && 0 <= cx + halfW)
         out += "<line x1=\"" + num(v.x(0)) + "\" y1=\"" + num(v.y(cz + halfH)) + "\" x2=\"" + num(v.x(0)) +
@@ -162,19 +150,33 @@ void drawShapes(const View& v, const std::vector<engine::DebugShape>& shapes, st
                    "\" y2=\"" + num(v.y(s.b.z)) + "\" stroke=\"" + rgb(s.color) + "\"/>\n";
         } else {
             out += "<circle cx=\"" + num(v.x(s.a.x)) + "\" cy=\"" + num(v.y(s.a.z)) + "\" r=\"" +
-                   num(std::max(0.0f, s.radius) * v.scale) + "\" stroke=\"" + rgb(s.color) + "\"/>\n";
+                   num(std::max(0.0, static_cast<double>(s.radius)) * v.scale) + "\" stroke=\"" + rgb(s.color) +
+                   "\"/>\n";
         }
     }
     out += "</g>\n";
 }
 
+// An object's name beside its last point, where it covers no other name; a thin line leads back
+// to the point when the name had to move away.
+std::string trackLabel(double x, double y, const std::string& name, float fontSize, LabelPlacer& labels) {
+    const LabelPlacer::Placed p =
+        labels.place(static_cast<float>(x), static_cast<float>(y), textWidth(name, fontSize), fontSize + 2, 4);
+    std::string out;
+    if (p.displaced)
+        out += "<line x1=\"" + num(x) + "\" y1=\"" + num(y) + "\" x2=\"" + num(p.box.x) + "\" y2=\"" +
+               num(p.box.y + p.box.h / 2) + "\" stroke-width=\"0.5\" stroke-opacity=\"0.6\"/>";
+    out += "<text x=\"" + num(p.box.x) + "\" y=\"" + num(p.box.y + fontSize) + "\" font-size=\"" + num(fontSize) +
+           "\" stroke=\"none\">" + escape(name) + "</text>";
+    return out;
+}
+
 // A track: a dot for an object that stayed, a path from a hollow start to a filled end otherwise.
-void drawTrack(const View& v, const ObjectTrack& t, std::size_t& colour, std::string& out) {
+void drawTrack(const View& v, const ObjectTrack& t, std::size_t& colour, LabelPlacer& labels, std::string& out) {
     const engine::Vec2 last = t.points.back();
     if (t.points.size() == 1) {
-        out += "<g fill=\"#999\"><circle cx=\"" + num(v.x(last.x)) + "\" cy=\"" + num(v.y(last.y)) +
-               "\" r=\"2\"/><text x=\"" + num(v.x(last.x) + 4) + "\" y=\"" + num(v.y(last.y) - 4) +
-               "\" font-size=\"9\">" + escape(t.name) + "</text></g>\n";
+        out += "<g fill=\"#999\"><circle cx=\"" + num(v.x(last.x)) + "\" cy=\"" + num(v.y(last.y)) + "\" r=\"2\"/>";
+        out += trackLabel(v.x(last.x), v.y(last.y), t.name, 9, labels) + "</g>\n";
         return;
     }
     const char* c = kPalette[colour++ % (sizeof kPalette / sizeof *kPalette)];
@@ -187,30 +189,41 @@ void drawTrack(const View& v, const ObjectTrack& t, std::size_t& colour, std::st
     const engine::Vec2 first = t.points.front();
     out += "<circle cx=\"" + num(v.x(first.x)) + "\" cy=\"" + num(v.y(first.y)) + "\" r=\"2.5\" fill=\"white\"/>\n";
     out += "<circle cx=\"" + num(v.x(last.x)) + "\" cy=\"" + num(v.y(last.y)) + "\" r=\"3\"/>\n";
-    out += "<text x=\"" + num(v.x(last.x) + 5) + "\" y=\"" + num(v.y(last.y) - 5) +
-           "\" font-size=\"11\" stroke=\"none\">" + escape(t.name) + "</text>\n</g>\n";
+    out += trackLabel(v.x(last.x), v.y(last.y), t.name, 11, labels) + "\n</g>\n";
 }
 
 }  // namespace
 
 std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<engine::DebugShape>& shapes,
-                      const std::string& title, const ScreenInset* inset) {
+                      const std::string& title, const ScreenInset* inset, const Timeline* timeline, long frames) {
     const Bounds b = boundsOf(tracks, shapes);
     // At least two units across, and a border of a tenth of the extent.
-    const float cx = (b.minX + b.maxX) / 2, cz = (b.minZ + b.maxZ) / 2;
-    const float extent = std::max({b.maxX - b.minX, b.maxZ - b.minZ, 2.0f}) * 1.1f;
-    const float halfW = std::max(b.maxX - b.minX, 2.0f) * 0.55f, halfH = std::max(b.maxZ - b.minZ, 2.0f) * 0.55f;
-    const float size = 760.0f;
-    View v{cx - halfW, cz + halfH, size / extent, 20.0f};
-    const float mapWidth = 2 * halfW * v.scale + 2 * v.margin;
-    float width = mapWidth, height = 2 * halfH * v.scale + 2 * v.margin + 20.0f;
+    const double cx = (b.minX + b.maxX) / 2, cz = (b.minZ + b.maxZ) / 2;
+    const double extent = std::max({b.maxX - b.minX, b.maxZ - b.minZ, 2.0}) * 1.1;
+    const double halfW = std::max(b.maxX - b.minX, 2.0) * 0.55, halfH = std::max(b.maxZ - b.minZ, 2.0) * 0.55;
+    const double size = 760.0;
+    View v{cx - halfW, cz + halfH, size / extent, 20.0};
+    const double mapWidth = 2 * halfW * v.scale + 2 * v.margin;
+    double width = mapWidth, height = 2 * halfH * v.scale + 2 * v.margin + 20.0;
     // The screen inset stands to the right of the view, as wide as a phone held upright.
     const bool withInset = inset && !inset->empty() && inset->width > 0 && inset->height > 0;
-    const float insetW = 180.0f;
-    const float insetH = withInset ? insetW * static_cast<float>(inset->height) / static_cast<float>(inset->width) : 0;
+    const double insetW = 180.0;
+    const double insetH = withInset ? insetW * static_cast<double>(inset->height) / static_cast<double>(inset->width) : 0;
     if (withInset) {
         width = mapWidth + insetW + v.margin;
-        height = std::max(height, insetH + 2 * v.margin + 20.0f);
+        height = std::max(height, insetH + 2 * v.margin + 20.0);
+    }
+
+    // The state timeline runs under the view (and the inset), as wide as both.
+    const double mapBottom = height - 20.0;
+    float timelineH = 0;
+    std::string strips;
+    if (timeline && !timeline->empty()) {
+        const double stripsW = std::max(width - 2 * v.margin, size);  // room for the frames, however narrow the view
+        width = std::max(width, stripsW + 2 * v.margin);
+        strips = renderTimeline(*timeline, frames, static_cast<float>(v.margin), static_cast<float>(mapBottom),
+                                static_cast<float>(stripsW), timelineH);
+        height += timelineH + 8;
     }
 
     std::string out;
@@ -222,9 +235,11 @@ std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<
     drawAxes(v, cx, cz, halfW, halfH, out);
     drawShapes(v, shapes, out);
     std::size_t colour = 0;
+    LabelPlacer labels(static_cast<float>(mapBottom));
     for (const ObjectTrack& t : tracks)
-        if (!t.points.empty()) drawTrack(v, t, colour, out);
+        if (!t.points.empty()) drawTrack(v, t, colour, labels, out);
     if (withInset) out += renderInset(*inset, mapWidth, v.margin, insetW, insetH);
+    out += strips;
     out += "</svg>\n";
     return out;
 }

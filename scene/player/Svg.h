@@ -1,7 +1,8 @@
 #pragma once
 // A picture of a run seen from above (X to the right, Z up the page): the path each object took,
 // sampled once per frame, and the debug shapes drawn during the run; beside it, an inset of the
-// screen with the health bars' colours and the last GUI labels in their screen rectangles.
+// screen with the health bars' colours and the last GUI labels in their screen rectangles; under
+// both, the state timeline of every machine (Timeline.h).
 #include <cstdint>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/Debug.h"
 #include "engine/Gui.h"
 #include "engine/World.h"
+#include "scene/player/Timeline.h"
 
 namespace player {
 
@@ -43,8 +45,10 @@ struct ScreenInset {
 };
 ScreenInset screenInset(engine::World& world);
 
-// Without an inset (or an empty one) the picture is the view from above only.
+// Without an inset (or an empty one) the picture is the view from above only; a timeline of a run
+// of `frames` frames goes under it.
 std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<engine::DebugShape>& shapes,
-                      const std::string& title, const ScreenInset* inset = nullptr);
+                      const std::string& title, const ScreenInset* inset = nullptr, const Timeline* timeline = nullptr,
+                      long frames = 0);
 
 }  // namespace player

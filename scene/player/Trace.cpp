@@ -26,8 +26,19 @@ TraceRecorder::~TraceRecorder() {
     fsm::runtime(world_).removeObserver(this);
 }
 
-Json TraceRecorder::header(const char* kind) const {
-    return Json{{"frame", world_.time().frameCount()}, {"time", number(world_.time().time())}, {"kind", kind}};
+void TraceRecorder::beginFrame() {
+    stampFrame_ = world_.time().frameCount();
+    stampTime_ = world_.time().time();
+}
+
+double TraceRecorder::frameTime() {
+    if (stampFrame_ != world_.time().frameCount()) beginFrame();
+    return stampTime_;
+}
+
+Json TraceRecorder::header(const char* kind) {
+    const double time = frameTime();
+    return Json{{"frame", world_.time().frameCount()}, {"time", number(time)}, {"kind", kind}};
 }
 
 Json TraceRecorder::machineJson(Json j, const fsm::StateMachine& m) const {
@@ -38,7 +49,9 @@ Json TraceRecorder::machineJson(Json j, const fsm::StateMachine& m) const {
 }
 
 void TraceRecorder::line(const std::string& text) {
-    if (text_) *text_ << tracePrefix(world_.time().frameCount(), world_.time().time()) << text << '\n';
+    if (!text_) return;
+    const double time = frameTime();
+    *text_ << tracePrefix(world_.time().frameCount(), time) << printable(text) << '\n';
 }
 
 void TraceRecorder::json(const Json& j) {
@@ -47,8 +60,8 @@ void TraceRecorder::json(const Json& j) {
 
 void TraceRecorder::flush() {
     if (heldCount_ > 0 && text_) {
-        *text_ << tracePrefix(heldFrame_, heldTime_) << "event " << heldEvent_ << ": no transition in "
-               << heldWhere_ << '\n';
+        *text_ << tracePrefix(heldFrame_, heldTime_)
+               << printable("event " + heldEvent_ + ": no transition in " + heldWhere_) << '\n';
     }
     heldCount_ = 0;
     heldWhere_.clear();
@@ -85,7 +98,7 @@ void TraceRecorder::eventReceived(const fsm::StateMachine& m, const fsm::FsmEven
     if (heldCount_ == 0) {
         heldEvent_ = e.name();
         heldFrame_ = frame;
-        heldTime_ = world_.time().time();
+        heldTime_ = frameTime();
         heldWhere_ = where;
     } else {
         heldWhere_ += ", " + where;

@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/World.h"
 #include "fsm/Runtime.h"
+#include "scene/load/JsonCursor.h"
 #include "scene/player/JsonValues.h"
 
 namespace player {
@@ -39,6 +41,9 @@ public:
     void note(const std::string& kind, const std::string& text, Json extra = Json::object());
     // Writes out what is held back (merged unhandled deliveries).
     void flush();
+    // A frame begins: every line until the next frame shows the scaled time as it is now, so one
+    // frame has one time even though the clock advances at the start of the world's step.
+    void beginFrame();
 
     const TraceCounts& counts() const { return counts_; }
 
@@ -50,12 +55,16 @@ public:
 private:
     void onLog(const engine::LogEntry& e);
     void onEffect(const engine::Effect& e);
-    Json header(const char* kind) const;
+    Json header(const char* kind);
+    // The frame and its time, for the line being written.
+    double frameTime();
     Json machineJson(Json j, const fsm::StateMachine& m) const;
     void line(const std::string& text);
     void json(const Json& j);
 
     engine::World& world_;
+    long stampFrame_ = -1;
+    double stampTime_ = 0;
     int sink_ = 0;
     int effectSink_ = 0;
     std::ostream* text_ = nullptr;
@@ -73,5 +82,7 @@ private:
 
 // "  12  0.200  " as every text line of the trace begins.
 std::string tracePrefix(long frame, double time);
+// Text as a terminal may safely show it on one line (scene/load/JsonCursor.h).
+using scene::printable;
 
 }  // namespace player

@@ -109,6 +109,8 @@ std::string listTypes(const fsm::TypeRegistry& registry) {
             out += "component " + t.name + "\n";
             engine::SceneObject* probe = probeWorld.createObject("probe");
             if (engine::Component* c = t.addTo ? t.addTo(*probe) : nullptr; c && t.describe) t.describe(*c, lister);
+            for (const fsm::BuildSetting& b : t.buildSettings)
+                out += "  " + b.field + " \"" + b.value + "\" (build setting " + b.cacheVariable + ")\n";
             for (const fsm::Operation& op : t.operations) {
                 out += std::string("  ") + (op.isRoutine ? "routine " : "operation ") + op.name + "(";
                 for (std::size_t i = 0; i < op.params.size(); ++i) {

@@ -60,4 +60,42 @@ TEST(CheckWarnings, EventsThatCodeSendsNeedNoSenderInTheFile) {
     EXPECT_TRUE(warnings(scene::checkSceneText(text, "a.json", testing_support::gameRegistry())).empty());
 }
 
+struct CheckedWarning {
+    const char* name;
+    const char* scene;
+    std::vector<std::string> warnings;
+};
+
+class CheckedWarnings : public ::testing::TestWithParam<CheckedWarning> {};
+
+TEST_P(CheckedWarnings, AreGivenByTheCheckOnly) {
+    const CheckedWarning& c = GetParam();
+    EXPECT_EQ(warnings(scene::checkSceneText(c.scene, "a.json", testing_support::gameRegistry())), c.warnings);
+}
+
+const CheckedWarning kCheckedWarnings[] = {
+    {"RequiredFieldLeftEmpty",
+     R"({ "objects": [ { "name": "A", "machines": [ { "name": "M", "variables": [ { "name": "b", "type": "bool" } ],
+        "states": [ { "name": "S", "actions": [
+        { "type": "SetFsmBoolWithDelay", "fields": { "setValue": { "var": "b" } } } ] } ] } ] } ] })",
+     {"a.json:3:9: warning: SetFsmBoolWithDelay in state 'S' of machine 'A/M': the required field 'variableName' is "
+      "left out (at /objects/0/machines/0/states/0/actions/0)"}},
+    {"RequiredFieldWithAResetValue",
+     R"({ "objects": [ { "name": "A", "machines": [ { "name": "M", "variables": [ { "name": "b", "type": "bool" } ],
+        "states": [ { "name": "S", "actions": [
+        { "type": "SetFsmBoolWithDelay", "fields": { "variableName": "x", "setValue": { "var": "b" } } } ] } ] } ] } ] })",
+     {}},
+    {"MachineNameOfNoTargetMachine",
+     R"({ "objects": [ { "name": "A", "machines": [ { "name": "M", "states": [ { "name": "S", "actions": [
+        { "type": "SendEvents", "fields": { "gameObjects": [ "B" ], "FSMName": "Brian", "sendEvent": "go" } } ] } ] } ] },
+        { "name": "B", "machines": [ { "name": "Brain", "states": [ { "name": "T", "transitions": { "go": "T" } } ] } ] } ] })",
+     {"a.json:2:80: warning: SendEvents in state 'S' of machine 'A/M': FSMName 'Brian' names no machine of object 'B'; "
+      "did you mean 'Brain'? (at /objects/0/machines/0/states/0/actions/0/fields/FSMName)",
+      "a.json:3:107: warning: machine 'B/Brain' has a transition on 'go', an event it does not declare; expected it "
+      "under \"events\" (at /objects/1/machines/0/states/0/transitions/go)"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Check, CheckedWarnings, ::testing::ValuesIn(kCheckedWarnings),
+                         [](const ::testing::TestParamInfo<CheckedWarning>& i) { return std::string(i.param.name); });
+
 }  // namespace

@@ -101,7 +101,8 @@ TEST(SceneLoader, MissingFileIsAnError) {
     const scene::LoadResult r =
         scene::loadSceneFile("/nonexistent/scene.json", scene_test::testRegistry(), world);
     ASSERT_EQ(r.diagnostics.size(), 1u);
-    EXPECT_EQ(r.diagnostics[0].format(), "/nonexistent/scene.json: error: cannot open the scene file");
+    EXPECT_EQ(r.diagnostics[0].format(),
+              "/nonexistent/scene.json: error: cannot open the scene file: No such file or directory");
 }
 
 struct WarningCase {

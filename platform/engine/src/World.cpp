@@ -1,23 +1,9 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <string>
 
 namespace engine {
-
-void MainThreadQueue::post(std::function<void()> fn) {
-    std::lock_guard lock(mutex_);
-    pending_.push_back(std::move(fn));
-}
-
-void MainThreadQueue::drain() {
-    std::vector<std::function<void()>> work;
-    {
-        std::lock_guard lock(mutex_);
-        if (pending_.empty()) return;
-        work.swap(pending_);
-    }
-    for (auto& fn : work) fn();
-}
 
 World::World() { screen_.reportTo(stateReporters_); }
 
@@ -347,7 +333,11 @@ void World::forEachActiveComponent(const std::vector<Component*>& list, Fn&& fn)
 void World::step(float dt) {
     if (dt < 0) dt = 0;
     log_.setFrame(time_.frameCount_);
-    mainThread_.drain();
+    // Between frames: work from other threads, and the reports they owe that are due by the device
+    // time the clocks show, in the order their causes announced them.
+    if (const auto drained = mainThread_.drain(time_.realtime_); drained.late > 0)
+        log_.error("main-thread queue: " + std::to_string(drained.late) +
+                   " reports due by now did not arrive in time; they run when they do");
 
     Time& t = time_;
     t.unscaledDeltaTime_ = dt;
@@ -362,6 +352,10 @@ void World::step(float dt) {
 
     // Fixed steps catch up with scaled time.
     if (t.fixedDeltaTime_ > 0) {
+        if (const double behind = t.time_ - t.fixedTime_; behind > t.maximumDeltaTime_) {
+            t.droppedFixedTime_ += behind - t.maximumDeltaTime_;
+            t.fixedTime_ = t.time_ - t.maximumDeltaTime_;
+        }
         while (t.fixedTime_ + t.fixedDeltaTime_ <= t.time_ + 1e-9) {
             t.fixedTime_ += t.fixedDeltaTime_;
             t.inFixedStep_ = true;

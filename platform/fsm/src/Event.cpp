@@ -32,13 +32,14 @@ EventTable::EventTable(engine::World&) { finished_ = getOrCreate(kFinished); }
 FsmEvent* EventTable::getOrCreate(std::string_view name) {
     if (FsmEvent* e = find(name)) return e;
     events_.push_back(std::make_unique<FsmEvent>(std::string(name)));
-    return events_.back().get();
+    FsmEvent* e = events_.back().get();
+    byName_.emplace(std::string_view(e->name()), e);
+    return e;
 }
 
 FsmEvent* EventTable::find(std::string_view name) const {
-    for (const auto& e : events_)
-        if (e->name() == name) return e.get();
-    return nullptr;
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 EventTable& events(engine::World& world) { return world.service<EventTable>(); }

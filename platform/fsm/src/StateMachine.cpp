@@ -109,13 +109,11 @@ State* StateMachine::findState(std::string_view name) const {
 FsmEvent* StateMachine::declareEvent(std::string_view name, bool global) {
     FsmEvent* e = events(world_).getOrCreate(name);
     if (global) e->setGlobal(true);
-    if (!declares(e)) declaredEvents_.push_back(e);
+    if (declaredSet_.insert(e).second) declaredEvents_.push_back(e);
     return e;
 }
 
-bool StateMachine::declares(const FsmEvent* e) const {
-    return std::find(declaredEvents_.begin(), declaredEvents_.end(), e) != declaredEvents_.end();
-}
+bool StateMachine::declares(const FsmEvent* e) const { return declaredSet_.count(e) > 0; }
 
 StateMachine& StateMachine::addSubMachine(std::string name) {
     subMachines_.push_back(std::make_unique<StateMachine>(world_, std::move(name)));

@@ -9,19 +9,18 @@ Variable* VariableSet::add(std::string name, VarKind kind) {
     v.kind = kind;
     v.value = zeroValue(kind);
     order_.push_back(&v);
+    byName_.emplace(v.name, &v);
     return &v;
 }
 
 Variable* VariableSet::find(std::string_view name) {
-    for (Variable* v : order_)
-        if (v->name == name) return v;
-    return nullptr;
+    const auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 const Variable* VariableSet::find(std::string_view name) const {
-    for (const Variable* v : order_)
-        if (v->name == name) return v;
-    return nullptr;
+    const auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 Variable* VariableSet::find(std::string_view name, VarKind kind) {

@@ -50,7 +50,7 @@ TEST(PlayerOptions, BadUsageIsExplained) {
         {{"a.json", "--frames", "-3"}, "--frames wants a whole number of frames, 0 or more, not '-3'"},
         {{"a.json", "--frames", "ten"}, "--frames wants a whole number of frames, 0 or more, not 'ten'"},
         {{"a.json", "--dt", "0"}, "--dt wants seconds greater than 0 (at most 10), not '0'"},
-        {{"a.json", "--fixed-dt", "nan"}, "--fixed-dt wants seconds greater than 0 (at most 10), not 'nan'"},
+        {{"a.json", "--fixed-dt", "nan"}, "--fixed-dt wants seconds from 0.0001 to 10, not 'nan'"},
         {{"a.json", "--seed", "99999999999"}, "--seed wants a whole number from 0 to 4294967295, not '99999999999'"},
         {{"a.json", "--report"}, "--report needs a value"},
         {{"a.json", "--quiet=yes"}, "--quiet takes no value"},
@@ -103,6 +103,29 @@ TEST(TypeList, ComponentsListTheirOperations) {
     r.component<Turret>();
     EXPECT_EQ(player::listTypes(r), "component Turret\n  range float = 5\n  aim object = null\n"
                                     "  operation Fire(float, object)\n  routine Sweep()\n");
+}
+
+namespace {
+class Beacon : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "Beacon";
+    const char* typeName() const override { return kTypeName; }
+    static std::vector<fsm::BuildSetting> buildSettings() { return {{"_channel", "BEACON_CHANNEL", "ch-7"}}; }
+};
+}  // namespace
+
+TEST(TypeList, ComponentsListTheirBuildSettingsWithTheCacheVariable) {
+    fsm::TypeRegistry r;
+    r.component<Beacon>();
+    EXPECT_EQ(player::listTypes(r), "component Beacon\n  _channel \"ch-7\" (build setting BEACON_CHANNEL)\n");
+    fsm::TypeRegistry game;
+    game::registerScriptTypes(game);
+    const std::string list = player::listTypes(game);
+    const auto at = list.find("component AdManager\n");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(list.find("  _adunit_idInterstitial \"", at), std::string::npos);
+    EXPECT_NE(list.find("(build setting AD_UNIT_INTERSTITIAL)\n  _adunit_rewarded \"", at), std::string::npos);
+    EXPECT_NE(list.find("(build setting AD_UNIT_REWARDED)\n  operation LoadInterstitialAd()\n", at), std::string::npos);
 }
 
 TEST(PlayerOptions, BothValueFormsAndShortNames) {
@@ -180,4 +203,24 @@ TEST(TypeList, AnOperationThatReturnsAValueShowsItsKind) {
     game::registerGameTypes(r);
     const std::string list = player::listTypes(r);
     EXPECT_NE(list.find("component WorldTimeAPI\n  operation GetCurrentDateTime() -> string\n"), std::string::npos);
+}
+
+TEST(Options, WindowRunsUntilClosedUnlessFramesAreGiven) {
+    const struct {
+        std::vector<std::string> args;
+        bool window, framesGiven;
+    } cases[] = {
+        {{"a.json"}, false, false},
+        {{"a.json", "--window"}, true, false},
+        {{"a.json", "--window", "--frames", "50"}, true, true},
+        {{"a.json", "--frames=0"}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        const player::ParseResult r = player::parseArguments(c.args);
+        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(r.options.window, c.window);
+        EXPECT_EQ(r.options.framesGiven, c.framesGiven);
+    }
+    EXPECT_EQ(player::parseArguments({"a.json", "--window=yes"}).error, "--window takes no value");
 }

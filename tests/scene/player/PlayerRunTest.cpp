@@ -117,13 +117,13 @@ TEST(PlayerRun, AScriptCanLoadAnotherSceneWhoseScriptCountsFromItsOwnStart) {
     EXPECT_NE(p.out.find("scene second ("), std::string::npos) << p.out;
 }
 
-TEST(PlayerRun, ALoadedSceneThatIsBadEndsTheRunWithStatusOne) {
+TEST(PlayerRun, ALoadedSceneThatIsBadEndsTheRunWithItsOwnStatus) {
     TempDir d;
     d.write("broken.json", "{ \"objects\": [ { \"name\": 3 } ] }");
     const std::string first =
         d.write("first.json", R"({ "objects": [], "script": [ { "frame": 1, "loadScene": "broken.json" } ] })");
     const Played p = play({first, "--quiet"});
-    EXPECT_EQ(p.status, player::kBadScene);
+    EXPECT_EQ(p.status, player::kLoadFailed);
     EXPECT_NE(p.err.find("broken.json"), std::string::npos) << p.err;
 }
 

@@ -143,3 +143,48 @@ TEST(Trace, DelayedEventsAreShownWhenScheduled) {
     EXPECT_EQ(bodies(text.str()).back(), "Door (Logic): schedules close in 1.5 s");
     EXPECT_EQ(trace.counts().delayedEvents, 1u);
 }
+
+namespace {
+// Logs from inside the world's step, when the clock has already advanced.
+class LogsInUpdate : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "LogsInUpdate";
+    const char* typeName() const override { return kTypeName; }
+    void update() override { world().log().info("inside the step"); }
+};
+}  // namespace
+
+TEST(Trace, OneFrameHasOneTimeThoughTheClockAdvancesAtTheStartOfTheStep) {
+    Traced t;
+    t.f.object("Logger")->addComponent<LogsInUpdate>();
+    t.trace->beginFrame();
+    t.f.world.log().info("before the step");
+    t.f.world.step(0.5f);
+    t.trace->beginFrame();
+    t.f.world.log().info("after the step");
+    t.trace->flush();
+    const std::string text = t.text.str();
+    EXPECT_NE(text.find(player::tracePrefix(0, 0.0) + "[info] before the step"), std::string::npos) << text;
+    EXPECT_NE(text.find(player::tracePrefix(0, 0.0) + "[info] inside the step"), std::string::npos) << text;
+    EXPECT_NE(text.find(player::tracePrefix(1, 0.5) + "[info] after the step"), std::string::npos) << text;
+    EXPECT_NE(t.json.str().find(R"("frame":0,"time":0.0,"kind":"log","level":"info","text":"inside the step")"),
+              std::string::npos)
+        << t.json.str();
+    EXPECT_EQ(t.json.str().find(R"("frame":0,"time":0.5)"), std::string::npos) << t.json.str();
+}
+
+TEST(Trace, TextIsPrintableOnOneLine) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"two\nlines", "two\\nlines"},
+        {"tab\tand\rreturn", "tab\\tand\\rreturn"},
+        {"\x1b[31mred", "\\x1b[31mred"},
+        {"bell\x07 del\x7f", "bell\\x07 del\\x7f"},
+        {"c1 \xC2\x9B csi", "c1 \\u009b csi"},
+        {"caf\xC3\xA9 \xC2\xA0nbsp", "caf\xC3\xA9 \xC2\xA0nbsp"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(player::printable(c.in), c.out) << c.in;
+}

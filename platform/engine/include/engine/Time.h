@@ -38,6 +38,13 @@ public:
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     void setFixedDeltaTime(float s) { fixedDeltaTime_ = s; }
 
+    // The most scaled time that fixed steps catch up with in one frame; what a frame holds beyond
+    // it is dropped, so a tiny fixed step or a huge time scale cannot stall a frame.
+    float maximumDeltaTime() const { return maximumDeltaTime_; }
+    void setMaximumDeltaTime(float s) { maximumDeltaTime_ = s; }
+    // Scaled seconds that fixed steps skipped because of that cap, since start.
+    double droppedFixedTime() const { return droppedFixedTime_; }
+
 private:
     friend class World;
     float deltaTime_ = 0;
@@ -49,6 +56,8 @@ private:
     double unscaledTime_ = 0;
     double realtime_ = 0;
     double fixedTime_ = 0;
+    float maximumDeltaTime_ = 1.0f / 3.0f;
+    double droppedFixedTime_ = 0;
     long frameCount_ = 0;
     bool inFixedStep_ = false;
     bool clocksAdvanced_ = false;  // between the clock advance of a frame and its end

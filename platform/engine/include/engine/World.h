@@ -2,11 +2,13 @@
 // The world: owner of every scene object, the clocks, input, log and routines, and the frame driver.
 //
 // Order of one frame (step):
-//   1. drain the main-thread queue (reports from other threads)
+//   1. drain the main-thread queue: work from other threads, and the reports they owe that are due
+//      by the device time the clocks show (engine/MainThreadQueue.h)
 //   2. advance the clocks
 //   3. start of components that have not started (before their first fixed step or update)
-//   4. fixed steps, as many as the elapsed time holds: components' fixedUpdate (machines that handle
-//      fixed update among them), then the fixed-step hooks (physics)
+//   4. fixed steps, as many as the elapsed time holds (at most Time::maximumDeltaTime of it; the
+//      rest is dropped and counted): components' fixedUpdate (machines that handle fixed update
+//      among them), then the fixed-step hooks (physics)
 //   5. update of components (machines and their delayed events among them)
 //   6. routines
 //   7. late update of components
@@ -14,13 +16,13 @@
 //   9. end-of-frame destruction
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Observe.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
@@ -28,17 +30,6 @@
 #include "engine/Time.h"
 
 namespace engine {
-
-// Work handed to the main thread by other threads.
-class MainThreadQueue {
-public:
-    void post(std::function<void()> fn);
-    void drain();
-
-private:
-    std::mutex mutex_;
-    std::vector<std::function<void()>> pending_;
-};
 
 // Per-world state that a layer above keeps (the machine registry, physics, cameras...).
 class WorldService {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/World.h"
@@ -34,6 +35,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<FsmEvent>> events_;
+    std::unordered_map<std::string_view, FsmEvent*> byName_;  // views of the events' own names
     FsmEvent* finished_ = nullptr;
 };
 

@@ -118,6 +118,13 @@ private:
 
 enum class TypeKind { Action, Component };
 
+// A value of a component fixed when the game is built (a CMake cache variable), not by scenes.
+struct BuildSetting {
+    std::string field;          // the field it fills
+    std::string cacheVariable;  // the CMake cache variable that sets it
+    std::string value;          // as built
+};
+
 struct TypeInfo {
     std::string name;
     std::string category;  // actions: the editor category; components: empty
@@ -126,6 +133,7 @@ struct TypeInfo {
     std::function<engine::Component*(engine::SceneObject&)> addTo;      // components
     std::function<void(engine::Component&, FieldVisitor&)> describe;    // components
     std::vector<Operation> operations;                                  // components
+    std::vector<BuildSetting> buildSettings;                            // components
 
     const Operation* operation(std::string_view opName) const;
 };
@@ -162,6 +170,7 @@ public:
             Operations<C> ops(t.operations);
             C::operations(ops);
         }
+        if constexpr (requires { C::buildSettings(); }) t.buildSettings = C::buildSettings();
         add(std::move(t));
     }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/World.h"
@@ -138,6 +139,7 @@ private:
     std::vector<std::unique_ptr<State>> states_;
     std::vector<Transition> globalTransitions_;
     std::vector<FsmEvent*> declaredEvents_;
+    std::unordered_set<const FsmEvent*> declaredSet_;  // the same, for lookups in constant time
     std::vector<std::unique_ptr<StateMachine>> subMachines_;
     std::vector<std::string> bindErrors_;
     std::deque<MachineLogEntry> log_;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "fsm/Value.h"
@@ -39,6 +40,7 @@ private:
     // A deque keeps addresses stable and a machine's variables close together in memory.
     std::deque<Variable> storage_;
     std::vector<Variable*> order_;
+    std::unordered_map<std::string, Variable*> byName_;  // so that large sets load in linear time
 };
 
 }  // namespace fsm

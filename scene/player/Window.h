@@ -1,0 +1,56 @@
+#pragma once
+// The live window of `play --window`: the top view drawn as the scene runs (paths, debug shapes,
+// each machine's current state beside its object), the keyboard, mouse and game controllers on
+// the scene's input axes, space (or A) raising the scene's window event, P pausing the app and Esc
+// quitting. Built on SDL2 when the build found it; otherwise open() says it is not built in.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/World.h"
+#include "scene/SceneLoader.h"
+#include "scene/player/Svg.h"
+
+namespace player {
+
+class Window;
+
+// For tests: called each turn of the window (a frame, or a paused turn), before the input is read
+// and after the picture is drawn (before it is shown, so a screenshot reads it).
+struct WindowHooks {
+    std::function<void(Window&, long turn)> beforeInput;
+    std::function<void(Window&, long turn)> afterDraw;
+};
+
+class Window {
+public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    static bool builtIn();
+    // Opens the window for frames of `frameSeconds`; the reason when it cannot (no display, not
+    // built in), empty when it is open.
+    std::string open(const std::string& title, double frameSeconds, const WindowHooks* hooks);
+    // The axes and event of the scene now running.
+    void use(const scene::WindowSettings& settings);
+    // Reads the keyboard, mouse and controllers into the world's input axes and raises the event.
+    // While the app is paused it keeps drawing and reading until P resumes it or the user quits;
+    // false when the user quits (Esc, the window's close button, a controller's Back).
+    bool takeInput(engine::World& world, const PathRecorder& paths);
+    // Draws the world as it is now and waits for the rest of the frame's time.
+    void show(engine::World& world, const PathRecorder& paths);
+
+    // ---- test hooks ----
+    // Queues a key press or release as the keyboard would ("D", "Space", "Escape", "P").
+    void pushKey(const std::string& keyName, bool down);
+    // Writes what was last drawn as a BMP file; false when it cannot.
+    bool saveScreenshot(const std::string& path);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace player
