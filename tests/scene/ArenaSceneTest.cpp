@@ -1,7 +1,8 @@
 // The bundled arena ends where its comments promise: the player rode the spring platform to the
 // end of its curve, the guards' shells were spawned from the pool and came back to it, hits
-// lowered the health and buzzed, game over wrote the score, the pause committed the save, the
-// world-time service's date set the day's bonus and the language menu switched the labels.
+// lowered the health and buzzed, game over wrote the score and showed the ads, the pause committed
+// the save, the world-time service's date set the day's bonus (doubled by the rewarded ad) and the
+// language menu switched the labels.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -123,8 +124,29 @@ TEST(ArenaScene, TheWorldTimeServiceFailedThenItsDateSetTheDaysBonus) {
     ArenaRun run = runArena();
     EXPECT_NE(run.trace.find("connection error: No network connection"), std::string::npos);
     EXPECT_NE(run.trace.find("protocol error 500"), std::string::npos);
-    EXPECT_EQ(run.variable("Game/Round", "dayBonus"), 200.0);
-    EXPECT_EQ(run.report["services"]["saveData"]["keys"]["dayBonus"]["value"], 200.0);
+    // 200 for the second week of the season, doubled by the rewarded ad.
+    EXPECT_GE(run.variable("Game/Round", "seasonDay").get<double>(), 7.0);
+    EXPECT_EQ(run.variable("Game/Round", "dayBonus"), 400.0);
+    EXPECT_EQ(run.report["services"]["saveData"]["keys"]["dayBonus"]["value"], 400.0);
+}
+
+TEST(ArenaScene, GameOverShowedAnInterstitialThenARewardedAdToItsReward) {
+    ArenaRun run = runArena();
+    const std::size_t over = run.trace.find("Game (Round): Playing -> GameOver");
+    const std::size_t interstitial = run.trace.find("Game (Round): Interstitial -> Offer Reward (Done Ad)");
+    const std::size_t rewarded = run.trace.find("Game (Round): Offer Reward -> Rewarded (Reward Granted)");
+    ASSERT_NE(over, std::string::npos);
+    ASSERT_NE(interstitial, std::string::npos);
+    ASSERT_NE(rewarded, std::string::npos);
+    EXPECT_LT(over, interstitial);
+    EXPECT_LT(interstitial, rewarded);
+    const Json& loads = run.report["services"]["ads"]["loads"];
+    ASSERT_EQ(loads.size(), 2u);
+    EXPECT_EQ(loads[0]["load"], "interstitial 1");
+    EXPECT_EQ(loads[0]["shown"], true);
+    EXPECT_EQ(loads[1]["load"], "rewarded 1");
+    EXPECT_EQ(loads[1]["shown"], true);
+    EXPECT_EQ(run.machines["Game/Round"]["activeState"], "Over");
 }
 
 TEST(ArenaScene, TheLanguageMenuSwitchedTheLabelsAndTheResolutionWasOptimised) {
