@@ -28,6 +28,8 @@ for target in "${targets[@]}"; do
     cp scenes/expected/*.json "$seeds"/ 2>/dev/null || true
   else
     cp scenes/*.json "$seeds"/ 2>/dev/null || true
+    # Scenes in subfolders too (the arena), but not the stored reports.
+    find scenes -mindepth 2 -name '*.json' -not -path 'scenes/expected/*' -exec cp {} "$seeds"/ \;
   fi
   cp tests/fuzz/corpus/* "$seeds"/ 2>/dev/null || true
   # Replay every seed once, then fuzz from the seeds and what earlier runs kept.

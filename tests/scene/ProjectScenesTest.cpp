@@ -1,4 +1,5 @@
-// Every scene shipped under scenes/ loads with the game's types, without errors or warnings.
+// Every scene shipped under scenes/ (subfolders too, not the stored reports) loads with the game's
+// types, without errors or warnings.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +16,13 @@ TEST(ProjectScenes, LoadWithoutErrorsOrWarnings) {
     const std::filesystem::path dir = std::filesystem::path(PROJECT_SOURCE_DIR) / "scenes";
     if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no scenes/ folder";
     int scenes = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    for (auto it = std::filesystem::recursive_directory_iterator(dir);
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
+        const std::filesystem::directory_entry& entry = *it;
+        if (entry.is_directory() && entry.path() == dir / "expected") {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (entry.path().extension() != ".json") continue;
         ++scenes;
         engine::World world;

@@ -1,12 +1,16 @@
-// Every scene under scenes/ that has a stored report in scenes/expected/<name>.json is run by the
-// player with the default options and must reproduce that report (play --expect). After an intended
-// change, refresh the stored report with:
+// Every scene under scenes/ (in subfolders too) that has a stored report at the same place under
+// scenes/expected/ (scenes/arena/arena.json: scenes/expected/arena/arena.json) is run by the player
+// with the default options and must reproduce that report (play --expect). After an intended change,
+// refresh the stored report with:
 //   build/play scenes/<name>.json --quiet --report scenes/expected/<name>.json
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -17,12 +21,27 @@ namespace fs = std::filesystem;
 namespace {
 fs::path sourceDir() { return fs::path(PROJECT_SOURCE_DIR); }
 
+// Every scene file under scenes/, outside scenes/expected/, as its path relative to scenes/ without
+// the extension ("demo", "arena/arena"), sorted.
+std::vector<std::string> sceneNames() {
+    const fs::path root = sourceDir() / "scenes";
+    std::vector<std::string> names;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->is_directory() && it->path() == root / "expected") {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->path().extension() == ".json")
+            names.push_back(fs::relative(it->path(), root).replace_extension().generic_string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::vector<std::string> scenesWithExpectedReports() {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(sourceDir() / "scenes"))
-        if (e.path().extension() == ".json" && fs::exists(sourceDir() / "scenes" / "expected" / e.path().filename()))
-            names.push_back(e.path().stem().string());
-    std::sort(names.begin(), names.end());
+    for (const std::string& name : sceneNames())
+        if (fs::exists(sourceDir() / "scenes" / "expected" / (name + ".json"))) names.push_back(name);
     return names;
 }
 
@@ -45,8 +64,10 @@ std::string readFile(const fs::path& p) {
 
 TEST(ScenesRegression, EveryStoredReportIsReproduced) {
     const std::vector<std::string> names = scenesWithExpectedReports();
-    // The demo always has one; without it this test would check nothing.
+    // The demo always has one, and so does the arena in its folder; without them this test would
+    // check nothing, or nothing below the top folder.
     ASSERT_NE(std::find(names.begin(), names.end(), "demo"), names.end());
+    ASSERT_NE(std::find(names.begin(), names.end(), "arena/arena"), names.end());
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         std::string err;
@@ -57,15 +78,14 @@ TEST(ScenesRegression, EveryStoredReportIsReproduced) {
 }
 
 TEST(ScenesRegression, EverySceneRunsWithoutErrors) {
-    std::size_t scenes = 0;
-    for (const auto& e : fs::directory_iterator(sourceDir() / "scenes")) {
-        if (e.path().extension() != ".json") continue;
-        ++scenes;
-        SCOPED_TRACE(e.path().filename().string());
+    const std::vector<std::string> names = sceneNames();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
         std::string err;
-        EXPECT_EQ(play({e.path().string(), "--quiet", "--frames", "30"}, err), player::kRan) << err;
+        const fs::path scene = sourceDir() / "scenes" / (name + ".json");
+        EXPECT_EQ(play({scene.string(), "--quiet", "--frames", "30"}, err), player::kRan) << err;
     }
-    EXPECT_GT(scenes, 0u);
+    EXPECT_GT(names.size(), 0u);
 }
 
 TEST(ScenesRegression, TwoRunsWriteByteIdenticalReportsAndTraces) {
