@@ -1,8 +1,10 @@
 #include "scene/PresentationAssets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/Animator.h"
 #include "engine/Audio.h"
@@ -129,184 +131,206 @@ std::unique_ptr<engine::Asset> readAudioClip(AssetInput& in) {
     return std::make_unique<engine::AudioClip>(in.name(), seconds);
 }
 
-// "layers": [{ "name", "states": [name or { "name", "length" }], "defaultState" }],
-// "triggers": [names], "transitions": [{ "layer", "from", "to", "trigger", "duration" }].
-std::unique_ptr<engine::Asset> readAnimatorController(AssetInput& in) {
-    auto c = std::make_unique<engine::AnimatorController>(in.name());
-    bool ok = true;
-    bool missing = false;
-    auto unknownMembers = [&](const char* key, const nlohmann::json& o, std::initializer_list<const char*> allowed,
-                              std::size_t i, const std::string& what) {
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            bool known = false;
-            for (const char* a : allowed) known = known || it.key() == a;
-            if (!known) {
-                std::string list;
-                for (const char* a : allowed) list += std::string(list.empty() ? "" : ", ") + "\"" + a + "\"";
-                in.error(key, what + ": unknown member \"" + it.key() + "\" (expected " + list + ")", static_cast<long>(i));
-                ok = false;
-            }
-        }
-    };
+namespace {
 
+// An entry of an animator controller's list member, for its errors: the member, the entry's index
+// in it, and the words that name the entry ("layer 0, state 1").
+struct ControllerEntry {
+    AssetInput& in;
+    const char* key;
+    std::size_t index;
+    std::string what;
+
+    // Reports "<what>: <message>" at the entry; false, so a reader can return it.
+    bool fail(const std::string& message) const {
+        in.error(key, what + ": " + message, static_cast<long>(index));
+        return false;
+    }
+};
+
+// False after reporting each member of `o` that is not in `allowed`.
+bool knownMembersOnly(const ControllerEntry& at, const nlohmann::json& o, std::initializer_list<const char*> allowed) {
+    bool ok = true;
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; }) != allowed.end())
+            continue;
+        std::vector<std::string> quoted;
+        for (const char* a : allowed) quoted.push_back(std::string("\"") + a + "\"");
+        ok = at.fail("unknown member \"" + it.key() + "\" (expected " + joinNames(quoted) + ")");
+    }
+    return ok;
+}
+
+// A state, by name or { "name", "length" }, added to `layer` unless it has no name.
+bool readState(const ControllerEntry& at, const nlohmann::json& st, engine::AnimatorLayerInfo& layer) {
+    bool ok = true;
+    engine::AnimatorStateInfo info;
+    if (st.is_string()) {
+        info.name = st.get<std::string>();
+    } else if (st.is_object()) {
+        ok = knownMembersOnly(at, st, {"name", "length"});
+        if (auto n = st.find("name"); n != st.end() && n->is_string()) info.name = n->get<std::string>();
+        if (auto len = st.find("length"); len != st.end() && (!floatOf(*len, info.length) || !(info.length > 0)))
+            ok = at.fail("\"length\" expected seconds above 0");
+    }
+    if (info.name.empty()) return at.fail("expected a state name or { \"name\", \"length\" }");
+    for (const auto& other : layer.states)
+        if (other.name == info.name) ok = at.fail("a second state named \"" + info.name + "\"");
+    layer.states.push_back(info);
+    return ok;
+}
+
+// "defaultState": the name of one of the layer's states; left out, the first.
+bool readDefaultState(const ControllerEntry& at, const nlohmann::json& l, engine::AnimatorLayerInfo& layer) {
+    const auto d = l.find("defaultState");
+    if (d == l.end()) return true;
+    if (d->is_string()) {
+        for (std::size_t s = 0; s < layer.states.size(); ++s)
+            if (layer.states[s].name == d->get<std::string>()) {
+                layer.defaultState = static_cast<int>(s);
+                return true;
+            }
+    }
+    return at.fail("\"defaultState\" expected the name of one of its states");
+}
+
+// One layer, added to `c` unless it is not an object or has no states.
+bool readLayer(AssetInput& in, const nlohmann::json& l, std::size_t i, std::set<std::string>& layerNames,
+               engine::AnimatorController& c) {
+    const ControllerEntry at{in, "layers", i, "layer " + std::to_string(i)};
+    if (!l.is_object())
+        return at.fail(std::string("expected { \"name\", \"states\", \"defaultState\" }, got ") + kindOf(l));
+    bool ok = knownMembersOnly(at, l, {"name", "states", "defaultState"});
+    engine::AnimatorLayerInfo layer;
+    if (auto n = l.find("name"); n != l.end()) {
+        if (n->is_string()) layer.name = n->get<std::string>();
+        else ok = at.fail(std::string("\"name\" expected a string, got ") + kindOf(*n));
+    }
+    if (!layer.name.empty() && !layerNames.insert(layer.name).second)
+        ok = at.fail("a second layer named \"" + layer.name + "\"");
+    const auto states = l.find("states");
+    if (states == l.end() || !states->is_array() || states->empty())
+        return at.fail("\"states\" expected a non-empty array of states (a name or { \"name\", \"length\" })");
+    for (std::size_t s = 0; s < states->size(); ++s) {
+        const ControllerEntry stateAt{in, "layers", i, at.what + ", state " + std::to_string(s)};
+        if (!readState(stateAt, (*states)[s], layer)) ok = false;
+    }
+    if (!readDefaultState(at, l, layer)) ok = false;
+    c.layers.push_back(std::move(layer));
+    return ok;
+}
+
+// "layers" (required): nullptr after an error when it is missing, not an array or empty.
+const nlohmann::json* layerList(AssetInput& in) {
+    bool missing = false;
     const nlohmann::json* layers = listMember(in, "layers", "an array of layers", missing);
     if (missing) {
         in.error("", "an AnimatorController needs \"layers\": at least one layer of states");
         return nullptr;
     }
-    if (!layers) return nullptr;
-    if (layers->empty()) {
+    if (layers && layers->empty()) {
         in.error("layers", "expected at least one layer of states");
         return nullptr;
     }
-    std::set<std::string> layerNames;
-    for (std::size_t i = 0; i < layers->size(); ++i) {
-        const nlohmann::json& l = (*layers)[i];
-        const std::string at = "layer " + std::to_string(i);
-        if (!l.is_object()) {
-            in.error("layers", at + ": expected { \"name\", \"states\", \"defaultState\" }, got " + kindOf(l),
-                     static_cast<long>(i));
-            ok = false;
-            continue;
-        }
-        unknownMembers("layers", l, {"name", "states", "defaultState"}, i, at);
-        engine::AnimatorLayerInfo layer;
-        if (auto n = l.find("name"); n != l.end()) {
-            if (!n->is_string()) {
-                in.error("layers", at + ": \"name\" expected a string, got " + kindOf(*n), static_cast<long>(i));
-                ok = false;
-            } else {
-                layer.name = n->get<std::string>();
-            }
-        }
-        if (!layer.name.empty() && !layerNames.insert(layer.name).second) {
-            in.error("layers", at + ": a second layer named \"" + layer.name + "\"", static_cast<long>(i));
-            ok = false;
-        }
-        const auto states = l.find("states");
-        if (states == l.end() || !states->is_array() || states->empty()) {
-            in.error("layers", at + ": \"states\" expected a non-empty array of states (a name or { \"name\", \"length\" })",
-                     static_cast<long>(i));
-            ok = false;
-            continue;
-        }
-        for (std::size_t s = 0; s < states->size(); ++s) {
-            const nlohmann::json& st = (*states)[s];
-            const std::string sat = at + ", state " + std::to_string(s);
-            engine::AnimatorStateInfo info;
-            if (st.is_string()) {
-                info.name = st.get<std::string>();
-            } else if (st.is_object()) {
-                unknownMembers("layers", st, {"name", "length"}, i, sat);
-                if (auto n = st.find("name"); n != st.end() && n->is_string()) info.name = n->get<std::string>();
-                if (auto len = st.find("length"); len != st.end()) {
-                    if (!floatOf(*len, info.length) || !(info.length > 0)) {
-                        in.error("layers", sat + ": \"length\" expected seconds above 0", static_cast<long>(i));
-                        ok = false;
-                    }
-                }
-            }
-            if (info.name.empty()) {
-                in.error("layers", sat + ": expected a state name or { \"name\", \"length\" }", static_cast<long>(i));
-                ok = false;
-                continue;
-            }
-            for (const auto& other : layer.states)
-                if (other.name == info.name) {
-                    in.error("layers", sat + ": a second state named \"" + info.name + "\"", static_cast<long>(i));
-                    ok = false;
-                }
-            layer.states.push_back(info);
-        }
-        if (auto d = l.find("defaultState"); d != l.end()) {
-            const int idx = d->is_string() ? [&] {
-                for (std::size_t s = 0; s < layer.states.size(); ++s)
-                    if (layer.states[s].name == d->get<std::string>()) return static_cast<int>(s);
-                return -1;
-            }() : -1;
-            if (idx < 0) {
-                in.error("layers", at + ": \"defaultState\" expected the name of one of its states", static_cast<long>(i));
-                ok = false;
-            } else {
-                layer.defaultState = idx;
-            }
-        }
-        c->layers.push_back(std::move(layer));
-    }
-    if (!readNames(in, "triggers", "trigger", c->triggers)) ok = false;
-    if (!ok) return nullptr;
+    return layers;
+}
 
-    const nlohmann::json* transitions = listMember(in, "transitions", "an array of transitions", missing);
-    if (!missing && !transitions) return nullptr;
-    for (std::size_t i = 0; transitions && i < transitions->size(); ++i) {
-        const nlohmann::json& t = (*transitions)[i];
-        const std::string at = "transition " + std::to_string(i);
-        if (!t.is_object()) {
-            in.error("transitions", at + ": expected { \"layer\", \"from\", \"to\", \"trigger\", \"duration\" }, got " +
-                                        kindOf(t), static_cast<long>(i));
-            ok = false;
-            continue;
+// Every layer is read and its faults reported, even after an earlier one fails.
+bool readLayers(AssetInput& in, const nlohmann::json& layers, engine::AnimatorController& c) {
+    bool ok = true;
+    std::set<std::string> layerNames;
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        if (!readLayer(in, layers[i], i, layerNames, c)) ok = false;
+    return ok;
+}
+
+// A transition's "layer": the name or index of a layer of `c`; -1 when it is neither.
+int transitionLayer(const nlohmann::json& l, const engine::AnimatorController& c) {
+    int layer = -1;
+    if (l.is_string()) {
+        for (std::size_t k = 0; k < c.layers.size(); ++k)
+            if (c.layers[k].name == l.get<std::string>()) layer = static_cast<int>(k);
+    } else if (l.is_number_integer()) {
+        const auto v = l.get<long long>();
+        if (v >= 0 && v < static_cast<long long>(c.layers.size())) layer = static_cast<int>(v);
+    }
+    return layer;
+}
+
+// A transition's "from" or "to": a state of its layer, or (where `anyAllowed`) "any" or left out,
+// which is -1.
+bool transitionState(const ControllerEntry& at, const nlohmann::json& t, const char* key, bool anyAllowed,
+                     const engine::AnimatorLayerInfo& layer, int layerIndex, int& out) {
+    const auto v = t.find(key);
+    if (v == t.end() && anyAllowed) {
+        out = -1;
+        return true;
+    }
+    if (v != t.end() && v->is_string()) {
+        if (anyAllowed && v->get<std::string>() == "any") {
+            out = -1;
+            return true;
         }
-        unknownMembers("transitions", t, {"layer", "from", "to", "trigger", "duration"}, i, at);
-        engine::AnimatorTransitionInfo tr;
-        if (auto l = t.find("layer"); l != t.end()) {
-            tr.layer = -1;
-            if (l->is_string()) {
-                for (std::size_t k = 0; k < c->layers.size(); ++k)
-                    if (c->layers[k].name == l->get<std::string>()) tr.layer = static_cast<int>(k);
-            } else if (l->is_number_integer()) {
-                const auto v = l->get<long long>();
-                if (v >= 0 && v < static_cast<long long>(c->layers.size())) tr.layer = static_cast<int>(v);
-            }
-            if (tr.layer < 0) {
-                in.error("transitions", at + ": \"layer\" expected the name or index of a layer", static_cast<long>(i));
-                ok = false;
-                continue;
-            }
-        }
-        const auto& layer = c->layers[static_cast<std::size_t>(tr.layer)];
-        auto stateOf = [&](const char* key, bool anyAllowed, int& out) {
-            const auto v = t.find(key);
-            if (v == t.end() && anyAllowed) {
-                out = -1;
+        for (std::size_t s = 0; s < layer.states.size(); ++s)
+            if (layer.states[s].name == v->get<std::string>()) {
+                out = static_cast<int>(s);
                 return true;
             }
-            if (v != t.end() && v->is_string()) {
-                if (anyAllowed && v->get<std::string>() == "any") {
-                    out = -1;
-                    return true;
-                }
-                for (std::size_t s = 0; s < layer.states.size(); ++s)
-                    if (layer.states[s].name == v->get<std::string>()) {
-                        out = static_cast<int>(s);
-                        return true;
-                    }
-            }
-            const std::string layerName = layer.name.empty() ? std::to_string(tr.layer) : "\"" + layer.name + "\"";
-            in.error("transitions", at + ": \"" + key + "\" expected the name of a state of layer " + layerName +
-                                        (anyAllowed ? " or \"any\"" : ""), static_cast<long>(i));
-            ok = false;
-            return false;
-        };
-        if (!stateOf("from", true, tr.from) || !stateOf("to", false, tr.to)) continue;
-        const auto trig = t.find("trigger");
-        tr.trigger = trig != t.end() && trig->is_string() ? c->findTrigger(trig->get<std::string>()) : -1;
-        if (tr.trigger < 0) {
-            in.error("transitions", at + ": \"trigger\" expected the name of one of the controller's triggers",
-                     static_cast<long>(i));
-            ok = false;
-            continue;
-        }
-        if (auto d = t.find("duration"); d != t.end()) {
-            if (!floatOf(*d, tr.duration) || tr.duration < 0) {
-                in.error("transitions", at + ": \"duration\" expected a normalised time, 0 or more", static_cast<long>(i));
-                ok = false;
-                continue;
-            }
-        }
-        c->transitions.push_back(tr);
     }
-    if (!ok) return nullptr;
+    const std::string layerName = layer.name.empty() ? std::to_string(layerIndex) : "\"" + layer.name + "\"";
+    return at.fail(std::string("\"") + key + "\" expected the name of a state of layer " + layerName +
+                   (anyAllowed ? " or \"any\"" : ""));
+}
+
+// One transition; its first fault after the unknown members ends it.
+bool readTransition(AssetInput& in, const nlohmann::json& t, std::size_t i, const engine::AnimatorController& c,
+                    engine::AnimatorTransitionInfo& tr) {
+    const ControllerEntry at{in, "transitions", i, "transition " + std::to_string(i)};
+    if (!t.is_object())
+        return at.fail(std::string("expected { \"layer\", \"from\", \"to\", \"trigger\", \"duration\" }, got ") +
+                       kindOf(t));
+    const bool ok = knownMembersOnly(at, t, {"layer", "from", "to", "trigger", "duration"});
+    if (auto l = t.find("layer"); l != t.end()) {
+        tr.layer = transitionLayer(*l, c);
+        if (tr.layer < 0) return at.fail("\"layer\" expected the name or index of a layer");
+    }
+    const auto& layer = c.layers[static_cast<std::size_t>(tr.layer)];
+    if (!transitionState(at, t, "from", true, layer, tr.layer, tr.from) ||
+        !transitionState(at, t, "to", false, layer, tr.layer, tr.to))
+        return false;
+    const auto trig = t.find("trigger");
+    tr.trigger = trig != t.end() && trig->is_string() ? c.findTrigger(trig->get<std::string>()) : -1;
+    if (tr.trigger < 0) return at.fail("\"trigger\" expected the name of one of the controller's triggers");
+    if (auto d = t.find("duration"); d != t.end() && (!floatOf(*d, tr.duration) || tr.duration < 0))
+        return at.fail("\"duration\" expected a normalised time, 0 or more");
+    return ok;
+}
+
+// "transitions" (optional): read only once the layers and triggers they name are sound.
+bool readTransitions(AssetInput& in, engine::AnimatorController& c) {
+    bool missing = false;
+    const nlohmann::json* transitions = listMember(in, "transitions", "an array of transitions", missing);
+    if (!transitions) return missing;
+    bool ok = true;
+    for (std::size_t i = 0; i < transitions->size(); ++i) {
+        engine::AnimatorTransitionInfo tr;
+        if (readTransition(in, (*transitions)[i], i, c, tr)) c.transitions.push_back(tr);
+        else ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+// "layers": [{ "name", "states": [name or { "name", "length" }], "defaultState" }],
+// "triggers": [names], "transitions": [{ "layer", "from", "to", "trigger", "duration" }].
+std::unique_ptr<engine::Asset> readAnimatorController(AssetInput& in) {
+    const nlohmann::json* layers = layerList(in);
+    if (!layers) return nullptr;
+    auto c = std::make_unique<engine::AnimatorController>(in.name());
+    bool ok = readLayers(in, *layers, *c);
+    if (!readNames(in, "triggers", "trigger", c->triggers)) ok = false;
+    if (!ok || !readTransitions(in, *c)) return nullptr;
     return c;
 }
 

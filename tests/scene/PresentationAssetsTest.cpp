@@ -2,6 +2,9 @@
 // animator controllers, and the errors for what they get wrong.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Gradient.h"
@@ -100,6 +103,55 @@ TEST(PresentationAssets, ReaderErrorsNameTheEntryAndWhatIsWrong) {
                 "transitions": [ { "to": "A", "trigger": "Jump" } ] } ])",
          "AnimatorController asset 'M': transition 0: \"trigger\" expected the name of one of the controller's triggers",
          "/assets/0/transitions/0"},
+        {R"([ { "name": "M", "type": "AnimatorController", "layers": 3 } ])",
+         "AnimatorController asset 'M': expected an array of layers, got a number", "/assets/0/layers"},
+        {R"([ { "name": "M", "type": "AnimatorController", "layers": [] } ])",
+         "AnimatorController asset 'M': expected at least one layer of states", "/assets/0/layers"},
+        {R"([ { "name": "M", "type": "AnimatorController", "layers": [ 3 ] } ])",
+         "AnimatorController asset 'M': layer 0: expected { \"name\", \"states\", \"defaultState\" }, got a number",
+         "/assets/0/layers/0"},
+        {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "name": 1, "states": [ "A" ] } ] } ])",
+         "AnimatorController asset 'M': layer 0: \"name\" expected a string, got a number", "/assets/0/layers/0"},
+        {R"([ { "name": "M", "type": "AnimatorController",
+                "layers": [ { "name": "B", "states": [ "A" ] }, { "name": "B", "states": [ "A" ] } ] } ])",
+         "AnimatorController asset 'M': layer 1: a second layer named \"B\"", "/assets/0/layers/1"},
+        {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "name": "B" } ] } ])",
+         "AnimatorController asset 'M': layer 0: \"states\" expected a non-empty array of states (a name or { \"name\", "
+         "\"length\" })",
+         "/assets/0/layers/0"},
+        {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "states": [ { "name": "A", "length": 0 } ] } ] } ])",
+         "AnimatorController asset 'M': layer 0, state 0: \"length\" expected seconds above 0", "/assets/0/layers/0"},
+        {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "states": [ 3 ] } ] } ])",
+         "AnimatorController asset 'M': layer 0, state 0: expected a state name or { \"name\", \"length\" }",
+         "/assets/0/layers/0"},
+        {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "states": [ { "name": "A", "loop": true } ] } ] } ])",
+         "AnimatorController asset 'M': layer 0, state 0: unknown member \"loop\" (expected \"name\", \"length\")",
+         "/assets/0/layers/0"},
+        {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "states": [ "A" ] } ], "triggers": [ "T", "T" ] } ])",
+         "AnimatorController asset 'M': the trigger \"T\" is listed twice", "/assets/0/triggers/1"},
+        {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "states": [ "A" ] } ], "transitions": {} } ])",
+         "AnimatorController asset 'M': expected an array of transitions, got an object", "/assets/0/transitions"},
+        {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "states": [ "A" ] } ], "transitions": [ 1 ] } ])",
+         "AnimatorController asset 'M': transition 0: expected { \"layer\", \"from\", \"to\", \"trigger\", \"duration\" }, "
+         "got a number",
+         "/assets/0/transitions/0"},
+        {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "states": [ "A" ] } ], "triggers": [ "T" ],
+                "transitions": [ { "to": "A", "trigger": "T", "when": 1 } ] } ])",
+         "AnimatorController asset 'M': transition 0: unknown member \"when\" (expected \"layer\", \"from\", \"to\", "
+         "\"trigger\", \"duration\")",
+         "/assets/0/transitions/0"},
+        {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "states": [ "A" ] } ], "triggers": [ "T" ],
+                "transitions": [ { "layer": 1, "to": "A", "trigger": "T" } ] } ])",
+         "AnimatorController asset 'M': transition 0: \"layer\" expected the name or index of a layer",
+         "/assets/0/transitions/0"},
+        {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "name": "Base", "states": [ "A" ] } ],
+                "triggers": [ "T" ], "transitions": [ { "from": "X", "to": "A", "trigger": "T" } ] } ])",
+         "AnimatorController asset 'M': transition 0: \"from\" expected the name of a state of layer \"Base\" or \"any\"",
+         "/assets/0/transitions/0"},
+        {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "states": [ "A" ] } ], "triggers": [ "T" ],
+                "transitions": [ { "to": "A", "trigger": "T", "duration": -1 } ] } ])",
+         "AnimatorController asset 'M': transition 0: \"duration\" expected a normalised time, 0 or more",
+         "/assets/0/transitions/0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.assets);
@@ -108,6 +160,54 @@ TEST(PresentationAssets, ReaderErrorsNameTheEntryAndWhatIsWrong) {
         ASSERT_EQ(r.errorCount(), 1u) << (r.diagnostics.empty() ? "" : r.diagnostics[0].format());
         EXPECT_EQ(r.diagnostics[0].message, c.message);
         EXPECT_EQ(r.diagnostics[0].path, c.path);
+        EXPECT_TRUE(scene::sceneAssets(world).all().empty());
+    }
+}
+
+// Every fault of a controller is reported, in the order the entry is read: a layer's unknown
+// members, its name, each state, its default state; then the triggers. Transitions are read only
+// when all of that is sound, each reporting the first fault found in it.
+TEST(PresentationAssets, AnimatorControllerReportsEveryFaultInReadingOrder) {
+    struct Case {
+        const char* assets;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {R"([ { "name": "M", "type": "AnimatorController",
+                "layers": [ { "name": 1, "speed": 2, "defaultState": "Z",
+                              "states": [ { "name": "A", "loop": 1, "length": -1 }, "A" ] },
+                            { "name": "B", "states": [ "C" ] }, { "name": "B", "states": [] } ],
+                "triggers": [ "" ], "transitions": [ 1 ] } ])",
+         {"layer 0: unknown member \"speed\" (expected \"name\", \"states\", \"defaultState\")",
+          "layer 0: \"name\" expected a string, got a number",
+          "layer 0, state 0: unknown member \"loop\" (expected \"name\", \"length\")",
+          "layer 0, state 0: \"length\" expected seconds above 0", "layer 0, state 1: a second state named \"A\"",
+          "layer 0: \"defaultState\" expected the name of one of its states", "layer 2: a second layer named \"B\"",
+          "layer 2: \"states\" expected a non-empty array of states (a name or { \"name\", \"length\" })",
+          "expected a trigger name (a non-empty string), got an empty string"}},
+        {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "name": "Base", "states": [ "A", "B" ] } ],
+                "triggers": [ "T" ],
+                "transitions": [ 1, { "from": "Q", "to": "A", "trigger": "T", "when": 1 },
+                                 { "layer": "Nope", "to": "A", "trigger": "T" }, { "to": "A", "trigger": "U" },
+                                 { "to": "A", "trigger": "T", "duration": -1 }, { "from": "A", "to": "Z", "trigger": "T" },
+                                 { "layer": "Base", "from": "any", "to": "B", "trigger": "T" } ] } ])",
+         {"transition 0: expected { \"layer\", \"from\", \"to\", \"trigger\", \"duration\" }, got a number",
+          "transition 1: unknown member \"when\" (expected \"layer\", \"from\", \"to\", \"trigger\", \"duration\")",
+          "transition 1: \"from\" expected the name of a state of layer \"Base\" or \"any\"",
+          "transition 2: \"layer\" expected the name or index of a layer",
+          "transition 3: \"trigger\" expected the name of one of the controller's triggers",
+          "transition 4: \"duration\" expected a normalised time, 0 or more",
+          "transition 5: \"to\" expected the name of a state of layer \"Base\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assets);
+        engine::World world;
+        const scene::LoadResult r = loadAssets(c.assets, world);
+        std::vector<std::string> got;
+        for (const auto& d : r.diagnostics) got.push_back(d.message);
+        std::vector<std::string> want;
+        for (const auto& m : c.messages) want.push_back("AnimatorController asset 'M': " + m);
+        EXPECT_EQ(got, want);
         EXPECT_TRUE(scene::sceneAssets(world).all().empty());
     }
 }
