@@ -243,7 +243,7 @@ TEST(Window, WithoutADisplayOrSdlItSaysSoAndExitsTwo) {
     ::unsetenv("SDL_VIDEODRIVER");
     const Played p = play({scene, "--window", "--frames", "3"}, nullptr);
     EXPECT_EQ(p.status, player::kBadUsage);
-    const char* why = player::Window::builtIn() ? "no display" : "not built in";
+    const char* why = player::Window::builtIn() ? "no display" : "the window is not built in";
     EXPECT_NE(p.err.find(std::string("play: --window: ") + why), std::string::npos) << p.err;
     EXPECT_EQ(p.out.find("starts in"), std::string::npos) << "nothing runs";
 }
