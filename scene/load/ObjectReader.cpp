@@ -42,34 +42,34 @@ void readLayer(LoadContext& ctx, const Cursor& x, int& layer) {
     }
 }
 
-void readTransform(Diagnostics& diag, const Cursor& c, ObjectSpec& spec) {
-    if (const Cursor x = c["position"]; x && !floatsOf(*x, 3, &spec.position.x))
+void readTransform(Diagnostics& diag, const Cursor& c, ObjectSpec& entry) {
+    if (const Cursor x = c["position"]; x && !floatsOf(*x, 3, &entry.position.x))
         diag.error(x, "object position: expected [x, y, z], got " + jsonKind(*x));
     if (const Cursor x = c["rotation"]) {
         float v[4];
-        if (floatsOf(*x, 3, v)) spec.rotation = engine::quatFromEuler(fsm::Vec3(v[0], v[1], v[2]));
-        else if (floatsOf(*x, 4, v)) spec.rotation = glm::normalize(fsm::Quat(v[3], v[0], v[1], v[2]));
+        if (floatsOf(*x, 3, v)) entry.rotation = engine::quatFromEuler(fsm::Vec3(v[0], v[1], v[2]));
+        else if (floatsOf(*x, 4, v)) entry.rotation = glm::normalize(fsm::Quat(v[3], v[0], v[1], v[2]));
         else
             diag.error(x, "object rotation: expected Euler degrees [x, y, z] or a quaternion [x, y, z, w], got " +
                               jsonKind(*x));
     }
-    if (const Cursor x = c["scale"]; x && !floatsOf(*x, 3, &spec.scale.x))
+    if (const Cursor x = c["scale"]; x && !floatsOf(*x, 3, &entry.scale.x))
         diag.error(x, "object scale: expected [x, y, z], got " + jsonKind(*x));
 }
 
 void readObject(LoadContext& ctx, const Cursor& c, engine::SceneObject* parent, const std::string& parentPath,
                 bool root, bool stored = false) {
-    ObjectSpec spec;
-    spec.stored = stored;
-    if (!validName(c, spec.name)) return;
-    const std::string path = childPath(parentPath, spec.name);
+    ObjectSpec entry;
+    entry.stored = stored;
+    if (!validName(c, entry.name)) return;
+    const std::string path = childPath(parentPath, entry.name);
     Diagnostics& diag = ctx.diag;
-    if (const Cursor x = c["tag"]) diag.string(x, spec.tag, "object tag");
-    if (const Cursor x = c["layer"]) readLayer(ctx, x, spec.layer);
-    if (const Cursor x = c["active"]) diag.boolean(x, spec.active, "object active");
-    if (const Cursor x = c["surviveSceneLoad"]) diag.boolean(x, spec.survive, "object surviveSceneLoad");
-    readTransform(diag, c, spec);
-    engine::SceneObject* o = ctx.resolver->createObject(path, spec, parent, root);
+    if (const Cursor x = c["tag"]) diag.string(x, entry.tag, "object tag");
+    if (const Cursor x = c["layer"]) readLayer(ctx, x, entry.layer);
+    if (const Cursor x = c["active"]) diag.boolean(x, entry.active, "object active");
+    if (const Cursor x = c["surviveSceneLoad"]) diag.boolean(x, entry.survive, "object surviveSceneLoad");
+    readTransform(diag, c, entry);
+    engine::SceneObject* o = ctx.resolver->createObject(path, entry, parent, root);
     if (const Cursor ch = c["children"]; ch && ch->is_array())
         for (std::size_t i = 0; i < ch.size(); ++i) readObject(ctx, ch.at(i), o, path, false, stored);
 }

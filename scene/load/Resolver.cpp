@@ -67,17 +67,17 @@ void CheckingResolver::componentField(const Cursor& at, const std::string& path,
 
 // ---- building ----
 
-engine::SceneObject* BuildingResolver::createObject(const std::string& path, const ObjectSpec& spec,
+engine::SceneObject* BuildingResolver::createObject(const std::string& path, const ObjectSpec& entry,
                                                     engine::SceneObject* parent, bool root) {
     engine::SceneObject* o =
-        spec.stored ? world_.createStoredObject(spec.name, parent) : world_.createObject(spec.name, parent);
-    o->setTag(spec.tag);
-    o->setLayer(spec.layer);
-    o->transform().setLocalPosition(spec.position);
-    o->transform().setLocalRotation(spec.rotation);
-    o->transform().setLocalScale(spec.scale);
-    if (!spec.active) o->setActive(false);
-    if (spec.survive && root) world_.markSurviveSceneLoad(o);
+        entry.stored ? world_.createStoredObject(entry.name, parent) : world_.createObject(entry.name, parent);
+    o->setTag(entry.tag);
+    o->setLayer(entry.layer);
+    o->transform().setLocalPosition(entry.position);
+    o->transform().setLocalRotation(entry.rotation);
+    o->transform().setLocalScale(entry.scale);
+    if (!entry.active) o->setActive(false);
+    if (entry.survive && root) world_.markSurviveSceneLoad(o);
     byPath_.emplace(path, built_.size());
     built_.push_back({o, {}, {}});
     return o;

@@ -35,8 +35,8 @@ public:
     explicit Resolver(Diagnostics& diag) : diag_(diag) {}
     virtual ~Resolver() = default;
 
-    // The object (nullptr while checking) for an entry of the "objects" tree, made from `spec`.
-    virtual engine::SceneObject* createObject(const std::string& path, const ObjectSpec& spec,
+    // The object (nullptr while checking) for an entry of the "objects" tree, made from `entry`.
+    virtual engine::SceneObject* createObject(const std::string& path, const ObjectSpec& entry,
                                               engine::SceneObject* parent, bool root) = 0;
     // What fields of component `i` of the object with that ordinal (depth first) are set on.
     virtual engine::Component* componentOf(std::size_t ordinal, std::size_t i, const fsm::TypeInfo& t) = 0;
@@ -94,7 +94,7 @@ public:
     // The build's second walk: components and machine hosts of the object with that ordinal.
     void addParts(std::size_t ordinal, const Cursor& components, const Cursor& machines);
 
-    engine::SceneObject* createObject(const std::string& path, const ObjectSpec& spec, engine::SceneObject* parent,
+    engine::SceneObject* createObject(const std::string& path, const ObjectSpec& entry, engine::SceneObject* parent,
                                       bool root) override;
     engine::Component* componentOf(std::size_t ordinal, std::size_t i, const fsm::TypeInfo&) override {
         return built_[ordinal].components[i];
