@@ -66,6 +66,26 @@ engine::Component* componentByType(const engine::SceneObject& object, std::strin
     return nullptr;
 }
 
+// ---- NamedComponentAction ----
+
+NamedComponentAction::Found NamedComponentAction::findNamedComponent(const OwnerTarget& target,
+                                                                     const std::string& typeName) {
+    engine::SceneObject* obj = resolveOwnerTarget(target);
+    const TypeRegistry* reg = registryOf(world());
+    if (!reg) {
+        logError(std::string(this->typeName()) + ": no type registry in this world");
+        return {};
+    }
+    if (!obj) return {};
+    const TypeInfo* type = reg->find(typeName);
+    engine::Component* c = componentByType(*obj, typeName);
+    if (!type || !c || type->kind != TypeKind::Component) {
+        logWarning(std::string(this->typeName()) + ": no component " + typeName + " on " + describeObject(obj));
+        return {};
+    }
+    return {c, type};
+}
+
 // ---- OperationArgs ----
 
 void OperationArgs::describe(FieldVisitor& v) {
@@ -170,19 +190,11 @@ std::string CallMethod::errorCheck() {
 void CallMethod::enter() {
     op_ = nullptr;
     target_ = nullptr;
-    engine::SceneObject* obj = resolveOwnerTarget(gameObject);
-    const TypeRegistry* reg = registryOf(world());
-    if (!reg) {
-        logError("CallMethod: no type registry in this world");
-    } else if (obj) {
-        const TypeInfo* type = reg->find(component.value());
-        engine::Component* c = componentByType(*obj, component.value());
-        if (!type || !c) {
-            logWarning("CallMethod: no component " + component.value() + " on " + describeObject(obj));
-        } else if (!(op_ = type->operation(methodName.value()))) {
+    if (const Found f = findNamedComponent(gameObject, component.value()); f.component) {
+        if (!(op_ = f.type->operation(methodName.value()))) {
             logError("CallMethod: " + component.value() + " has no operation \"" + methodName.value() + "\"");
         } else {
-            target_ = c;
+            target_ = f.component;
             std::string problem;
             args.prepare(op_->params, values_, problem);
             if (!problem.empty()) logWarning("CallMethod: " + component.value() + "." + methodName.value() + " " + problem);
@@ -277,17 +289,10 @@ void StartRoutine::describe(FieldVisitor& v) {
 void StartRoutine::enter() {
     target_ = nullptr;
     routine_ = {};
-    engine::SceneObject* obj = resolveOwnerTarget(gameObject);
-    const TypeRegistry* reg = registryOf(world());
-    if (!reg) {
-        logError("StartRoutine: no type registry in this world");
-    } else if (obj) {
-        const TypeInfo* type = reg->find(component.value());
-        engine::Component* c = componentByType(*obj, component.value());
-        const Operation* op = type ? type->operation(routineName.value()) : nullptr;
-        if (!type || !c) {
-            logWarning("StartRoutine: no component " + component.value() + " on " + describeObject(obj));
-        } else if (!op || !op->isRoutine || !op->start) {
+    if (const Found f = findNamedComponent(gameObject, component.value()); f.component) {
+        engine::Component* c = f.component;
+        const Operation* op = f.type->operation(routineName.value());
+        if (!op || !op->isRoutine || !op->start) {
             logError("StartRoutine: " + component.value() + " has no routine \"" + routineName.value() + "\"");
         } else {
             std::vector<Value> values;
@@ -396,33 +401,23 @@ private:
 void SetProperty::enter() {
     found_ = false;
     target_ = nullptr;
-    engine::SceneObject* obj = resolveOwnerTarget(gameObject);
-    const TypeRegistry* reg = registryOf(world());
-    if (!reg) {
-        logError("SetProperty: no type registry in this world");
-    } else if (obj) {
-        const TypeInfo* type = reg->find(component.value());
-        engine::Component* c = componentByType(*obj, component.value());
-        if (!type || !c || type->kind != TypeKind::Component) {
-            logWarning("SetProperty: no component " + component.value() + " on " + describeObject(obj));
+    if (const Found f = findNamedComponent(gameObject, component.value()); f.component) {
+        FieldFinder finder(property.value());
+        f.type->describe(*f.component, finder);
+        const bool plain = finder.found && (std::holds_alternative<bool*>(finder.result) ||
+                                            std::holds_alternative<std::int32_t*>(finder.result) ||
+                                            std::holds_alternative<float*>(finder.result) ||
+                                            std::holds_alternative<std::string*>(finder.result));
+        if (!finder.found) {
+            logError("SetProperty: " + component.value() + " has no field \"" + property.value() + "\"");
+        } else if (!plain) {
+            logError("SetProperty: " + component.value() + "." + property.value() + " is " +
+                     fieldKindName(finder.result) + "; only bool, int, float and string fields can be set");
         } else {
-            FieldFinder finder(property.value());
-            type->describe(*c, finder);
-            const bool plain = finder.found && (std::holds_alternative<bool*>(finder.result) ||
-                                                std::holds_alternative<std::int32_t*>(finder.result) ||
-                                                std::holds_alternative<float*>(finder.result) ||
-                                                std::holds_alternative<std::string*>(finder.result));
-            if (!finder.found) {
-                logError("SetProperty: " + component.value() + " has no field \"" + property.value() + "\"");
-            } else if (!plain) {
-                logError("SetProperty: " + component.value() + "." + property.value() + " is " +
-                         fieldKindName(finder.result) + "; only bool, int, float and string fields can be set");
-            } else {
-                target_ = c;
-                field_ = finder.result;
-                found_ = true;
-                write();
-            }
+            target_ = f.component;
+            field_ = finder.result;
+            found_ = true;
+            write();
         }
     }
     if (!everyFrame || !found_) finish();

@@ -47,9 +47,22 @@ struct OperationArgs {
 // The component of that registered type on the object, or nullptr.
 engine::Component* componentByType(const engine::SceneObject& object, std::string_view typeName);
 
+// The stock actions that reach one component of a registered type on their target object.
+class NamedComponentAction : public StateAction {
+protected:
+    struct Found {
+        engine::Component* component = nullptr;
+        const TypeInfo* type = nullptr;
+    };
+    // The first component of type `typeName` on the target object, with its registered type.
+    // Nothing found is logged under the action's name: no registry in the world as an error, an
+    // object without such a component as a warning (a missing object logs nothing).
+    Found findNamedComponent(const OwnerTarget& target, const std::string& typeName);
+};
+
 // Calls an operation of one component on the target object. An operation that returns a value
 // stores it in `storeResult` when that names a variable of the value's kind.
-class CallMethod : public StateAction {
+class CallMethod : public NamedComponentAction {
 public:
     FSM_TYPE(CallMethod)
 
@@ -91,7 +104,7 @@ public:
 
 // Starts a routine operation of one component by name. With waitForEnd the action finishes when
 // the routine ends; with stopOnExit leaving the state stops it.
-class StartRoutine : public StateAction {
+class StartRoutine : public NamedComponentAction {
 public:
     FSM_TYPE(StartRoutine)
 
@@ -117,7 +130,7 @@ private:
 // the names its type describes; the value comes from the holder of the field's kind. The field is
 // looked up in enter; with everyFrame the value is written again every frame through what was
 // found.
-class SetProperty : public StateAction {
+class SetProperty : public NamedComponentAction {
 public:
     FSM_TYPE(SetProperty)
 
