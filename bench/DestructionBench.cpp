@@ -11,6 +11,7 @@
 
 #include "engine/Physics.h"
 #include "engine/World.h"
+#include "BenchMain.h"
 
 namespace {
 
@@ -69,11 +70,4 @@ void summary() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    summary();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarksThenSummary(argc, argv, summary); }

@@ -27,6 +27,7 @@
 #include "game/actions/Pooler/PoolerPool.h"
 #include "game/actions/Pooler/PoolerSpawn.h"
 #include "game/scripts/PoolerPoolManager.h"
+#include "BenchMain.h"
 
 namespace {
 
@@ -217,11 +218,4 @@ void summary() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    summary();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarksThenSummary(argc, argv, summary); }

@@ -30,6 +30,7 @@
 #include "fsm/State.h"
 #include "fsm/StateMachine.h"
 #include "fsm/StatecraftFSM.h"
+#include "BenchMain.h"
 
 // The hand-written counterpart of (b): one virtual call. Outside the anonymous namespace and not
 // inlinable, so the compiler cannot prove the dynamic type and drop the call.
@@ -437,11 +438,4 @@ void summary() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    summary();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarksThenSummary(argc, argv, summary); }
