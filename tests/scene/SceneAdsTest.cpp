@@ -13,20 +13,14 @@
 #include "scene/SceneLoader.h"
 #include "scene/player/Player.h"
 #include "sdk/Ads.h"
+#include "support/GameRegistry.h"
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
 namespace {
 
-const fsm::TypeRegistry& registry() {
-    static const fsm::TypeRegistry r = [] {
-        fsm::TypeRegistry reg;
-        game::registerGameTypes(reg);
-        return reg;
-    }();
-    return r;
-}
+const fsm::TypeRegistry& registry() { return testing_support::gameRegistry(); }
 
 std::string withAds(const std::string& ads) {
     return R"({"script": [{"frame": 0, "ads": )" + ads +

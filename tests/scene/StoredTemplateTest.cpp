@@ -13,17 +13,11 @@
 #include "game/actions/Pooler/PoolerPool.h"
 #include "game/scripts/PoolerPoolManager.h"
 #include "scene/SceneLoader.h"
+#include "support/GameRegistry.h"
 
 namespace {
 
-const fsm::TypeRegistry& registry() {
-    static const fsm::TypeRegistry r = [] {
-        fsm::TypeRegistry reg;
-        game::registerGameTypes(reg);
-        return reg;
-    }();
-    return r;
-}
+const fsm::TypeRegistry& registry() { return testing_support::gameRegistry(); }
 
 scene::LoadResult load(const std::string& text, engine::World& world) {
     return scene::loadSceneText(text, "templates.json", registry(), world);

@@ -8,17 +8,11 @@
 
 #include "game/GameTypes.h"
 #include "scene/SceneLoader.h"
+#include "support/GameRegistry.h"
 
 namespace {
 
-const fsm::TypeRegistry& gameRegistry() {
-    static const fsm::TypeRegistry r = [] {
-        fsm::TypeRegistry reg;
-        game::registerGameTypes(reg);
-        return reg;
-    }();
-    return r;
-}
+const fsm::TypeRegistry& gameRegistry() { return testing_support::gameRegistry(); }
 
 // A scene whose object "Searcher" has a machine "Brain" running `action` in its state "Look", with
 // `vars` as its variables; `machinesBefore` are machines the searcher carries before it. The object

@@ -7,19 +7,13 @@
 #include "scene/SceneLoader.h"
 #include "sdk/Localization.h"
 #include "support/EventRecorder.h"
+#include "support/GameRegistry.h"
 
 using testing_support::logTexts;
 
 namespace {
 
-const fsm::TypeRegistry& registry() {
-    static const fsm::TypeRegistry r = [] {
-        fsm::TypeRegistry reg;
-        game::registerGameTypes(reg);
-        return reg;
-    }();
-    return r;
-}
+const fsm::TypeRegistry& registry() { return testing_support::gameRegistry(); }
 
 class NoHost : public scene::ScriptHost {
 public:

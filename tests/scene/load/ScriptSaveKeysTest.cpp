@@ -5,6 +5,7 @@
 #include "game/GameTypes.h"
 #include "scene/SceneLoader.h"
 #include "sdk/SaveData.h"
+#include "support/GameRegistry.h"
 
 namespace {
 
@@ -14,14 +15,7 @@ public:
     void quit() override {}
 };
 
-const fsm::TypeRegistry& registry() {
-    static const fsm::TypeRegistry r = [] {
-        fsm::TypeRegistry reg;
-        game::registerGameTypes(reg);
-        return reg;
-    }();
-    return r;
-}
+const fsm::TypeRegistry& registry() { return testing_support::gameRegistry(); }
 
 std::string withScript(const std::string& steps) { return R"({ "objects": [], "script": [ )" + steps + " ] }"; }
 

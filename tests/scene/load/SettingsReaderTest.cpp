@@ -8,19 +8,13 @@
 #include "scene/SceneLoader.h"
 #include "sdk/Localization.h"
 #include "support/StateCapture.h"
+#include "support/GameRegistry.h"
 
 using testing_support::serviceSections;
 
 namespace {
 
-const fsm::TypeRegistry& registry() {
-    static const fsm::TypeRegistry r = [] {
-        fsm::TypeRegistry reg;
-        game::registerGameTypes(reg);
-        return reg;
-    }();
-    return r;
-}
+const fsm::TypeRegistry& registry() { return testing_support::gameRegistry(); }
 
 std::string firstDiagnostic(const scene::LoadResult& r) {
     return r.diagnostics.empty() ? std::string() : r.diagnostics[0].path + ": " + r.diagnostics[0].message;

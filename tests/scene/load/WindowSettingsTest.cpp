@@ -4,17 +4,11 @@
 #include "engine/World.h"
 #include "game/GameTypes.h"
 #include "scene/SceneLoader.h"
+#include "support/GameRegistry.h"
 
 namespace {
 
-const fsm::TypeRegistry& registry() {
-    static const fsm::TypeRegistry r = [] {
-        fsm::TypeRegistry reg;
-        game::registerGameTypes(reg);
-        return reg;
-    }();
-    return r;
-}
+const fsm::TypeRegistry& registry() { return testing_support::gameRegistry(); }
 
 scene::LoadResult load(engine::World& w, const std::string& window) {
     return scene::loadSceneText(R"({"settings": {"window": )" + window + R"(}, "objects": [ { "name": "Hero",

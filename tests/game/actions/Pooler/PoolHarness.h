@@ -13,17 +13,11 @@
 #include "game/actions/Pooler/PoolerSpawn.h"
 #include "game/scripts/PoolerPoolManager.h"
 #include "support/Fixture.h"
+#include "support/GameRegistry.h"
 
 namespace pool_tests {
 
-inline const fsm::TypeRegistry& registry() {
-    static const fsm::TypeRegistry r = [] {
-        fsm::TypeRegistry reg;
-        game::registerGameTypes(reg);
-        return reg;
-    }();
-    return r;
-}
+inline const fsm::TypeRegistry& registry() { return testing_support::gameRegistry(); }
 
 struct PoolConfig {
     int initial = 3;
