@@ -88,6 +88,7 @@ struct Network {
     mutable std::mutex m;
     std::condition_variable wake;
     std::vector<Item> schedule;  // by due time
+    int handingOver = 0;         // taken off the schedule, not yet handed to the queue
     bool stop = false;
     bool initialized = false;
     bool pauseOnBackground = false;
@@ -119,13 +120,18 @@ struct Network {
             if (stop) return;
             Item item = std::move(schedule.front());
             schedule.erase(schedule.begin());
+            ++handingOver;
             lock.unlock();
             item.deliver(item.due);
             queue->settle(item.due);
             item = Item{};  // the report's hold on its ad ends outside the lock
             lock.lock();
+            --handingOver;
         }
     }
+
+    // Reports not yet in the main thread's queue, the one being handed over included. Under `m`.
+    std::size_t inFlight() const { return schedule.size() + static_cast<std::size_t>(handingOver); }
 
     // Main thread: announces a report due at `time` and queues it for the thread.
     void add(double time, const FullScreenAd* ad, std::function<void(engine::DueTime)> deliver) {
@@ -355,7 +361,7 @@ AdsSdk::AdsSdk(engine::World& world) : world_(world), net_(std::make_shared<deta
                 out.end();
             }
         out.end();
-        out.value("reportsInFlight", static_cast<std::int64_t>(net->schedule.size()));
+        out.value("reportsInFlight", static_cast<std::int64_t>(net->inFlight()));
     });
 }
 
@@ -411,7 +417,7 @@ void AdsSdk::script(AdFormat format, std::vector<AdOutcome> outcomes) {
 
 std::size_t AdsSdk::reportsInFlight() const {
     std::lock_guard lock(net_->m);
-    return net_->schedule.size();
+    return net_->inFlight();
 }
 
 }  // namespace sdk::ads

@@ -166,7 +166,7 @@ public:
     // What the next loads of a format do, in order, after the outcomes scripted before.
     void script(AdFormat format, std::vector<AdOutcome> outcomes);
 
-    // Reports announced and not yet delivered.
+    // Reports announced and not yet in the main thread's queue (one being handed over counts).
     std::size_t reportsInFlight() const;
 
 private:
