@@ -123,10 +123,12 @@ struct Network {
             ++handingOver;
             lock.unlock();
             item.deliver(item.due);
+            lock.lock();
+            --handingOver;  // in the queue now; before the settle, which lets a drain run it
+            lock.unlock();
             queue->settle(item.due);
             item = Item{};  // the report's hold on its ad ends outside the lock
             lock.lock();
-            --handingOver;
         }
     }
 
