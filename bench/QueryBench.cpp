@@ -95,9 +95,9 @@ void BM_GetOverlapSphere(benchmark::State& st) {
     a.layerMask = 1;
     for (auto _ : st) {
         a.GetOverlappedGameObject();
-        benchmark::DoNotOptimize(s.hits->elements.data());
+        benchmark::DoNotOptimize(s.hits->elements().data());
     }
-    st.counters["hits"] = static_cast<double>(s.hits->elements.size());
+    st.counters["hits"] = static_cast<double>(s.hits->elements().size());
     st.SetLabel(std::string("per search over ") + std::to_string(kObjects) + " colliders");
 }
 BENCHMARK(BM_GetOverlapSphere);

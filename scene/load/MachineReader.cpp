@@ -173,11 +173,11 @@ void MachineRead::variable(const Cursor& v, std::set<std::string>& names) {
     if (!var) return;
     if (e.kind == fsm::VarKind::Array) {
         var->elementKind = e.element;
-        var->elements = std::move(elements);
+        var->elements() = std::move(elements);
     } else {
         var->value = std::move(value);
     }
-    var->enumType = e.en;
+    var->setEnumType(e.en);
 }
 
 bool MachineRead::eventEntry(const Cursor& e, std::string& name, bool& global) {

@@ -98,42 +98,42 @@ struct ActionWorld {
         auto& look = add<game::SmoothLookAt2>(s);
         look.targetObject = fsm::ObjectVar(fsm::ObjectRef(enemy));
         auto& velocity = add<game::GetTransformVelocity>(s);
-        velocity.storeDirection = fsm::Vector3Var::named(var(s, "velocityDirection", VarKind::Vector3).name);
-        velocity.storeMagnitude = fsm::FloatVar::named(var(s, "speed", VarKind::Float).name);
+        velocity.storeDirection = fsm::Vector3Var::named(var(s, "velocityDirection", VarKind::Vector3).name());
+        velocity.storeMagnitude = fsm::FloatVar::named(var(s, "speed", VarKind::Float).name());
         auto& direction = add<game::GetDirectionBetweenGameObjects>(s);
         direction.target = {fsm::OwnerTarget::SpecifyObject, fsm::ObjectVar(fsm::ObjectRef(enemy))};
-        direction.direction = fsm::Vector3Var::named(var(s, "toEnemy", VarKind::Vector3).name);
+        direction.direction = fsm::Vector3Var::named(var(s, "toEnemy", VarKind::Vector3).name());
         direction.everyFrame = true;
         auto& screen = add<game::GetGameObjectScreenPosition>(s);
-        screen.v2Result = fsm::Vector2Var::named(var(s, "onScreen", VarKind::Vector2).name);
+        screen.v2Result = fsm::Vector2Var::named(var(s, "onScreen", VarKind::Vector2).name());
         screen.everyFrame = true;
         auto& translate = add<game::TranslateAdvanced>(s);
         translate.z = fsm::FloatVar(1.0f);
         translate.everyFrame = true;
         auto& damp = add<game::Vector2SmoothDamp>(s);
-        damp.current = fsm::Vector2Var::named(var(s, "eased", VarKind::Vector2).name);
+        damp.current = fsm::Vector2Var::named(var(s, "eased", VarKind::Vector2).name());
         damp.target = fsm::Vector2Var(engine::Vec2(10, 5));
         auto& addVector = add<game::Vector3AddAdvanced>(s);
-        addVector.vector3Variable = fsm::Vector3Var::named(var(s, "sum", VarKind::Vector3).name);
+        addVector.vector3Variable = fsm::Vector3Var::named(var(s, "sum", VarKind::Vector3).name());
         addVector.addVector = fsm::Vector3Var(Vec3(1, 0, 0));
         addVector.everyFrame = true;
         auto& movement = add<game::MovementDirection>(s);
         movement.go = fsm::ObjectVar(fsm::ObjectRef(f.owner));
-        movement.horizontal = fsm::FloatVar::named(var(s, "sideways", VarKind::Float).name);
-        movement.vertical = fsm::FloatVar::named(var(s, "ahead", VarKind::Float).name);
+        movement.horizontal = fsm::FloatVar::named(var(s, "sideways", VarKind::Float).name());
+        movement.vertical = fsm::FloatVar::named(var(s, "ahead", VarKind::Float).name());
     }
 
     void queries() {
         fsm::State* s = state("Queries");
         auto& closest = add<game::FindClosest2>(s);
         closest.withTag = fsm::StringVar(std::string("Enemy"));
-        closest.storeObject = fsm::ObjectVar::named(var(s, "nearestEnemy", VarKind::Object).name);
-        closest.storeDistance = fsm::FloatVar::named(var(s, "nearestDistance", VarKind::Float).name);
+        closest.storeObject = fsm::ObjectVar::named(var(s, "nearestEnemy", VarKind::Object).name());
+        closest.storeDistance = fsm::FloatVar::named(var(s, "nearestDistance", VarKind::Float).name());
         closest.mustBeVisible = fsm::BoolVar(true);
         closest.everyFrame = true;
         auto& count = add<game::GetChildCountAdvanced>(s);
         count.gameObject = {fsm::OwnerTarget::SpecifyObject, fsm::ObjectVar(fsm::ObjectRef(parent))};
-        count.storeResult = fsm::IntVar::named(var(s, "children", VarKind::Int).name);
+        count.storeResult = fsm::IntVar::named(var(s, "children", VarKind::Int).name());
         count.everyFrame = true;
         auto& activate = add<game::ActivateGameObjectIfBool>(s);
         activate.gameObject = {fsm::OwnerTarget::SpecifyObject, fsm::ObjectVar(fsm::ObjectRef(parent))};
@@ -146,33 +146,33 @@ struct ActionWorld {
         byName.activate = fsm::BoolVar(true);
         byName.everyFrame = true;
         auto& grounded = add<game::ControllerIsGroundedIfBool>(s);
-        grounded.storeResult = fsm::BoolVar::named(var(s, "grounded", VarKind::Bool).name);
+        grounded.storeResult = fsm::BoolVar::named(var(s, "grounded", VarKind::Bool).name());
         grounded.IfBool = fsm::BoolVar(true);
         grounded.everyFrame = true;
         auto& minMax = add<game::ArrayGetMinMax>(s);
         fsm::Variable& scores = var(s, "scoresOfTheRound", VarKind::Array);
         scores.elementKind = VarKind::Float;
-        scores.elements = {3.0f, 9.0f, 1.0f, 7.0f};
+        scores.elements() = {3.0f, 9.0f, 1.0f, 7.0f};
         minMax.array = fsm::ArrayVar::named("scoresOfTheRound");
-        minMax.maximumValue = fsm::AnyVar::named(var(s, "bestScore", VarKind::Float).name);
-        minMax.minimumValue = fsm::AnyVar::named(var(s, "worstScore", VarKind::Float).name);
-        minMax.maximumValueIndex = fsm::IntVar::named(var(s, "bestIndex", VarKind::Int).name);
+        minMax.maximumValue = fsm::AnyVar::named(var(s, "bestScore", VarKind::Float).name());
+        minMax.minimumValue = fsm::AnyVar::named(var(s, "worstScore", VarKind::Float).name());
+        minMax.maximumValueIndex = fsm::IntVar::named(var(s, "bestIndex", VarKind::Int).name());
         minMax.everyFrame = true;
     }
 
     void logic() {
         fsm::State* s = state("Logic");
         auto& multi = add<game::BoolMultiCondition>(s);
-        multi.booleans = {fsm::BoolVar::named(var(s, "doorOpen", VarKind::Bool).name), fsm::BoolVar(true)};
+        multi.booleans = {fsm::BoolVar::named(var(s, "doorOpen", VarKind::Bool).name()), fsm::BoolVar(true)};
         multi.conditions = {fsm::BoolVar(false), fsm::BoolVar(true)};
-        multi.result = fsm::BoolVar::named(var(s, "allMet", VarKind::Bool).name);
+        multi.result = fsm::BoolVar::named(var(s, "allMet", VarKind::Bool).name());
         multi.passEvent = fsm::EventRef("conditionsMetForTheDoor");
         multi.everyFrame = true;
         auto& floatSwitch = add<game::FloatSwitchSetFloat>(s);
-        floatSwitch.floatVariable = fsm::FloatVar::named(var(s, "health", VarKind::Float).name);
+        floatSwitch.floatVariable = fsm::FloatVar::named(var(s, "health", VarKind::Float).name());
         floatSwitch.lessThan = {fsm::FloatVar(10.0f), fsm::FloatVar(50.0f), fsm::FloatVar(100.0f)};
         floatSwitch.setFloatValue = {fsm::FloatVar(0.1f), fsm::FloatVar(0.5f), fsm::FloatVar(1.0f)};
-        floatSwitch.Result = fsm::FloatVar::named(var(s, "healthBand", VarKind::Float).name);
+        floatSwitch.Result = fsm::FloatVar::named(var(s, "healthBand", VarKind::Float).name());
         floatSwitch.everyFrame = true;
         *var(s, "health", VarKind::Float).storage<float>() = 200.0f;  // a match finishes the switch
         s->machine().declareEvent("conditionsMetForTheDoor");
@@ -210,21 +210,21 @@ struct ActionWorld {
         fsm::State* s = state("Timers");
         auto& countdown = add<game::CountdownTimer>(s);
         countdown.time = fsm::FloatVar(1000.0f);
-        countdown.storeValue = fsm::FloatVar::named(var(s, "remaining", VarKind::Float).name);
+        countdown.storeValue = fsm::FloatVar::named(var(s, "remaining", VarKind::Float).name());
         auto& span = add<game::GetTimeSpanBetweenDates>(s);
         span.startDate = fsm::StringVar(std::string("2026-01-01 08:00:00"));
-        span.endDate = fsm::StringVar::named(var(s, "now", VarKind::String).name);
+        span.endDate = fsm::StringVar::named(var(s, "now", VarKind::String).name());
         span.dateFormat = fsm::StringVar(std::string("yyyy-MM-dd HH:mm:ss"));
         span.getSpanInfo = game::GetTimeSpanBetweenDates::TimeSpanInfo::TotalHours;
-        span.storeValue = fsm::FloatVar::named(var(s, "hoursPassed", VarKind::Float).name);
+        span.storeValue = fsm::FloatVar::named(var(s, "hoursPassed", VarKind::Float).name());
         span.everyFrame = true;
         *var(s, "now", VarKind::String).storage<std::string>() = "2026-03-04 20:30:00";
         auto& clock = add<game::FloatToTime>(s);
-        clock.time = fsm::FloatVar::named(var(s, "elapsed", VarKind::Float).name);
-        clock.timeString = fsm::StringVar::named(var(s, "clockText", VarKind::String).name);
+        clock.time = fsm::FloatVar::named(var(s, "elapsed", VarKind::Float).name());
+        clock.timeString = fsm::StringVar::named(var(s, "clockText", VarKind::String).name());
         auto& clock2 = add<game::FloatToTime2>(s);
         clock2.time = fsm::FloatVar::named("elapsed");
-        clock2.timeString = fsm::StringVar::named(var(s, "clockText2", VarKind::String).name);
+        clock2.timeString = fsm::StringVar::named(var(s, "clockText2", VarKind::String).name());
     }
 
     fsm::Variable* find(const char* machine, const char* name) {

@@ -175,11 +175,11 @@ TEST_F(RoundTrip, VariableValues) {
     EXPECT_EQ(v.find("host")->storage<fsm::AssetRef>()->get(), fsm::firstHostComponent(*target));
     EXPECT_EQ(v.find("e")->kind, fsm::VarKind::Enum);
     EXPECT_EQ(*v.find("e")->storage<std::int32_t>(), 1);
-    EXPECT_EQ(v.find("e")->enumType, &scene_test::kPlaneInfo);
+    EXPECT_EQ(v.find("e")->enumType(), &scene_test::kPlaneInfo);
     const fsm::Variable* list = v.find("list");
     EXPECT_EQ(list->elementKind, fsm::VarKind::Float);
-    ASSERT_EQ(list->elements.size(), 3u);
-    EXPECT_EQ(std::get<float>(list->elements[2]), 3.0f);
+    ASSERT_EQ(list->elements().size(), 3u);
+    EXPECT_EQ(std::get<float>(list->elements()[2]), 3.0f);
 }
 
 TEST_F(RoundTrip, PlainActionFields) {

@@ -205,7 +205,7 @@ TEST(SceneLoader, ScriptStepsRunWhenDueInFileOrder) {
     EXPECT_FLOAT_EQ(*m.variables().find("speed")->storage<float>(), 1.0f);
     frame(2);
     EXPECT_FLOAT_EQ(*m.variables().find("speed")->storage<float>(), 3.0f);
-    EXPECT_EQ(m.variables().find("list")->elements.size(), 2u);
+    EXPECT_EQ(m.variables().find("list")->elements().size(), 2u);
     EXPECT_EQ(comp->launches, 0);
     frame(3);  // time 0.05 reached after three frames of 1/60
     EXPECT_EQ(comp->launches, 1);

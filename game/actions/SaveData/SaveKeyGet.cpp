@@ -36,7 +36,7 @@ void SaveKeyGet::enter() {
         if (!v) {
             logWarning("SaveKeyGet: key \"" + key.value() + "\" holds a " + sdk::saveTypeName(sdk::saveTypeOf(*saved)) +
                        ", which does not fit the " + fsm::varKindName(variable->kind) + " variable \"" +
-                       variable->name + "\"");
+                       variable->name() + "\"");
             sendEvent(notFoundEvent);
             return;
         }

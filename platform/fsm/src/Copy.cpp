@@ -142,13 +142,16 @@ void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry&
     to.keepDelayedEvents = from.keepDelayedEvents;
     to.variables().reserve(from.variables().all().size());
     for (const Variable* v : from.variables().all()) {
-        Variable* copy = to.variables().add(v->name, v->kind);
+        Variable* copy = to.variables().add(v->name(), v->kind);
         if (!copy) continue;
         copy->value = remapValue(v->value, map);
-        copy->enumType = v->enumType;
+        copy->setEnumType(v->enumType());
         copy->elementKind = v->elementKind;
-        copy->elements.reserve(v->elements.size());
-        for (const Value& e : v->elements) copy->elements.push_back(remapValue(e, map));
+        if (const auto& elements = v->elements(); !elements.empty()) {
+            auto& list = copy->elements();
+            list.reserve(elements.size());
+            for (const Value& e : elements) list.push_back(remapValue(e, map));
+        }
     }
     for (FsmEvent* e : from.declaredEvents()) to.declareEvent(e->name(), e->isGlobal());
     for (const auto& s : from.states()) {

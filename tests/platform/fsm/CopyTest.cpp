@@ -113,7 +113,7 @@ struct Template {
         m.variables().add("self", fsm::VarKind::Asset)->value = fsm::AssetRef(brain);
         fsm::Variable* arr = m.variables().add("targets", fsm::VarKind::Array);
         arr->elementKind = fsm::VarKind::Object;
-        arr->elements = {fsm::ObjectRef(muzzle), fsm::ObjectRef(f.owner)};
+        arr->elements() = {fsm::ObjectRef(muzzle), fsm::ObjectRef(f.owner)};
         fsm::State& idle = m.addState("Idle");
         fsm::State& busy = m.addState("Busy");
         probe = &idle.add<Probe>();
@@ -174,7 +174,7 @@ TEST(Copy, SubtreeWithComponentsAndMachineRemapsInsideReferencesAndKeepsOutsideO
     EXPECT_EQ(*m.variables().find("muzzle")->storage<fsm::ObjectRef>(), fsm::ObjectRef(muzzle));
     EXPECT_EQ(*m.variables().find("outside")->storage<fsm::ObjectRef>(), fsm::ObjectRef(t.f.owner));
     EXPECT_EQ(m.variables().find("self")->storage<fsm::AssetRef>()->get(), host);
-    const auto& elements = m.variables().find("targets")->elements;
+    const auto& elements = m.variables().find("targets")->elements();
     ASSERT_EQ(elements.size(), 2u);
     EXPECT_EQ(std::get<fsm::ObjectRef>(elements[0]).get(), muzzle);
     EXPECT_EQ(std::get<fsm::ObjectRef>(elements[1]).get(), t.f.owner);

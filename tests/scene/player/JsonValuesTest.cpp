@@ -74,7 +74,7 @@ TEST(JsonValues, VariablesOfEveryKind) {
     vars.add("none", fsm::VarKind::Object);
     fsm::Variable* list = vars.add("list", fsm::VarKind::Array);
     list->elementKind = fsm::VarKind::Int;
-    list->elements = {std::int32_t{1}, std::int32_t{2}};
+    list->elements() = {std::int32_t{1}, std::int32_t{2}};
     vars.add("c", fsm::VarKind::Color)->value = engine::Color{1, 0.5f, 0, 1};
     EXPECT_EQ(player::variableValue(*vars.find("f")), Json(1.5));
     EXPECT_EQ(player::variableValue(*vars.find("o")), Json("Thing"));

@@ -132,17 +132,17 @@ public:
     }
     VarKind elementKind() const { return bound_ ? bound_->elementKind : elementKind_; }
     void setElementKind(VarKind k) { elementKind_ = k; }
-    const std::vector<Value>& elements() const { return bound_ ? bound_->elements : own_; }
+    const std::vector<Value>& elements() const { return bound_ ? bound_->elements() : own_; }
     int length() const { return static_cast<int>(elements().size()); }
     void set(int index, Value v) {
-        auto& list = bound_ ? bound_->elements : own_;
+        auto& list = bound_ ? bound_->elements() : own_;
         if (index >= 0 && index < static_cast<int>(list.size())) list[static_cast<std::size_t>(index)] = std::move(v);
     }
     void resize(int n) {
-        auto& list = bound_ ? bound_->elements : own_;
+        auto& list = bound_ ? bound_->elements() : own_;
         list.resize(static_cast<std::size_t>(n < 0 ? 0 : n), zeroValue(elementKind()));
     }
-    void setElements(std::vector<Value> values) { (bound_ ? bound_->elements : own_) = std::move(values); }
+    void setElements(std::vector<Value> values) { (bound_ ? bound_->elements() : own_) = std::move(values); }
     bool bind(Variable& v) {
         if (v.kind != VarKind::Array) return false;
         bound_ = &v;

@@ -22,7 +22,7 @@ struct MinMaxRun {
     MinMaxRun(VarKind element, std::vector<Value> values, VarKind maxKind, VarKind minKind) {
         arr = &f.var("arr", VarKind::Array);
         arr->elementKind = element;
-        arr->elements = std::move(values);
+        arr->elements() = std::move(values);
         maxVar = &f.var("max", maxKind);
         minVar = &f.var("min", minKind);
         f.var("maxIndex", VarKind::Int);
@@ -115,7 +115,7 @@ TEST(ArrayGetMinMax, SceneObjectsByMeshRendererVolume) {
     big->addComponent<engine::MeshRenderer>()->size = {1, 1, 1};
     big->transform().setLocalScale({2, 2, 2});  // 8
     auto* bare = r.f.object("Bare");  // 0
-    r.arr->elements = {Value(fsm::ObjectRef(small)), Value(fsm::ObjectRef(big)), Value(fsm::ObjectRef(bare))};
+    r.arr->elements() = {Value(fsm::ObjectRef(small)), Value(fsm::ObjectRef(big)), Value(fsm::ObjectRef(bare))};
     r.f.begin();
     EXPECT_EQ(r.maxIndex(), 1);
     EXPECT_EQ(r.minIndex(), 2);
@@ -146,7 +146,7 @@ TEST(ArrayGetMinMax, EveryFrameRecomputes) {
     r.a->everyFrame = true;
     r.f.begin();
     EXPECT_EQ(r.maxIndex(), 1);
-    r.arr->elements = {5.0f, 2.0f, -1.0f};
+    r.arr->elements() = {5.0f, 2.0f, -1.0f};
     r.f.frame();
     EXPECT_EQ(r.maxIndex(), 0);
     EXPECT_EQ(r.minIndex(), 2);

@@ -46,7 +46,7 @@ TEST_P(GetOverlapSphereCases, CollectsOverlappedObjects) {
 
     fsm::Variable& arr = f.var("hits", fsm::VarKind::Array);
     arr.elementKind = fsm::VarKind::Object;
-    arr.elements = {fsm::Value(fsm::ObjectRef(f.owner)), fsm::Value(fsm::ObjectRef(f.owner))};  // old content
+    arr.elements() = {fsm::Value(fsm::ObjectRef(f.owner)), fsm::Value(fsm::ObjectRef(f.owner))};  // old content
     f.var("center", fsm::VarKind::Vector3);
     f.value<engine::Vec3>("center") = {10, 0, 0};
     fsm::State& found = f.machine().addState("Found");
@@ -62,7 +62,7 @@ TEST_P(GetOverlapSphereCases, CollectsOverlappedObjects) {
     f.begin();
 
     std::vector<std::string> names;
-    for (const fsm::Value& v : arr.elements) {
+    for (const fsm::Value& v : arr.elements()) {
         const auto* o = std::get<fsm::ObjectRef>(v).get();
         names.push_back(o ? o->name() : "null");
     }
@@ -133,7 +133,7 @@ TEST(GetOverlapSphere, ArrayOfAnotherElementKindIsLeftAloneButTheEventIsSent) {
     o->addComponent<engine::SphereCollider>();
     fsm::Variable& arr = f.var("numbers", fsm::VarKind::Array);
     arr.elementKind = fsm::VarKind::Float;
-    arr.elements = {fsm::Value(1.0f)};
+    arr.elements() = {fsm::Value(1.0f)};
     fsm::State& found = f.machine().addState("Found");
     f.state->addTransition(f.machine().declareEvent("found"), &found);
     auto& a = f.add<game::GetOverlapSphere>();
@@ -141,7 +141,7 @@ TEST(GetOverlapSphere, ArrayOfAnotherElementKindIsLeftAloneButTheEventIsSent) {
     a.radius = 1.0f;
     a.onFoundGameObject = fsm::EventRef("found");
     f.begin();
-    EXPECT_EQ(arr.elements, (std::vector<fsm::Value>{fsm::Value(1.0f)}));
+    EXPECT_EQ(arr.elements(), (std::vector<fsm::Value>{fsm::Value(1.0f)}));
     EXPECT_EQ(f.machine().activeStateName(), "Found");
 }
 
@@ -157,7 +157,7 @@ TEST(GetOverlapSphere, NoOwnerAndNoPositionSearchesNothing) {
     a.array = fsm::ArrayVar::named("hits");
     a.radius = 100.0f;
     f.begin();
-    EXPECT_TRUE(arr.elements.empty());
+    EXPECT_TRUE(arr.elements().empty());
 }
 
 }  // namespace
