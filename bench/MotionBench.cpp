@@ -32,7 +32,7 @@ void BM_MotionActionsPerFrame(benchmark::State& st) {
         fsm::StateMachine& m = host->machine();
         m.variables().add("speed", fsm::VarKind::Float);
         m.variables().add("smooth", fsm::VarKind::Vector2);
-        m.variables().add("target", fsm::VarKind::Object)->value = fsm::ObjectRef(target);
+        m.variables().add("target", fsm::VarKind::Object)->set(fsm::ObjectRef(target));
         fsm::State& s = m.addState("Run");
         auto& move = s.add<game::TranslateAdvanced>();
         move.reset();

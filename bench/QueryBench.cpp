@@ -62,7 +62,7 @@ void BM_FindClosest2(benchmark::State& st, const char* tag) {
     s.start();
     for (auto _ : st) {
         a.DoFindClosest();
-        benchmark::DoNotOptimize(s.found->value);
+        benchmark::DoNotOptimize(s.found->storage<fsm::ObjectRef>());
     }
     st.SetLabel(std::string("per query over ") + std::to_string(kObjects) + " objects");
 }

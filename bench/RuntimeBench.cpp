@@ -94,7 +94,7 @@ void addMachine(engine::World& world, int index, int actions, int variables) {
     machine.variables().reserve(static_cast<std::size_t>(variables));  // as the loader does
     for (int v = 0; v < variables; ++v) {
         const std::string name = (v % 2 ? "out" : "in") + std::to_string(v / 2);
-        machine.variables().add(name, fsm::VarKind::Float)->value = static_cast<float>(v % 2 ? 0 : v / 2 + 1);
+        machine.variables().add(name, fsm::VarKind::Float)->set(static_cast<float>(v % 2 ? 0 : v / 2 + 1));
     }
     fsm::State& s = machine.addState("Run");
     for (int i = 0; i < actions; ++i) {

@@ -175,7 +175,7 @@ void MachineRead::variable(const Cursor& v, std::set<std::string>& names) {
         var->elementKind = e.element;
         var->elements() = std::move(elements);
     } else {
-        var->value = std::move(value);
+        var->set(value);
     }
     var->setEnumType(e.en);
 }

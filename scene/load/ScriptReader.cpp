@@ -181,8 +181,8 @@ void readSet(LoadContext& ctx, const Cursor& m, Step& step) {
         fsm::StateMachine* sm = at.resolve();
         fsm::Variable* v = sm ? sm->variables().find(var) : nullptr;
         if (!v) return;
-        if (v->kind == fsm::VarKind::Array) v->elements() = elements;
-        else if (fsm::valueFitsKind(value, v->kind)) v->value = value;
+        if (v->kind() == fsm::VarKind::Array) v->elements() = elements;
+        else if (fsm::valueFitsKind(value, v->kind())) v->set(value);
     });
 }
 

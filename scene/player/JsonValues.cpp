@@ -71,12 +71,12 @@ Json valueJson(const fsm::Value& v) {
 }
 
 Json variableValue(const fsm::Variable& v) {
-    if (v.kind == fsm::VarKind::Array) {
+    if (v.kind() == fsm::VarKind::Array) {
         Json list = Json::array();
         for (const fsm::Value& e : v.elements()) list.push_back(valueJson(e));
         return list;
     }
-    return valueJson(v.value);
+    return valueJson(v.value());
 }
 
 namespace {

@@ -81,11 +81,11 @@ Json machineReport(const fsm::StateMachine& m) {
     j["activeState"] = m.activeState() ? Json(m.activeStateName()) : Json(nullptr);
     Json vars = Json::array();
     for (const auto& v : m.variables().all()) {
-        Json vj{{"name", v->name()}, {"kind", fsm::varKindName(v->kind)}};
-        if (v->kind == fsm::VarKind::Array) vj["elementType"] = fsm::varKindName(v->elementKind);
+        Json vj{{"name", v->name()}, {"kind", fsm::varKindName(v->kind())}};
+        if (v->kind() == fsm::VarKind::Array) vj["elementType"] = fsm::varKindName(v->elementKind);
         vj["value"] = variableValue(*v);
-        if (v->kind == fsm::VarKind::Enum && v->enumType())
-            if (auto* n = std::get_if<std::int32_t>(&v->value))
+        if (v->kind() == fsm::VarKind::Enum && v->enumType())
+            if (auto* n = v->storage<std::int32_t>())
                 if (const char* member = v->enumType()->memberName(*n)) vj["member"] = member;
         vars.push_back(std::move(vj));
     }

@@ -86,7 +86,7 @@ TEST(CallMethod, PassesArgumentsInParameterOrderFromTheListOfEachKind) {
     a.methodName = fsm::StringVar("Hit");
     a.args.floatArgs = {fsm::FloatVar::named("power")};
     a.args.intArgs = {fsm::IntVar(3)};
-    f.var("power", fsm::VarKind::Float).value = 2.5f;
+    f.var("power", fsm::VarKind::Float).set(2.5f);
     f.begin();
     EXPECT_FLOAT_EQ(f.probe->amount, 2.5f);
     EXPECT_EQ(f.probe->times, 3);
@@ -117,7 +117,7 @@ TEST(CallMethod, EveryFrameCallsAgainWithTheVariablesCurrentValues) {
     a.args.floatArgs = {fsm::FloatVar::named("power")};
     a.args.intArgs = {fsm::IntVar(1)};
     a.everyFrame = true;
-    f.var("power", fsm::VarKind::Float).value = 1.0f;
+    f.var("power", fsm::VarKind::Float).set(1.0f);
     f.begin();
     f.frame();  // start: enter calls once
     EXPECT_FLOAT_EQ(f.probe->amount, 1.0f);
@@ -135,7 +135,7 @@ TEST(CallMethod, ReachesAnotherObjectThroughAnObjectVariable) {
     a.gameObject = objectTarget("target");
     a.component = fsm::StringVar("Probe");
     a.methodName = fsm::StringVar("Ping");
-    f.var("target", fsm::VarKind::Object).value = fsm::ObjectRef(other);
+    f.var("target", fsm::VarKind::Object).set(fsm::ObjectRef(other));
     f.begin();
     EXPECT_EQ(far->pings, 1);
     EXPECT_EQ(f.probe->pings, 0);
@@ -347,11 +347,11 @@ TEST(CallMethod, StoresWhatTheOperationReturnsInAVariableOfItsKind) {
         if (std::string(c.method) != "Twice") a.args.floatArgs.clear();
         a.storeResult = fsm::AnyVar::named("out");
         fsm::Variable& out = f.var("out", c.kind);
-        out.value = c.kind == fsm::VarKind::String ? fsm::Value(std::string("-")) : fsm::zeroValue(c.kind);
-        if (c.kind == fsm::VarKind::Float) out.value = -1.0f;
+        out.set(c.kind == fsm::VarKind::String ? fsm::Value(std::string("-")) : fsm::zeroValue(c.kind));
+        if (c.kind == fsm::VarKind::Float) out.set(-1.0f);
         f.begin();
-        if (c.kind == fsm::VarKind::String) EXPECT_EQ(std::get<std::string>(out.value), std::get<std::string>(c.stored));
-        else EXPECT_EQ(out.value, c.stored);
+        if (c.kind == fsm::VarKind::String) EXPECT_EQ(std::get<std::string>(out.value()), std::get<std::string>(c.stored));
+        else EXPECT_EQ(out.value(), c.stored);
         if (c.warning) EXPECT_TRUE(f.world.log().contains(c.warning)) << c.warning;
         else EXPECT_EQ(f.world.log().count(engine::LogLevel::Warning), 0);
     }

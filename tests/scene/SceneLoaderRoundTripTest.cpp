@@ -173,7 +173,7 @@ TEST_F(RoundTrip, VariableValues) {
     EXPECT_EQ(v.find("o")->storage<fsm::ObjectRef>()->get(), target);
     EXPECT_EQ(v.find("a")->storage<fsm::AssetRef>()->get(), scene::sceneAssets(world).find("Coin"));
     EXPECT_EQ(v.find("host")->storage<fsm::AssetRef>()->get(), fsm::firstHostComponent(*target));
-    EXPECT_EQ(v.find("e")->kind, fsm::VarKind::Enum);
+    EXPECT_EQ(v.find("e")->kind(), fsm::VarKind::Enum);
     EXPECT_EQ(*v.find("e")->storage<std::int32_t>(), 1);
     EXPECT_EQ(v.find("e")->enumType(), &scene_test::kPlaneInfo);
     const fsm::Variable* list = v.find("list");

@@ -76,7 +76,7 @@ TEST(StoredTemplate, BuiltOutsideTheSceneAndCopiedByAPool) {
     fsm::StateMachine& m = copy->getComponent<fsm::StatecraftFSM>()->machine();
     const fsm::Variable* tip = m.variables().find("tip");
     ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(std::get<fsm::ObjectRef>(tip->value).get(), copy->children().at(0));
+    EXPECT_EQ(std::get<fsm::ObjectRef>(tip->value()).get(), copy->children().at(0));
 
     // The next scene takes the template away; the pool's objects stay and it cannot grow.
     engine::Ref<engine::SceneObject> tpl(shell);

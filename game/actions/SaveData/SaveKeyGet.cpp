@@ -32,10 +32,10 @@ void SaveKeyGet::enter() {
         return;
     }
     if (variable) {
-        std::optional<fsm::Value> v = variableValueOf(*saved, variable->kind);
+        std::optional<fsm::Value> v = variableValueOf(*saved, variable->kind());
         if (!v) {
             logWarning("SaveKeyGet: key \"" + key.value() + "\" holds a " + sdk::saveTypeName(sdk::saveTypeOf(*saved)) +
-                       ", which does not fit the " + fsm::varKindName(variable->kind) + " variable \"" +
+                       ", which does not fit the " + fsm::varKindName(variable->kind()) + " variable \"" +
                        variable->name() + "\"");
             sendEvent(notFoundEvent);
             return;

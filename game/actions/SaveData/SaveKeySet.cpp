@@ -24,7 +24,7 @@ void SaveKeySet::enter() {
     if (!variable) return;  // none: nothing to save
     std::optional<sdk::SaveValue> v = saveValueOf(*variable);
     if (!v) {
-        logError("SaveKeySet: a " + std::string(fsm::varKindName(variable->kind)) + " variable can not be saved (key \"" +
+        logError("SaveKeySet: a " + std::string(fsm::varKindName(variable->kind())) + " variable can not be saved (key \"" +
                  key.value() + "\")");
         return;
     }

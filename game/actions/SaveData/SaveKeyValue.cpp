@@ -29,7 +29,7 @@ std::optional<sdk::SaveValue> saveValueOf(const fsm::Value& value, fsm::VarKind 
 }
 
 std::optional<sdk::SaveValue> saveValueOf(const fsm::Variable& variable) {
-    return saveValueOf(variable.value, variable.kind);
+    return saveValueOf(variable.value(), variable.kind());
 }
 
 std::optional<fsm::Value> variableValueOf(const sdk::SaveValue& value, fsm::VarKind kind) {

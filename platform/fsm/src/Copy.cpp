@@ -142,9 +142,9 @@ void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry&
     to.keepDelayedEvents = from.keepDelayedEvents;
     to.variables().reserve(from.variables().all().size());
     for (const Variable* v : from.variables().all()) {
-        Variable* copy = to.variables().add(v->name(), v->kind);
+        Variable* copy = to.variables().add(v->name(), v->kind());
         if (!copy) continue;
-        copy->value = remapValue(v->value, map);
+        copy->set(remapValue(v->value(), map));
         copy->setEnumType(v->enumType());
         copy->elementKind = v->elementKind;
         if (const auto& elements = v->elements(); !elements.empty()) {

@@ -38,7 +38,7 @@ private:
             return;
         }
         if (!h.bind(*v))
-            error("variable '" + h.variableName() + "' is " + varKindName(v->kind) + ", not the kind this field takes");
+            error("variable '" + h.variableName() + "' is " + varKindName(v->kind()) + ", not the kind this field takes");
     }
 
     // Plain values and component fields have nothing to bind. Each field kind is named here, so

@@ -1,21 +1,59 @@
 #include "fsm/Variables.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
 #include "fsm/Holders.h"
 
 namespace fsm {
+
+Value Variable::value() const {
+    return withStorageType(kind_, [&](auto t) -> Value {
+        using T = typename decltype(t)::type;
+        return *static_cast<const T*>(slot_);
+    });
+}
+
+bool Variable::set(const Value& v) {
+    if (v.index() != kStorageAlternative[static_cast<int>(kind_)]) return false;
+    withStorageType(kind_, [&](auto t) {
+        using T = typename decltype(t)::type;
+        *static_cast<T*>(slot_) = std::get<T>(v);
+    });
+    return true;
+}
 
 const std::vector<Value>& Variable::elements() const {
     static const std::vector<Value> none;
     return extra_ ? extra_->elements : none;
 }
 
+VariableSet::~VariableSet() {
+    for (Variable* v : order_)
+        withStorageType(v->kind_, [&](auto t) {
+            using T = typename decltype(t)::type;
+            static_cast<T*>(v->slot_)->~T();
+        });
+}
+
+std::size_t VariableSet::valueBytes(VarKind kind) {
+    return withStorageType(kind, [](auto t) {
+        using T = typename decltype(t)::type;
+        return (sizeof(T) + alignof(T) - 1) / alignof(T) * alignof(T);
+    });
+}
+
 Variable* VariableSet::add(std::string name, VarKind kind) {
     if (find(name)) return nullptr;
-    if (lastUsed_ == lastCapacity_) reserve(lastCapacity_ ? lastCapacity_ * 2 : kFirstBlock);
+    if (lastUsed_ == lastCapacity_) addRecordBlock(lastCapacity_ ? lastCapacity_ * 2 : kFirstBlock);
     Variable& v = blocks_.back()[lastUsed_++];
     v.name_ = internName(name);
-    v.kind = kind;
-    v.value = zeroValue(kind);
+    v.kind_ = kind;
+    v.slot_ = withStorageType(kind, [&](auto t) -> void* {
+        using T = typename decltype(t)::type;
+        return new (placeValue(sizeof(T), alignof(T))) T(std::get<T>(zeroValue(kind)));
+    });
     order_.push_back(&v);
     if (byName_) {
         byName_->emplace(v.name(), &v);
@@ -27,12 +65,35 @@ Variable* VariableSet::add(std::string name, VarKind kind) {
     return &v;
 }
 
-void VariableSet::reserve(std::size_t count) {
-    if (count <= lastCapacity_ - lastUsed_) return;
+void VariableSet::reserve(std::size_t count, std::size_t valueBytes) {
+    if (valueBytes == 0) valueBytes = count * kTypicalValueBytes;
+    if (valueBytes > valueLeft_) addValueBlock(std::max(valueBytes, kFirstValueBlock));
+    if (count > lastCapacity_ - lastUsed_) addRecordBlock(count);
+}
+
+void VariableSet::addRecordBlock(std::size_t count) {
     blocks_.push_back(std::make_unique<Variable[]>(count));
     order_.reserve(order_.size() + count);
     lastCapacity_ = count;
     lastUsed_ = 0;
+}
+
+void VariableSet::addValueBlock(std::size_t bytes) {
+    valueBlocks_.push_back(std::make_unique<std::byte[]>(bytes));  // aligned for any value type
+    valueCursor_ = valueBlocks_.back().get();
+    valueLeft_ = bytes;
+    lastValueBlock_ = bytes;
+}
+
+void* VariableSet::placeValue(std::size_t size, std::size_t align) {
+    auto pad = [&] { return (align - reinterpret_cast<std::uintptr_t>(valueCursor_) % align) % align; };
+    if (!valueCursor_ || pad() + size > valueLeft_)
+        addValueBlock(std::max({size, kFirstValueBlock, lastValueBlock_ * 2}));
+    const std::size_t p = pad();
+    void* at = valueCursor_ + p;
+    valueCursor_ += p + size;
+    valueLeft_ -= p + size;
+    return at;
 }
 
 const Variable* VariableSet::find(std::string_view name) const {
@@ -51,7 +112,7 @@ Variable* VariableSet::find(std::string_view name) {
 
 Variable* VariableSet::find(std::string_view name, VarKind kind) {
     Variable* v = find(name);
-    return v && v->kind == kind ? v : nullptr;
+    return v && v->kind() == kind ? v : nullptr;
 }
 
 }  // namespace fsm

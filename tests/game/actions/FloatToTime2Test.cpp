@@ -19,7 +19,7 @@ class FloatToTime2Cases : public testing::TestWithParam<Case> {};
 TEST_P(FloatToTime2Cases, HoursMinutesAndSeconds) {
     MachineFixture f;
     auto& a = f.add<FloatToTime2>();
-    f.var("t", fsm::VarKind::Float).value = GetParam().seconds;
+    f.var("t", fsm::VarKind::Float).set(GetParam().seconds);
     f.var("text", fsm::VarKind::String);
     a.time = fsm::FloatVar::named("t");
     a.timeString = fsm::StringVar::named("text");

@@ -22,8 +22,8 @@ class FloatToTimeCases : public testing::TestWithParam<Case> {};
 TEST_P(FloatToTimeCases, MinutesAndSeconds) {
     MachineFixture f;
     auto& a = f.add<FloatToTime>();
-    f.var("t", fsm::VarKind::Float).value = GetParam().seconds;
-    f.var("text", fsm::VarKind::String).value = std::string("unchanged");
+    f.var("t", fsm::VarKind::Float).set(GetParam().seconds);
+    f.var("text", fsm::VarKind::String).set(std::string("unchanged"));
     a.time = fsm::FloatVar::named("t");
     a.timeString = fsm::StringVar::named("text");
     f.begin();
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FloatToTimeCases,
 TEST(FloatToTime, FollowsTheValueEveryFrame) {
     MachineFixture f;
     auto& a = f.add<FloatToTime>();
-    f.var("t", fsm::VarKind::Float).value = 1.0f;
+    f.var("t", fsm::VarKind::Float).set(1.0f);
     f.var("text", fsm::VarKind::String);
     a.time = fsm::FloatVar::named("t");
     a.timeString = fsm::StringVar::named("text");

@@ -64,7 +64,7 @@ TEST(MotionScenario, TurretAimsAtScriptedPlayer) {
     fsm::State& aimed = aim.addState("Aimed");
     tracking.addTransition(aim.declareEvent("aimed"), &aimed);
     fsm::Variable* player = aim.variables().add("player", fsm::VarKind::Object);
-    player->value = fsm::ObjectRef(f.owner);
+    player->set(fsm::ObjectRef(f.owner));
     aim.variables().add("distance", fsm::VarKind::Float);
     auto& look = f.add<game::SmoothLookAt2>(&tracking);
     look.targetObject = fsm::ObjectVar::named("player");

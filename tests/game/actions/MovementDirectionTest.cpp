@@ -40,9 +40,9 @@ TEST(MovementDirection, SplitsMovementAlongOwnAxes) {
         mover->transform().setEulerAngles(Vec3(0, c.yaw, 0));
         mover->transform().setPosition(Vec3(5, 0, 5));
         auto& a = f.add<MovementDirection>();
-        f.var("mover", fsm::VarKind::Object).value = fsm::ObjectRef(mover);
-        f.var("h", fsm::VarKind::Float).value = 7.0f;
-        f.var("v", fsm::VarKind::Float).value = 7.0f;
+        f.var("mover", fsm::VarKind::Object).set(fsm::ObjectRef(mover));
+        f.var("h", fsm::VarKind::Float).set(7.0f);
+        f.var("v", fsm::VarKind::Float).set(7.0f);
         a.go = fsm::ObjectVar::named("mover");
         a.horizontal = fsm::FloatVar::named("h");
         a.vertical = fsm::FloatVar::named("v");
@@ -62,7 +62,7 @@ TEST(MovementDirection, NoObjectWritesNothing) {
     MachineFixture f;
     auto& a = f.add<MovementDirection>();
     f.var("mover", fsm::VarKind::Object);
-    f.var("h", fsm::VarKind::Float).value = 7.0f;
+    f.var("h", fsm::VarKind::Float).set(7.0f);
     a.go = fsm::ObjectVar::named("mover");
     a.horizontal = fsm::FloatVar::named("h");
     f.begin();

@@ -107,10 +107,10 @@ struct Template {
 
         brain = f.addMachine(turret, "Brain");
         fsm::StateMachine& m = brain->machine();
-        m.variables().add("muzzle", fsm::VarKind::Object)->value = fsm::ObjectRef(muzzle);
-        m.variables().add("outside", fsm::VarKind::Object)->value = fsm::ObjectRef(f.owner);
-        m.variables().add("count", fsm::VarKind::Int)->value = std::int32_t{4};
-        m.variables().add("self", fsm::VarKind::Asset)->value = fsm::AssetRef(brain);
+        m.variables().add("muzzle", fsm::VarKind::Object)->set(fsm::ObjectRef(muzzle));
+        m.variables().add("outside", fsm::VarKind::Object)->set(fsm::ObjectRef(f.owner));
+        m.variables().add("count", fsm::VarKind::Int)->set(std::int32_t{4});
+        m.variables().add("self", fsm::VarKind::Asset)->set(fsm::AssetRef(brain));
         fsm::Variable* arr = m.variables().add("targets", fsm::VarKind::Array);
         arr->elementKind = fsm::VarKind::Object;
         arr->elements() = {fsm::ObjectRef(muzzle), fsm::ObjectRef(f.owner)};

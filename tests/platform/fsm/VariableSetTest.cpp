@@ -52,3 +52,75 @@ TEST(VariableSet, AddressesStayAndReservedOnesSitTogether) {
 }
 
 }  // namespace
+
+namespace {
+
+using fsm::Value;
+using fsm::VarKind;
+
+// Every kind starts at its zero value, takes a value of its own type through set and storage, and
+// refuses one of another type.
+TEST(VariableSet, EachKindKeepsItsValueInItsOwnType) {
+    struct Case {
+        VarKind kind;
+        Value value;
+        Value other;  // of another type
+    };
+    const std::vector<Case> cases = {
+        {VarKind::Float, 2.5f, std::int32_t{2}},
+        {VarKind::Int, std::int32_t{-7}, 1.0f},
+        {VarKind::Bool, true, std::int32_t{1}},
+        {VarKind::String, std::string(40, 'x'), 1.0f},  // longer than any short-string buffer
+        {VarKind::Vector2, fsm::Vec2(1, 2), fsm::Vec3(1, 2, 3)},
+        {VarKind::Vector3, fsm::Vec3(1, 2, 3), fsm::Vec2(1, 2)},
+        {VarKind::Color, fsm::Color{0.1f, 0.2f, 0.3f, 0.4f}, fsm::Rect{}},
+        {VarKind::Rect, fsm::Rect{1, 2, 3, 4}, fsm::Color{}},
+        {VarKind::Quaternion, fsm::Quat(0.5f, 0.5f, 0.5f, 0.5f), fsm::Vec3(0)},
+        {VarKind::Object, fsm::ObjectRef(), fsm::AssetRef()},
+        {VarKind::Asset, fsm::AssetRef(), fsm::ObjectRef()},
+        {VarKind::Enum, std::int32_t{3}, 3.0f},
+    };
+    fsm::VariableSet vars;
+    std::vector<fsm::Variable*> made;
+    for (const Case& c : cases) made.push_back(vars.add(std::string(fsm::varKindName(c.kind)), c.kind));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        fsm::Variable& v = *made[i];
+        SCOPED_TRACE(fsm::varKindName(c.kind));
+        EXPECT_EQ(v.value(), fsm::zeroValue(c.kind));
+        EXPECT_FALSE(v.set(c.other));
+        EXPECT_EQ(v.value(), fsm::zeroValue(c.kind)) << "a refused value writes nothing";
+        EXPECT_TRUE(v.set(c.value));
+        EXPECT_EQ(v.value(), c.value);
+        std::visit(
+            [&](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                ASSERT_NE(v.storage<T>(), nullptr);
+                EXPECT_EQ(*v.storage<T>(), x);
+            },
+            c.value);
+        EXPECT_EQ(v.storage<std::string>() == nullptr, c.kind != VarKind::String);
+    }
+    // Values written through storage are what the boxed value shows.
+    *made[0]->storage<float>() = -1.0f;
+    EXPECT_EQ(made[0]->value(), Value(-1.0f));
+}
+
+// Values of variables added together sit side by side; those added later keep their place.
+TEST(VariableSet, ValuesOfAReservedSetSitTogetherAndNeverMove) {
+    fsm::VariableSet vars;
+    vars.reserve(10);
+    std::vector<float*> values;
+    for (int i = 0; i < 10; ++i) values.push_back(vars.add("f" + std::to_string(i), VarKind::Float)->storage<float>());
+    for (std::size_t i = 1; i < values.size(); ++i) EXPECT_EQ(values[i], values[i - 1] + 1);
+    for (std::size_t i = 0; i < values.size(); ++i) *values[i] = static_cast<float>(i);
+    for (int i = 0; i < 1000; ++i) vars.add("s" + std::to_string(i), i % 2 ? VarKind::String : VarKind::Vector3);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(vars.find("f" + std::to_string(i))->storage<float>(), values[i]);
+        EXPECT_EQ(*values[i], static_cast<float>(i));
+    }
+    EXPECT_TRUE(vars.find("s1")->set(std::string(100, 'y')));
+    EXPECT_EQ(std::get<std::string>(vars.find("s1")->value()), std::string(100, 'y'));
+}
+
+}  // namespace

@@ -69,13 +69,13 @@ TEST(JsonValues, VariablesOfEveryKind) {
     engine::World world;
     engine::SceneObject* o = world.createObject("Thing");
     fsm::VariableSet vars;
-    vars.add("f", fsm::VarKind::Float)->value = 1.5f;
-    vars.add("o", fsm::VarKind::Object)->value = fsm::ObjectRef(o);
+    vars.add("f", fsm::VarKind::Float)->set(1.5f);
+    vars.add("o", fsm::VarKind::Object)->set(fsm::ObjectRef(o));
     vars.add("none", fsm::VarKind::Object);
     fsm::Variable* list = vars.add("list", fsm::VarKind::Array);
     list->elementKind = fsm::VarKind::Int;
     list->elements() = {std::int32_t{1}, std::int32_t{2}};
-    vars.add("c", fsm::VarKind::Color)->value = engine::Color{1, 0.5f, 0, 1};
+    vars.add("c", fsm::VarKind::Color)->set(engine::Color{1, 0.5f, 0, 1});
     EXPECT_EQ(player::variableValue(*vars.find("f")), Json(1.5));
     EXPECT_EQ(player::variableValue(*vars.find("o")), Json("Thing"));
     EXPECT_EQ(player::variableValue(*vars.find("none")), Json(nullptr));

@@ -33,8 +33,8 @@ struct ReportRun {
         auto& w = f.add<fsm::Wait>();
         w.time = fsm::FloatVar(0.5f);
         w.finishEvent = fsm::EventRef("go");
-        f.var("speed", fsm::VarKind::Float).value = 0.1f + 0.2f;
-        f.var("target", fsm::VarKind::Object).value = fsm::ObjectRef(cam);
+        f.var("speed", fsm::VarKind::Float).set(0.1f + 0.2f);
+        f.var("target", fsm::VarKind::Object).set(fsm::ObjectRef(cam));
         trace = std::make_unique<player::TraceRecorder>(f.world);
         f.begin();
         f.frame(frames);

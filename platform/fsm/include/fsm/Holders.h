@@ -79,7 +79,7 @@ public:
 
     // Binds to a variable's storage; false when the variable has another kind.
     bool bind(Variable& v) {
-        if (v.kind != K) return false;
+        if (v.kind() != K) return false;
         bound_ = v.storage<T>();
         return bound_ != nullptr;
     }
@@ -144,7 +144,7 @@ public:
     }
     void setElements(std::vector<Value> values) { (bound_ ? bound_->elements() : own_) = std::move(values); }
     bool bind(Variable& v) {
-        if (v.kind != VarKind::Array) return false;
+        if (v.kind() != VarKind::Array) return false;
         bound_ = &v;
         return true;
     }
@@ -171,13 +171,12 @@ public:
         return a;
     }
     // The named variable's kind; nothing while unbound.
-    std::optional<VarKind> kind() const { return bound_ ? std::optional<VarKind>(bound_->kind) : std::nullopt; }
+    std::optional<VarKind> kind() const { return bound_ ? std::optional<VarKind>(bound_->kind()) : std::nullopt; }
     const Variable* variable() const { return bound_; }
     // Writes a value of the variable's kind; false (and nothing written) when it does not fit.
     bool setValue(const Value& v) {
-        if (!bound_ || !valueFitsKind(v, bound_->kind)) return false;
-        bound_->value = v;
-        return true;
+        if (!bound_ || !valueFitsKind(v, bound_->kind())) return false;
+        return bound_->set(v);
     }
     bool bind(Variable& v) {
         bound_ = &v;

@@ -1,10 +1,16 @@
 #pragma once
 // A machine's variables. Each variable has a fixed kind and a stable address for its whole life, so
 // holders bind to its storage once, when the machine initialises.
+//
+// The values live apart from the names: a set keeps them side by side in blocks of its own, each in
+// its own type (a float takes 4 bytes), so a frame that reads and writes a machine's variables
+// touches a few bytes in one place. The records with names and kinds are only read when a scene
+// loads, binds or reports.
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -14,13 +20,71 @@ namespace fsm {
 
 struct EnumInfo;
 
-// 64 bytes: the name is interned, and what only enum and array variables need is kept apart.
+// The alternative of Value a variable of each kind keeps its value as. Enum is an int; Array keeps
+// its elements elsewhere and a float 0 here.
+inline constexpr std::size_t kStorageAlternative[kVarKindCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 0};
+template <VarKind K>
+using StorageType = std::variant_alternative_t<kStorageAlternative[static_cast<int>(K)], Value>;
+
+// The alternative of Value that is T (the alternatives' count when none is).
+template <class T, std::size_t I = 0>
+constexpr std::size_t alternativeOf() {
+    if constexpr (I == std::variant_size_v<Value>) return I;
+    else if constexpr (std::is_same_v<T, std::variant_alternative_t<I, Value>>) return I;
+    else return alternativeOf<T, I + 1>();
+}
+
+// Calls f(std::type_identity<T>{}) with the type a variable of kind `k` stores.
+template <class F>
+decltype(auto) withStorageType(VarKind k, F&& f) {
+    switch (k) {
+        case VarKind::Float: return f(std::type_identity<StorageType<VarKind::Float>>{});
+        case VarKind::Int: return f(std::type_identity<StorageType<VarKind::Int>>{});
+        case VarKind::Bool: return f(std::type_identity<StorageType<VarKind::Bool>>{});
+        case VarKind::String: return f(std::type_identity<StorageType<VarKind::String>>{});
+        case VarKind::Vector2: return f(std::type_identity<StorageType<VarKind::Vector2>>{});
+        case VarKind::Vector3: return f(std::type_identity<StorageType<VarKind::Vector3>>{});
+        case VarKind::Color: return f(std::type_identity<StorageType<VarKind::Color>>{});
+        case VarKind::Rect: return f(std::type_identity<StorageType<VarKind::Rect>>{});
+        case VarKind::Quaternion: return f(std::type_identity<StorageType<VarKind::Quaternion>>{});
+        case VarKind::Object: return f(std::type_identity<StorageType<VarKind::Object>>{});
+        case VarKind::Asset: return f(std::type_identity<StorageType<VarKind::Asset>>{});
+        case VarKind::Enum: return f(std::type_identity<StorageType<VarKind::Enum>>{});
+        case VarKind::Array: break;
+    }
+    return f(std::type_identity<StorageType<VarKind::Array>>{});
+}
+
+// 32 bytes: the name is interned, the value is in the set's value blocks, and what only enum and
+// array variables need is kept apart.
 class Variable {
+    struct Extra {
+        const EnumInfo* enumType = nullptr;
+        std::vector<Value> elements;
+    };
+    const std::string* name_ = nullptr;
+    void* slot_ = nullptr;  // in the set's value blocks
+    std::unique_ptr<Extra> extra_;
+    VarKind kind_ = VarKind::Float;
+
 public:
-    const std::string& name() const { return *name_; }
-    VarKind kind = VarKind::Float;
     VarKind elementKind = VarKind::Float;  // Array only
-    Value value;                           // every kind but Array
+    const std::string& name() const { return *name_; }
+    VarKind kind() const { return kind_; }
+
+    // The value, boxed (an array gives float 0).
+    Value value() const;
+    // Writes a value of the variable's own type; false, and nothing written, for any other.
+    bool set(const Value& v);
+    // The value's storage, when T is the type the variable's kind stores; otherwise nullptr.
+    template <class T>
+    T* storage() {
+        return kStorageAlternative[static_cast<int>(kind_)] == alternativeOf<T>() ? static_cast<T*>(slot_) : nullptr;
+    }
+    template <class T>
+    const T* storage() const {
+        return const_cast<Variable*>(this)->storage<T>();
+    }
 
     // Enum only (may stay null: any enum).
     const EnumInfo* enumType() const { return extra_ ? extra_->enumType : nullptr; }
@@ -31,25 +95,21 @@ public:
     std::vector<Value>& elements() { return more().elements; }
     const std::vector<Value>& elements() const;
 
-    template <class T>
-    T* storage() { return std::get_if<T>(&value); }
-
 private:
     friend class VariableSet;
-    struct Extra {
-        const EnumInfo* enumType = nullptr;
-        std::vector<Value> elements;
-    };
     Extra& more() {
         if (!extra_) extra_ = std::make_unique<Extra>();
         return *extra_;
     }
-    const std::string* name_ = nullptr;
-    std::unique_ptr<Extra> extra_;
 };
 
 class VariableSet {
 public:
+    VariableSet() = default;
+    ~VariableSet();
+    VariableSet(const VariableSet&) = delete;
+    VariableSet& operator=(const VariableSet&) = delete;
+
     // Adds a variable (its zero value); returns nullptr when the name is taken.
     Variable* add(std::string name, VarKind kind);
     Variable* find(std::string_view name);
@@ -57,20 +117,33 @@ public:
     Variable* find(std::string_view name, VarKind kind);
     // In the order they were added.
     const std::vector<Variable*>& all() const { return order_; }
-    // Room for `count` more variables in one block, so that a machine's variables, as it loads,
-    // sit side by side; variables added later go into further blocks.
-    void reserve(std::size_t count);
+    // Room for `count` more variables, and `valueBytes` of values (0: a typical amount for that
+    // many), in one block each, so that a machine's variables, as it loads, sit side by side;
+    // variables added later go into further blocks.
+    void reserve(std::size_t count, std::size_t valueBytes = 0);
+    // The bytes a value of `kind` takes in a value block, its alignment included.
+    static std::size_t valueBytes(VarKind kind);
 
 private:
-    // Blocks that never move keep every variable's address stable. The first block is made with
-    // the first variable (or a reserve); later ones double.
+    // Blocks that never move keep every variable's and every value's address stable. The first
+    // block is made with the first variable (or a reserve); later ones double.
     static constexpr std::size_t kFirstBlock = 4;
+    static constexpr std::size_t kTypicalValueBytes = 8;
+    static constexpr std::size_t kFirstValueBlock = 64;
     // Small sets are searched along the list; a set that grows past this gets a name index, so
     // that large sets load in linear time.
     static constexpr std::size_t kIndexFrom = 16;
+    void addRecordBlock(std::size_t count);
+    void* placeValue(std::size_t size, std::size_t align);
+    void addValueBlock(std::size_t bytes);
+
     std::vector<std::unique_ptr<Variable[]>> blocks_;
     std::size_t lastCapacity_ = 0;  // slots in the last block
     std::size_t lastUsed_ = 0;      // of which taken
+    std::vector<std::unique_ptr<std::byte[]>> valueBlocks_;
+    std::byte* valueCursor_ = nullptr;  // the free bytes of the last value block
+    std::size_t valueLeft_ = 0;
+    std::size_t lastValueBlock_ = 0;  // its size
     std::vector<Variable*> order_;
     std::unique_ptr<std::unordered_map<std::string_view, Variable*>> byName_;  // keys: the interned names
 };

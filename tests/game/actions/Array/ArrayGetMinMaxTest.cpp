@@ -57,16 +57,16 @@ class ArrayGetMinMaxCases : public ::testing::TestWithParam<Case> {};
 TEST_P(ArrayGetMinMaxCases, FindsBothEnds) {
     const Case& c = GetParam();
     MinMaxRun r(c.element, c.values, c.receive, c.receive);
-    const Value before = r.maxVar->value;
+    const Value before = r.maxVar->value();
     r.f.begin();
     EXPECT_EQ(r.maxIndex(), c.maxIndex);
     EXPECT_EQ(r.minIndex(), c.minIndex);
     if (c.maxIndex >= 0) {
-        EXPECT_TRUE(fsm::valueFitsKind(r.maxVar->value, c.receive));
-        EXPECT_EQ(r.maxVar->value, *fsm::convertValue(c.values[static_cast<std::size_t>(c.maxIndex)], c.receive));
-        EXPECT_EQ(r.minVar->value, *fsm::convertValue(c.values[static_cast<std::size_t>(c.minIndex)], c.receive));
+        EXPECT_TRUE(fsm::valueFitsKind(r.maxVar->value(), c.receive));
+        EXPECT_EQ(r.maxVar->value(), *fsm::convertValue(c.values[static_cast<std::size_t>(c.maxIndex)], c.receive));
+        EXPECT_EQ(r.minVar->value(), *fsm::convertValue(c.values[static_cast<std::size_t>(c.minIndex)], c.receive));
     } else {
-        EXPECT_EQ(r.maxVar->value, before);
+        EXPECT_EQ(r.maxVar->value(), before);
     }
     EXPECT_EQ(r.f.machine().activeStateName(), "State");
     EXPECT_TRUE(r.a->finished());
@@ -119,8 +119,8 @@ TEST(ArrayGetMinMax, SceneObjectsByMeshRendererVolume) {
     r.f.begin();
     EXPECT_EQ(r.maxIndex(), 1);
     EXPECT_EQ(r.minIndex(), 2);
-    EXPECT_EQ(std::get<fsm::ObjectRef>(r.maxVar->value).get(), big);
-    EXPECT_EQ(std::get<fsm::ObjectRef>(r.minVar->value).get(), bare);
+    EXPECT_EQ(std::get<fsm::ObjectRef>(r.maxVar->value()).get(), big);
+    EXPECT_EQ(std::get<fsm::ObjectRef>(r.minVar->value()).get(), bare);
 }
 
 TEST(ArrayGetMinMax, SearchesAreIndependent) {
@@ -128,9 +128,9 @@ TEST(ArrayGetMinMax, SearchesAreIndependent) {
     MinMaxRun r(VarKind::Float, {3.0f, 1.0f, 2.0f}, VarKind::Bool, VarKind::Float);
     r.f.begin();
     EXPECT_EQ(r.maxIndex(), -9);
-    EXPECT_EQ(r.maxVar->value, Value(false));
+    EXPECT_EQ(r.maxVar->value(), Value(false));
     EXPECT_EQ(r.minIndex(), 1);
-    EXPECT_EQ(r.minVar->value, Value(1.0f));
+    EXPECT_EQ(r.minVar->value(), Value(1.0f));
 }
 
 TEST(ArrayGetMinMax, EmptyArrayWritesNothingAndSendsIndexOutOfRange) {

@@ -34,14 +34,14 @@ TEST_P(BoolMultiConditionEnter, ChecksOnEnter) {
     auto& a = f.add<BoolMultiCondition>();
     for (std::size_t i = 0; i < c.values.size(); ++i) {
         const std::string name = "b" + std::to_string(i);
-        f.var(name, fsm::VarKind::Bool).value = c.values[i];
+        f.var(name, fsm::VarKind::Bool).set(c.values[i]);
         a.booleans.push_back(fsm::BoolVar::named(name));
     }
     for (bool cond : c.conditions) a.conditions.push_back(cond);
     a.passEvent = fsm::EventRef("pass");
     a.failEvent = fsm::EventRef("fail");
     a.result = fsm::BoolVar::named("result");
-    f.var("result", fsm::VarKind::Bool).value = !c.result;
+    f.var("result", fsm::VarKind::Bool).set(!c.result);
     a.everyFrame = true;
     a.debug = true;
     EventRecorder rec(f.world);
@@ -84,7 +84,7 @@ TEST(BoolMultiCondition, EdgeTriggeredWithinAStayAndAgainAfterReentry) {
     f.state->addTransition(f.machine().declareEvent("leave"), &other);
     other.addTransition(f.machine().declareEvent("back"), f.state);
     auto& a = f.add<BoolMultiCondition>();
-    f.var("x", fsm::VarKind::Bool).value = true;
+    f.var("x", fsm::VarKind::Bool).set(true);
     f.var("ok", fsm::VarKind::Bool);
     a.booleans = {fsm::BoolVar::named("x")};
     a.conditions = {true};
@@ -124,7 +124,7 @@ TEST(BoolMultiCondition, EdgeTriggeredWithinAStayAndAgainAfterReentry) {
 TEST(BoolMultiCondition, EveryFrameOffChecksOnceAndFinishes) {
     MachineFixture f;
     auto& a = f.add<BoolMultiCondition>();
-    f.var("x", fsm::VarKind::Bool).value = true;
+    f.var("x", fsm::VarKind::Bool).set(true);
     a.booleans = {fsm::BoolVar::named("x")};
     a.conditions = {true};
     a.failEvent = fsm::EventRef("fail");

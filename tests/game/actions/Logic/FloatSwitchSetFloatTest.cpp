@@ -25,8 +25,8 @@ TEST_P(FloatSwitchSetFloatCases, FirstBoundAboveTheValueWins) {
     const Case& c = GetParam();
     MachineFixture f;
     auto& a = f.add<FloatSwitchSetFloat>();
-    f.var("v", fsm::VarKind::Float).value = c.value;
-    f.var("out", fsm::VarKind::Float).value = -1.0f;
+    f.var("v", fsm::VarKind::Float).set(c.value);
+    f.var("out", fsm::VarKind::Float).set(-1.0f);
     a.floatVariable = fsm::FloatVar::named("v");
     a.lessThan.clear();
     for (float b : c.bounds) a.lessThan.push_back(b);
@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FloatSwitchSetFloat, EveryFrameWaitsForAMatchThenFinishes) {
     MachineFixture f;
     auto& a = f.add<FloatSwitchSetFloat>();
-    f.var("v", fsm::VarKind::Float).value = 35.0f;
-    f.var("out", fsm::VarKind::Float).value = -1.0f;
+    f.var("v", fsm::VarKind::Float).set(35.0f);
+    f.var("out", fsm::VarKind::Float).set(-1.0f);
     a.floatVariable = fsm::FloatVar::named("v");
     a.lessThan = {10.0f, 20.0f, 30.0f};
     a.setFloatValue = {1.0f, 2.0f, 3.0f};
@@ -74,7 +74,7 @@ TEST(FloatSwitchSetFloat, EveryFrameWaitsForAMatchThenFinishes) {
 TEST(FloatSwitchSetFloat, NoneVariableDoesNothing) {
     MachineFixture f;
     auto& a = f.add<FloatSwitchSetFloat>();
-    f.var("out", fsm::VarKind::Float).value = -1.0f;
+    f.var("out", fsm::VarKind::Float).set(-1.0f);
     a.lessThan = {10.0f};
     a.setFloatValue = {1.0f};
     a.Result = fsm::FloatVar::named("out");

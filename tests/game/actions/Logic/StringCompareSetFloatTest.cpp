@@ -25,8 +25,8 @@ TEST_P(StringCompareSetFloatCases, Matches) {
     const Case& c = GetParam();
     MachineFixture f;
     auto& a = f.add<StringCompareSetFloat>();
-    f.var("s", fsm::VarKind::String).value = c.text;
-    f.var("out", fsm::VarKind::Float).value = -1.0f;
+    f.var("s", fsm::VarKind::String).set(c.text);
+    f.var("out", fsm::VarKind::Float).set(-1.0f);
     a.stringVariable = fsm::StringVar::named("s");
     a.compareTo.clear();
     for (const std::string& t : c.compareTo) a.compareTo.push_back(t);

@@ -25,8 +25,8 @@ TEST_P(StringCompareSetSpriteCases, Matches) {
     engine::Sprite coin("Coin"), gem("Gem"), star("Star"), before("Before");
     MachineFixture f;
     auto& a = f.add<StringCompareSetSprite>();
-    f.var("s", fsm::VarKind::String).value = c.text;
-    f.var("icon", fsm::VarKind::Asset).value = fsm::AssetRef(&before);
+    f.var("s", fsm::VarKind::String).set(c.text);
+    f.var("icon", fsm::VarKind::Asset).set(fsm::AssetRef(&before));
     if (!c.noneText) a.stringVariable = fsm::StringVar::named("s");
     a.compareTo = {std::string("coin"), std::string("gem"), std::string("coin")};
     a.setSpriteValue = {fsm::AssetRef(&coin), fsm::AssetRef(&gem), fsm::AssetRef(&star)};

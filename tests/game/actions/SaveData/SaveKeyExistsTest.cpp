@@ -21,7 +21,7 @@ class SaveKeyExistsCases : public ::testing::TestWithParam<ExistsCase> {};
 TEST_P(SaveKeyExistsCases, StoresTheAnswerAndSendsItsEvent) {
     const ExistsCase& c = GetParam();
     MachineFixture f;
-    f.var("has", fsm::VarKind::Bool).value = !c.expected;
+    f.var("has", fsm::VarKind::Bool).set(!c.expected);
     fsm::State& yes = f.machine().addState("Yes");
     fsm::State& no = f.machine().addState("No");
     f.state->addTransition(f.machine().declareEvent("yes"), &yes);

@@ -18,7 +18,7 @@ struct GetRun {
 
     GetRun(VarKind kind, fsm::Value start, const char* key = "k") {
         v = &f.var("v", kind);
-        v->value = std::move(start);
+        v->set(std::move(start));
         fsm::State& found = f.machine().addState("Found");
         fsm::State& missing = f.machine().addState("Missing");
         f.state->addTransition(f.machine().declareEvent("found"), &found);
@@ -49,7 +49,7 @@ TEST_P(SaveKeyGetKinds, WritesWhatFitsAndSendsTheMatchingEvent) {
     sdk::SaveData::of(r.f.world).set("k", c.saved);
     r.f.begin();
     EXPECT_EQ(r.state(), c.fits ? "Found" : "Missing");
-    EXPECT_EQ(r.v->value, c.fits ? c.expected : c.start);
+    EXPECT_EQ(r.v->value(), c.fits ? c.expected : c.start);
     EXPECT_EQ(r.f.world.log().count(engine::LogLevel::Warning), c.fits ? 0 : 1);
 }
 
@@ -74,7 +74,7 @@ TEST(SaveKeyGet, MissingKeyLeavesTheVariableAndSendsNotFound) {
     GetRun r(VarKind::Int, std::int32_t{42});
     r.f.begin();
     EXPECT_EQ(r.state(), "Missing");
-    EXPECT_EQ(std::get<std::int32_t>(r.v->value), 42);
+    EXPECT_EQ(std::get<std::int32_t>(r.v->value()), 42);
     EXPECT_EQ(r.f.world.log().entries().size(), 0u);
     EXPECT_TRUE(r.a->finished());
 }
@@ -84,7 +84,7 @@ TEST(SaveKeyGet, EmptyKeyIsAnErrorAndNotFound) {
     sdk::SaveData::of(r.f.world).set("", std::int32_t{1});
     r.f.begin();
     EXPECT_EQ(r.state(), "Missing");
-    EXPECT_EQ(std::get<std::int32_t>(r.v->value), 42);
+    EXPECT_EQ(std::get<std::int32_t>(r.v->value()), 42);
     EXPECT_TRUE(r.f.world.log().contains("SaveKeyGet: no key given"));
 }
 

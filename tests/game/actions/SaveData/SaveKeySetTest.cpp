@@ -23,7 +23,7 @@ class SaveKeySetKinds : public ::testing::TestWithParam<SetCase> {};
 TEST_P(SaveKeySetKinds, StoresTheVariablesValueWithItsType) {
     const SetCase& c = GetParam();
     MachineFixture f;
-    f.var("v", c.kind).value = c.value;
+    f.var("v", c.kind).set(c.value);
     auto& a = f.add<game::SaveKeySet>();
     a.key = fsm::StringVar("k");
     a.value = fsm::AnyVar::named("v");
@@ -49,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SaveKeySet, KeyFromAStringVariableAndTheValueAtEnterTime) {
     MachineFixture f;
-    f.var("which", VarKind::String).value = std::string("coins");
-    f.var("coins", VarKind::Int).value = std::int32_t{4};
+    f.var("which", VarKind::String).set(std::string("coins"));
+    f.var("coins", VarKind::Int).set(std::int32_t{4});
     auto& a = f.add<game::SaveKeySet>();
     a.key = fsm::StringVar::named("which");
     a.value = fsm::AnyVar::named("coins");

@@ -22,10 +22,10 @@ struct Scene {
         t = f.object("T");
         m1 = f.addMachine(t, "M1");
         m2 = f.addMachine(t, "M2");
-        m1->machine().variables().add("count", fsm::VarKind::Int)->value = start;
-        m2->machine().variables().add("count", fsm::VarKind::Int)->value = start;
+        m1->machine().variables().add("count", fsm::VarKind::Int)->set(start);
+        m2->machine().variables().add("count", fsm::VarKind::Int)->set(start);
         f.var("stored", fsm::VarKind::Int);
-        f.var("gate", fsm::VarKind::Bool).value = true;
+        f.var("gate", fsm::VarKind::Bool).set(true);
         fsm::State& other = f.machine().addState("Other");
         f.state->addTransition(f.machine().declareEvent("leave"), &other);
         other.addTransition(f.machine().declareEvent("back"), f.state);

@@ -23,8 +23,8 @@ struct Scene {
         f.dt = 0.1f;
         r = f.object("R");
         f.addMachine(r, "Rx");
-        f.var("gate", fsm::VarKind::Bool).value = gate;
-        f.var("name", fsm::VarKind::String).value = std::string("hello");
+        f.var("gate", fsm::VarKind::Bool).set(gate);
+        f.var("name", fsm::VarKind::String).set(std::string("hello"));
         // The action's state is entered on "fire", once every machine runs.
         fsm::State& idle = f.machine().addState("Idle");
         f.machine().setStartState(&idle);

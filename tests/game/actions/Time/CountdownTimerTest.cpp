@@ -33,7 +33,7 @@ TEST_P(CountdownTimerCases, Sequence) {
     a.stopOn = c.stopOn;
     a.realTime = c.realTime;
     a.finishEvent = fsm::EventRef("done");
-    f.var("left", fsm::VarKind::Float).value = -99.0f;
+    f.var("left", fsm::VarKind::Float).set(-99.0f);
     a.storeValue = fsm::FloatVar::named("left");
     EventRecorder rec(f.world);
     f.begin();

@@ -27,7 +27,7 @@ TEST_P(GetTimeSpanBetweenDatesCases, Stores) {
     const Case& c = GetParam();
     MachineFixture f;
     auto& a = f.add<GetTimeSpanBetweenDates>();
-    f.var("out", fsm::VarKind::Float).value = -1.0f;
+    f.var("out", fsm::VarKind::Float).set(-1.0f);
     a.getSpanInfo = c.info;
     a.startDate = c.start;
     a.endDate = c.end;
@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GetTimeSpanBetweenDates, EveryFrameRetriesAndLogsWhileWrong) {
     MachineFixture f;
     auto& a = f.add<GetTimeSpanBetweenDates>();
-    f.var("end", fsm::VarKind::String).value = std::string("nope");
-    f.var("out", fsm::VarKind::Float).value = -1.0f;
+    f.var("end", fsm::VarKind::String).set(std::string("nope"));
+    f.var("out", fsm::VarKind::Float).set(-1.0f);
     a.startDate = std::string(kStart);
     a.endDate = fsm::StringVar::named("end");
     a.storeValue = fsm::FloatVar::named("out");

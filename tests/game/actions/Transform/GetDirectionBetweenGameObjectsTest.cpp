@@ -26,10 +26,10 @@ struct DirectionScene {
     DirectionScene() {
         other = f.object("Other");
         a = &f.add<GetDirectionBetweenGameObjects>();
-        f.var("other", fsm::VarKind::Object).value = fsm::ObjectRef(other);
-        f.var("dir", fsm::VarKind::Vector3).value = Vec3(9);
-        f.var("dir2", fsm::VarKind::Vector2).value = Vec2(9);
-        f.var("dist", fsm::VarKind::Float).value = 9.0f;
+        f.var("other", fsm::VarKind::Object).set(fsm::ObjectRef(other));
+        f.var("dir", fsm::VarKind::Vector3).set(Vec3(9));
+        f.var("dir2", fsm::VarKind::Vector2).set(Vec2(9));
+        f.var("dist", fsm::VarKind::Float).set(9.0f);
         a->target.gameObject = fsm::ObjectVar::named("other");
         a->direction = fsm::Vector3Var::named("dir");
         a->direction2d = fsm::Vector2Var::named("dir2");

@@ -36,10 +36,10 @@ struct ScreenScene {
         thing->transform().setPosition(Vec3(-480, -240, 1200));  // screen point (300, 400, 1200)
         a = &f.add<GetGameObjectScreenPosition>();
         a->gameObject.option = fsm::OwnerTarget::SpecifyObject;
-        f.var("thing", fsm::VarKind::Object).value = fsm::ObjectRef(thing);
+        f.var("thing", fsm::VarKind::Object).set(fsm::ObjectRef(thing));
         a->gameObject.gameObject = fsm::ObjectVar::named("thing");
-        f.var("v2", fsm::VarKind::Vector2).value = Vec2(-1);
-        f.var("v3", fsm::VarKind::Vector3).value = Vec3(-1);
+        f.var("v2", fsm::VarKind::Vector2).set(Vec2(-1));
+        f.var("v3", fsm::VarKind::Vector3).set(Vec3(-1));
         a->v2Result = fsm::Vector2Var::named("v2");
         a->v3Result = fsm::Vector3Var::named("v3");
     }

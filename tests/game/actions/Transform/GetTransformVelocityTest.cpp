@@ -29,9 +29,9 @@ struct VelocityScene {
         f.world.time().setFixedDeltaTime(0.02f);
         a = &f.add<GetTransformVelocity>();
         a->updateType = type;
-        f.var("speed", fsm::VarKind::Float).value = kUntouched;
-        f.var("speed2", fsm::VarKind::Float).value = kUntouched;
-        f.var("dir", fsm::VarKind::Vector3).value = Vec3(9, 9, 9);
+        f.var("speed", fsm::VarKind::Float).set(kUntouched);
+        f.var("speed2", fsm::VarKind::Float).set(kUntouched);
+        f.var("dir", fsm::VarKind::Vector3).set(Vec3(9, 9, 9));
         a->storeMagnitude = fsm::FloatVar::named("speed");
         a->storeSquareMagnitude = fsm::FloatVar::named("speed2");
         a->storeDirection = fsm::Vector3Var::named("dir");
@@ -176,7 +176,7 @@ TEST(GetTransformVelocity, MissingOrDestroyedObjectMeasuresNothing) {
     for (const bool destroyLater : {false, true}) {
         VelocityScene s(0.1f);
         engine::SceneObject* other = s.f.object("Other");
-        s.f.var("target", fsm::VarKind::Object).value = destroyLater ? fsm::ObjectRef(other) : fsm::ObjectRef();
+        s.f.var("target", fsm::VarKind::Object).set(destroyLater ? fsm::ObjectRef(other) : fsm::ObjectRef());
         s.a->gameObject.option = fsm::OwnerTarget::SpecifyObject;
         s.a->gameObject.gameObject = fsm::ObjectVar::named("target");
         s.f.begin();

@@ -91,7 +91,7 @@ TEST(RotateAdvanced, AnglesPhasesAndFinishing) {
         f.world.time().setFixedDeltaTime(0.02f);
         auto& a = f.add<RotateAdvanced>();
         if (c.vector) {
-            f.var("angles", fsm::VarKind::Vector3).value = *c.vector;
+            f.var("angles", fsm::VarKind::Vector3).set(*c.vector);
             a.vector = fsm::Vector3Var::named("angles");
         } else {
             a.vector = fsm::Vector3Var::none();
@@ -124,7 +124,7 @@ TEST(RotateAdvanced, OwnAxesOrWorldAxes) {
         MachineFixture f;
         f.owner->transform().setEulerAngles(Vec3(0, 90, 0));
         auto& a = f.add<RotateAdvanced>();
-        f.var("angles", fsm::VarKind::Vector3).value = Vec3(90, 0, 0);
+        f.var("angles", fsm::VarKind::Vector3).set(Vec3(90, 0, 0));
         a.vector = fsm::Vector3Var::named("angles");
         a.perSecond = false;
         a.everyFrame = false;

@@ -34,7 +34,7 @@ struct LookAtScene {
         done = &f.machine().addState("Done");
         f.state->addTransition(f.machine().declareEvent("faced"), done);
         action = &f.add<SmoothLookAt2>();
-        f.var("target", fsm::VarKind::Object).value = fsm::ObjectRef(target);
+        f.var("target", fsm::VarKind::Object).set(fsm::ObjectRef(target));
         action->targetObject = fsm::ObjectVar::named("target");
     }
 };

@@ -77,13 +77,13 @@ TEST(TranslateAdvanced, TranslationAndOverrides) {
         f.owner->transform().setEulerAngles(Vec3(0, c.yaw, 0));
         auto& a = f.add<TranslateAdvanced>();
         if (c.vector) {
-            f.var("move", fsm::VarKind::Vector3).value = *c.vector;
+            f.var("move", fsm::VarKind::Vector3).set(*c.vector);
             a.vector = fsm::Vector3Var::named("move");
         } else {
             a.vector = fsm::Vector3Var::none();
         }
         if (c.vector2) {
-            f.var("move2", fsm::VarKind::Vector2).value = *c.vector2;
+            f.var("move2", fsm::VarKind::Vector2).set(*c.vector2);
             a.vector2 = fsm::Vector2Var::named("move2");
         }
         if (c.x) a.x = *c.x;
@@ -134,7 +134,7 @@ TEST(TranslateAdvanced, KeepsTheTransformOfAnEarlierVisit) {
         f.state->addTransition(f.machine().declareEvent("leave"), &away);
         away.addTransition(f.machine().declareEvent("back"), f.state);
         auto& a = f.add<TranslateAdvanced>();
-        f.var("box", fsm::VarKind::Object).value = fsm::ObjectRef(box);
+        f.var("box", fsm::VarKind::Object).set(fsm::ObjectRef(box));
         a.gameObject.option = fsm::OwnerTarget::SpecifyObject;
         a.gameObject.gameObject = fsm::ObjectVar::named("box");
         a.vector = Vec3(1, 0, 0);

@@ -38,9 +38,9 @@ struct DampScene {
     DampScene() {
         f.dt = 0.02f;
         a = &f.add<Vector2SmoothDamp>();
-        f.var("current", fsm::VarKind::Vector2).value = Vec2(0, 0);
+        f.var("current", fsm::VarKind::Vector2).set(Vec2(0, 0));
         f.var("velocity", fsm::VarKind::Vector2);
-        f.var("goal", fsm::VarKind::Vector2).value = Vec2(1, 1);
+        f.var("goal", fsm::VarKind::Vector2).set(Vec2(1, 1));
         f.var("isDone", fsm::VarKind::Bool);
         a->current = fsm::Vector2Var::named("current");
         a->target = fsm::Vector2Var::named("goal");

@@ -57,7 +57,7 @@ TEST(Vector3AddAdvanced, AdditionsByPhase) {
         f.dt = c.dt;
         f.world.time().setFixedDeltaTime(0.02f);
         auto& a = f.add<Vector3AddAdvanced>();
-        f.var("v", fsm::VarKind::Vector3).value = start;
+        f.var("v", fsm::VarKind::Vector3).set(start);
         a.vector3Variable = fsm::Vector3Var::named("v");
         a.addVector = Vec3(0, 2, 0);
         a.everyFrame = c.everyFrame;
