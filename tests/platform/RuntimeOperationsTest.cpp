@@ -166,6 +166,56 @@ TEST(CallOrder, SecondFinishChangesNothingAndFinishedFiresOnce) {
     EXPECT_EQ(f.machine().activeStateName(), "Done");
 }
 
+// Finishes other actions of its machine from its update, as a callback into them would.
+class FinishesOthers : public CountingAction {
+public:
+    std::vector<CountingAction*> others;
+    void update() override {
+        CountingAction::update();
+        for (CountingAction* o : others) o->finish();
+    }
+};
+
+TEST(CallOrder, AnActionFinishedDuringAPassGetsNoFurtherCallWhereverItStands) {
+    struct Case {
+        const char* what;
+        int finisher;                // index of the action that finishes the others in its first update
+        std::vector<int> finished;   // the actions it finishes
+        std::vector<int> firstFrame;  // updates of actions 0..3 after the first frame
+    };
+    const std::vector<Case> cases = {
+        {"one behind it", 0, {2}, {1, 1, 0, 1}},
+        {"the last one", 1, {3}, {1, 1, 1, 0}},
+        {"one already updated", 2, {0}, {1, 1, 1, 1}},
+        {"itself and the next", 1, {1, 2}, {1, 1, 0, 1}},
+        {"every other one", 0, {1, 2, 3}, {1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MachineFixture f;
+        std::vector<CountingAction*> actions;
+        FinishesOthers* finisher = nullptr;
+        for (int i = 0; i < 4; ++i) {
+            if (i == c.finisher) {
+                finisher = &f.add<FinishesOthers>();
+                actions.push_back(finisher);
+            } else {
+                actions.push_back(&f.add<CountingAction>());
+            }
+        }
+        for (int i : c.finished) finisher->others.push_back(actions[static_cast<std::size_t>(i)]);
+        f.begin();
+        f.frame();
+        for (std::size_t i = 0; i < actions.size(); ++i) EXPECT_EQ(actions[i]->updates, c.firstFrame[i]) << "action " << i;
+        finisher->others.clear();
+        f.frame();
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            const bool done = std::find(c.finished.begin(), c.finished.end(), static_cast<int>(i)) != c.finished.end();
+            EXPECT_EQ(actions[i]->updates, c.firstFrame[i] + (done ? 0 : 1)) << "action " << i << ", second frame";
+        }
+    }
+}
+
 TEST(CallOrder, EmptyEventRefChangesNothing) {
     MachineFixture f;
     fsm::State& other = f.machine().addState("Other");

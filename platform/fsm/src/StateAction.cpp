@@ -9,7 +9,10 @@ namespace fsm {
 
 engine::World& StateAction::world() const { return machine_->world(); }
 
-void StateAction::finish() { finished_ = true; }
+void StateAction::finish() {
+    finished_ = true;
+    if (machine_) machine_->actionFinished();
+}
 
 void StateAction::sendEvent(const EventRef& e) {
     if (e.empty() || !machine_) return;

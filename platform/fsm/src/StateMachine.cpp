@@ -110,11 +110,20 @@ State* StateMachine::findState(std::string_view name) const {
 FsmEvent* StateMachine::declareEvent(std::string_view name, bool global) {
     FsmEvent* e = events(world_).getOrCreate(name);
     if (global) e->setGlobal(true);
-    if (declaredSet_.insert(e).second) declaredEvents_.push_back(e);
+    if (declares(e)) return e;
+    declaredEvents_.push_back(e);
+    if (declaredIndex_) {
+        declaredIndex_->insert(e);
+    } else if (declaredEvents_.size() > kIndexEventsFrom) {
+        declaredIndex_ = std::make_unique<std::unordered_set<const FsmEvent*>>(declaredEvents_.begin(), declaredEvents_.end());
+    }
     return e;
 }
 
-bool StateMachine::declares(const FsmEvent* e) const { return declaredSet_.count(e) > 0; }
+bool StateMachine::declares(const FsmEvent* e) const {
+    if (declaredIndex_) return declaredIndex_->count(e) > 0;
+    return std::find(declaredEvents_.begin(), declaredEvents_.end(), e) != declaredEvents_.end();
+}
 
 StateMachine& StateMachine::addSubMachine(std::string name) {
     subMachines_.push_back(std::make_unique<StateMachine>(world_, std::move(name)));
@@ -243,6 +252,7 @@ void StateMachine::stop() {
     active_ = nullptr;
     pendingTarget_ = nullptr;
     started_ = false;
+    interrupted_ = true;
 }
 
 State* StateMachine::targetFor(const FsmEvent* e) const {
@@ -263,6 +273,7 @@ void StateMachine::sendEvent(FsmEvent* event) {
     if (!target) return;
     pendingTarget_ = target;
     pendingEvent_ = event;
+    interrupted_ = true;
     if (hookDepth_ == 0) settle();
 }
 
@@ -298,6 +309,7 @@ void StateMachine::exitActive() {
 void StateMachine::enterState(State* state) {
     State* from = active_;
     active_ = state;
+    interrupted_ = true;
     finishedRaised_ = false;
     for (FsmObserver* o : runtime_.observers()) o->stateEntered(*this, from, *state);
     state->entered_.clear();
@@ -336,6 +348,7 @@ void StateMachine::settle() {
                                std::to_string(kMaxTransitionsPerSettle) + " times in one step; stopped");
             pendingTarget_ = nullptr;
             started_ = false;
+            interrupted_ = true;
             return;
         }
         State* target = pendingTarget_;
@@ -372,25 +385,42 @@ void StateMachine::processDelayed() {
 
 template <StateMachine::Phase P>
 void StateMachine::runPhase() {
-    if (!active_) return;
     State* s = active_;
-    ++hookDepth_;
+    if (!s) return;
     auto& list = s->active_;
-    bool anyFinished = false;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        StateAction* a = list[i];
-        if (a->finished_) {
-            anyFinished = true;
-            continue;
-        }
+    // Actions that finished since the last pass (in a routine, between frames) get no more calls.
+    if (finishedSince_) {
+        finishedSince_ = false;
+        std::erase_if(list, [](const StateAction* a) { return a->finished_; });
+    }
+    auto call = [](StateAction* a) {
         if constexpr (P == Phase::Update) a->update();
         else if constexpr (P == Phase::LateUpdate) a->lateUpdate();
         else a->fixedUpdate();
-        anyFinished |= a->finished_;
-        if (pendingTarget_ || active_ != s) break;
+    };
+    ++hookDepth_;
+    interrupted_ = false;
+    // Until something interrupts the pass (an action finished, a change of state is held or made),
+    // the list stays as it is and each action needs no test of its own.
+    std::size_t i = 0;
+    for (const std::size_t n = list.size(); i < n; ++i) {
+        call(list[i]);
+        if (interrupted_) break;
     }
-    // The second pass over the list only when an action finished in this one.
-    if (anyFinished && active_ == s) std::erase_if(list, [](const StateAction* a) { return a->finished_; });
+    if (i < list.size() && !pendingTarget_ && active_ == s) {
+        // Interrupted by a finish: the rest of the pass skips finished actions and stops at a change.
+        for (++i; i < list.size(); ++i) {
+            StateAction* a = list[i];
+            if (a->finished_) continue;
+            call(a);
+            if (pendingTarget_ || active_ != s) break;
+        }
+    }
+    // Finished actions leave the list at the end of the pass in which they finished.
+    if (finishedSince_ && active_ == s) {
+        finishedSince_ = false;
+        std::erase_if(list, [](const StateAction* a) { return a->finished_; });
+    }
     --hookDepth_;
     // Settling only when a change is held or the state may have finished.
     if (pendingTarget_ || (active_ && !finishedRaised_ && active_->active_.empty())) settle();

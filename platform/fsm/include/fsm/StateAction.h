@@ -44,9 +44,6 @@ public:
     virtual std::string errorCheck() { return {}; }
     virtual void drawDebug() {}
 
-    // Designer switch: a disabled action gets no enter and no per-frame hooks.
-    bool enabled = true;
-
     bool finished() const { return finished_; }
 
     engine::SceneObject* owner() const { return owner_; }
@@ -106,6 +103,11 @@ private:
     State* state_ = nullptr;
     bool finished_ = false;
     bool inArena_ = false;  // placed in its machine's action arena, which frees the memory
+
+public:
+    // Designer switch: a disabled action gets no enter and no per-frame hooks. (Declared here, so
+    // that it shares a word with the flags above.)
+    bool enabled = true;
 };
 
 // Deletes an action made on the heap; one placed in a machine's arena is only destroyed (the arena

@@ -117,12 +117,18 @@ public:
     void requestLateUpdate();
     void requestFixedUpdate();
     void record(engine::LogLevel level, const StateAction* action, std::string_view text);
+    // An action of this machine finished (StateAction::finish).
+    void actionFinished() {
+        finishedSince_ = true;
+        interrupted_ = true;
+    }
 
 private:
     friend class FsmRuntime;
     enum class Phase { Update, LateUpdate, FixedUpdate };
     // The arena's first block holds a few typical actions; later blocks grow.
     static constexpr std::size_t kActionArenaFirstBlock = 512;
+    static constexpr std::size_t kIndexEventsFrom = 16;
     struct Pending {
         std::uint64_t id;
         FsmEvent* event;
@@ -152,6 +158,8 @@ private:
     int hookDepth_ = 0;
     bool started_ = false;
     bool finishedRaised_ = false;
+    bool interrupted_ = false;   // the pass under way must look again: a finish or a change of state
+    bool finishedSince_ = false;  // an action finished since its state's list was last swept
     std::string name_;
     VariableSet variables_;
     // Before the states, so that it outlives the actions placed in it.
@@ -159,7 +167,8 @@ private:
     std::vector<std::unique_ptr<State>> states_;
     std::vector<Transition> globalTransitions_;
     std::vector<FsmEvent*> declaredEvents_;
-    std::unordered_set<const FsmEvent*> declaredSet_;  // the same, for lookups in constant time
+    // The same, for lookups in constant time, once there are more than a few.
+    std::unique_ptr<std::unordered_set<const FsmEvent*>> declaredIndex_;
     std::vector<std::string> bindErrors_;
     // Made with the first entry: most machines never log, and an empty deque is not small.
     std::unique_ptr<std::deque<MachineLogEntry>> log_;

@@ -15,8 +15,8 @@ public:
     explicit StatecraftFSM(engine::World& world, std::string machineName = "FSM");
     ~StatecraftFSM() override;
 
-    StateMachine& machine() { return *machine_; }
-    const StateMachine& machine() const { return *machine_; }
+    StateMachine& machine() { return machine_; }
+    const StateMachine& machine() const { return machine_; }
 
     // Initialises the machine now (otherwise done when the component wakes).
     void initialize();
@@ -32,7 +32,7 @@ public:
     void refreshFramePhases();
 
 private:
-    std::unique_ptr<StateMachine> machine_;
+    StateMachine machine_;  // in the component: the frame reaches it without another hop
 };
 
 }  // namespace fsm
