@@ -169,8 +169,7 @@ void StateMachine::bindContext(StateAction& a, State& s) {
 
 void StateMachine::bindAll() {
     for (auto& s : states_) {
-        // Reserve the per-stay lists once, so entering a state allocates nothing.
-        s->entered_.reserve(s->actions_.size());
+        // Reserve the stay's list once, so entering a state allocates nothing.
         s->active_.reserve(s->actions_.size());
         for (auto& a : s->actions_) {
             Binder b(*this, *s, *a, bindErrors_);
@@ -292,13 +291,17 @@ DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay, const 
 void StateMachine::exitActive() {
     if (!active_) return;
     exiting_ = true;
-    for (StateAction* a : active_->entered_) {
-        bindContext(*a, *active_);
+    State* s = active_;
+    for (std::size_t i = 0; i < s->enteredUpTo_; ++i) {
+        StateAction* a = s->actions_[i].get();
+        if (!a->entered_) continue;
+        a->entered_ = false;
+        bindContext(*a, *s);
         a->exit();
     }
     exiting_ = false;
-    active_->entered_.clear();
-    active_->active_.clear();
+    s->enteredUpTo_ = 0;
+    s->active_.clear();
     if (!keepDelayedEvents) {
         FsmRuntime& rt = runtime_;
         for (const Pending& p : delayed_) rt.delayedDone(p.id);
@@ -312,14 +315,15 @@ void StateMachine::enterState(State* state) {
     interrupted_ = true;
     finishedRaised_ = false;
     for (FsmObserver* o : runtime_.observers()) o->stateEntered(*this, from, *state);
-    state->entered_.clear();
     state->active_.clear();
-    for (auto& up : state->actions_) {
-        StateAction* a = up.get();
+    const std::size_t count = state->actions_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        StateAction* a = state->actions_[i].get();
         if (!a->enabled) continue;
         bindContext(*a, *state);
         a->finished_ = false;
-        state->entered_.push_back(a);
+        a->entered_ = true;
+        state->enteredUpTo_ = i + 1;
         a->enter();
         if (!a->finished_) state->active_.push_back(a);
         if (pendingTarget_ || active_ != state) break;  // a state change is held: the rest get no enter

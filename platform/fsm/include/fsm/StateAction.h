@@ -102,6 +102,7 @@ private:
     StateMachine* machine_ = nullptr;
     State* state_ = nullptr;
     bool finished_ = false;
+    bool entered_ = false;  // got enter in its state's current stay
     bool inArena_ = false;  // placed in its machine's action arena, which frees the memory
 
 public:
