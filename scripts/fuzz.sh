@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
 # Fuzzes the scene loader, a whole player run (settings applied, frames run, outputs written) and
 # the reader of stored reports: builds scene_fuzz, player_fuzz and expect_fuzz with clang,
-# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz, replays each target's
-# seeds (the project's scenes, its stored reports and tests/fuzz/corpus), then fuzzes each for its
-# share of FUZZ_SECONDS (default 90 in all) with the JSON dictionary tests/fuzz/json.dict.
+# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in FUZZ_DIR (default build-fuzz; CI
+# passes its sanitizer build, configured the same way), replays each target's seeds (the
+# project's scenes, its stored reports and tests/fuzz/corpus), then fuzzes each for its share of
+# FUZZ_SECONDS (default 90 in all) with the JSON dictionary tests/fuzz/json.dict.
 # Exits non-zero on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=build-fuzz
+dir=${FUZZ_DIR:-build-fuzz}
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DFUZZ=ON -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  -DSANITIZE=ON -DFUZZ=ON -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON >/dev/null
 targets=(scene_fuzz player_fuzz expect_fuzz)
 cmake --build "$dir" --target "${targets[@]}"
 
