@@ -296,13 +296,12 @@ void StateMachine::exitActive() {
         StateAction* a = s->actions_[i].get();
         if (!a->entered_) continue;
         a->entered_ = false;
-        bindContext(*a, *s);
-        a->exit();
+        a->exit();  // its context was bound when it entered
     }
     exiting_ = false;
     s->enteredUpTo_ = 0;
     s->active_.clear();
-    if (!keepDelayedEvents) {
+    if (!keepDelayedEvents && !delayed_.empty()) {
         FsmRuntime& rt = runtime_;
         for (const Pending& p : delayed_) rt.delayedDone(p.id);
         delayed_.clear();
@@ -342,6 +341,7 @@ void StateMachine::settle() {
     int transitions = 0;
     for (;;) {
         if (!pendingTarget_) {
+            if (!active_ || finishedRaised_ || !active_->active_.empty()) return;  // nothing can finish
             ++hookDepth_;
             checkFinished();
             --hookDepth_;
