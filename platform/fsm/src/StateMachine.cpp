@@ -169,8 +169,8 @@ void StateMachine::bindContext(StateAction& a, State& s) {
 
 void StateMachine::bindAll() {
     for (auto& s : states_) {
-        // Reserve the stay's list once, so entering a state allocates nothing.
-        s->active_.reserve(s->actions_.size());
+        // Room for the longest stay, once, so entering a state allocates nothing.
+        stay_.reserve(s->actions_.size());
         for (auto& a : s->actions_) {
             Binder b(*this, *s, *a, bindErrors_);
             a->describe(b);
@@ -292,15 +292,15 @@ void StateMachine::exitActive() {
     if (!active_) return;
     exiting_ = true;
     State* s = active_;
-    for (std::size_t i = 0; i < s->enteredUpTo_; ++i) {
+    for (std::size_t i = 0; i < enteredUpTo_; ++i) {
         StateAction* a = s->actions_[i].get();
         if (!a->entered_) continue;
         a->entered_ = false;
         a->exit();  // its context was bound when it entered
     }
     exiting_ = false;
-    s->enteredUpTo_ = 0;
-    s->active_.clear();
+    enteredUpTo_ = 0;
+    stay_.clear();
     if (!keepDelayedEvents && !delayed_.empty()) {
         FsmRuntime& rt = runtime_;
         for (const Pending& p : delayed_) rt.delayedDone(p.id);
@@ -314,7 +314,8 @@ void StateMachine::enterState(State* state) {
     interrupted_ = true;
     finishedRaised_ = false;
     for (FsmObserver* o : runtime_.observers()) o->stateEntered(*this, from, *state);
-    state->active_.clear();
+    stay_.clear();
+    enteredUpTo_ = 0;
     const std::size_t count = state->actions_.size();
     for (std::size_t i = 0; i < count; ++i) {
         StateAction* a = state->actions_[i].get();
@@ -322,16 +323,16 @@ void StateMachine::enterState(State* state) {
         bindContext(*a, *state);
         a->finished_ = false;
         a->entered_ = true;
-        state->enteredUpTo_ = i + 1;
+        enteredUpTo_ = i + 1;
         a->enter();
-        if (!a->finished_) state->active_.push_back(a);
+        if (!a->finished_) stay_.push_back(a);
         if (pendingTarget_ || active_ != state) break;  // a state change is held: the rest get no enter
     }
 }
 
 void StateMachine::checkFinished() {
     if (!active_ || pendingTarget_ || finishedRaised_) return;
-    if (!active_->active_.empty()) return;
+    if (!stay_.empty()) return;
     finishedRaised_ = true;
     sendEvent(events(world_).finished());
 }
@@ -341,7 +342,7 @@ void StateMachine::settle() {
     int transitions = 0;
     for (;;) {
         if (!pendingTarget_) {
-            if (!active_ || finishedRaised_ || !active_->active_.empty()) return;  // nothing can finish
+            if (!active_ || finishedRaised_ || !stay_.empty()) return;  // nothing can finish
             ++hookDepth_;
             checkFinished();
             --hookDepth_;
@@ -391,11 +392,11 @@ template <StateMachine::Phase P>
 void StateMachine::runPhase() {
     State* s = active_;
     if (!s) return;
-    auto& list = s->active_;
+    StayList& list = stay_;
     // Actions that finished since the last pass (in a routine, between frames) get no more calls.
     if (finishedSince_) {
         finishedSince_ = false;
-        std::erase_if(list, [](const StateAction* a) { return a->finished_; });
+        list.eraseIf([](const StateAction* a) { return a->finished_; });
     }
     auto call = [](StateAction* a) {
         if constexpr (P == Phase::Update) a->update();
@@ -423,11 +424,11 @@ void StateMachine::runPhase() {
     // Finished actions leave the list at the end of the pass in which they finished.
     if (finishedSince_ && active_ == s) {
         finishedSince_ = false;
-        std::erase_if(list, [](const StateAction* a) { return a->finished_; });
+        list.eraseIf([](const StateAction* a) { return a->finished_; });
     }
     --hookDepth_;
     // Settling only when a change is held or the state may have finished.
-    if (pendingTarget_ || (active_ && !finishedRaised_ && active_->active_.empty())) settle();
+    if (pendingTarget_ || (active_ && !finishedRaised_ && stay_.empty())) settle();
 }
 
 void StateMachine::update() {

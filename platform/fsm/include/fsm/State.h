@@ -47,8 +47,6 @@ private:
     std::string name_;
     std::pmr::memory_resource* arena_;
     std::vector<ActionPtr> actions_;
-    std::vector<StateAction*> active_;  // this stay: entered and not finished
-    std::size_t enteredUpTo_ = 0;      // this stay: the actions that got enter are among the first this many
     std::vector<Transition> transitions_;
 };
 

@@ -9,6 +9,7 @@
 // and take no transition. Events that arrive while no hook of the machine runs (from a component or
 // another machine) are handled at once. The state's own transitions are looked up before the
 // machine's global transitions.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -28,6 +29,47 @@ namespace fsm {
 
 class StatecraftFSM;
 class FsmRuntime;
+
+// A short list of actions kept inside its owner, with room on the heap for longer ones. The room is
+// made by reserve (when a machine initialises), so that entering a state allocates nothing.
+class StayList {
+public:
+    StayList() = default;
+    StayList(const StayList&) = delete;
+    StayList& operator=(const StayList&) = delete;
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    StateAction* operator[](std::size_t i) const { return data_[i]; }
+    void clear() { size_ = 0; }
+    void push_back(StateAction* a) {
+        if (size_ == capacity_) reserve(capacity_ * 2);
+        data_[size_++] = a;
+    }
+    template <class Pred>
+    void eraseIf(Pred pred) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < size_; ++i)
+            if (!pred(data_[i])) data_[kept++] = data_[i];
+        size_ = kept;
+    }
+    void reserve(std::size_t n) {
+        if (n <= capacity_) return;
+        auto grown = std::make_unique<StateAction*[]>(n);
+        std::copy(data_, data_ + size_, grown.get());
+        heap_ = std::move(grown);
+        data_ = heap_.get();
+        capacity_ = n;
+    }
+
+private:
+    static constexpr std::size_t kInline = 6;
+    StateAction** data_ = inline_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = kInline;
+    StateAction* inline_[kInline] = {};
+    std::unique_ptr<StateAction*[]> heap_;
+};
 
 struct MachineLogEntry {
     engine::LogLevel level;
@@ -159,7 +201,12 @@ private:
     bool started_ = false;
     bool finishedRaised_ = false;
     bool interrupted_ = false;   // the pass under way must look again: a finish or a change of state
-    bool finishedSince_ = false;  // an action finished since its state's list was last swept
+    bool finishedSince_ = false;  // an action finished since the stay's list was last swept
+    // The active state's stay: its entered actions that have not finished, in list order, kept in
+    // the machine so that the frame goes from here straight to the actions; and how far along the
+    // state's actions enter got.
+    StayList stay_;
+    std::size_t enteredUpTo_ = 0;
     std::string name_;
     VariableSet variables_;
     // Before the states, so that it outlives the actions placed in it.
