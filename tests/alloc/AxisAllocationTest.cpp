@@ -116,33 +116,40 @@ public:
 }  // namespace
 
 TEST(Allocation, SwitchingStatesEveryFrameAllocatesNothing) {
-    MachineFixture f;
-    fsm::StateMachine& m = f.machine();
-    fsm::State& other = m.addState("TheOtherStateWithALongName");
-    fsm::FsmEvent* toggle = m.declareEvent("toggleBetweenTheTwoStates");
-    f.state->addTransition(toggle, &other);
-    other.addTransition(toggle, f.state);
-    m.variables().add("AxisReadingStoredHere", fsm::VarKind::Float);
-    for (fsm::State* s : {f.state, &other}) {
-        auto& axis = f.add<game::GetAxisAdvanced>(s);
-        axis.axisName = fsm::StringVar(std::string("HorizontalAxisForTheLeftStick"));
-        axis.store = fsm::FloatVar::named("AxisReadingStoredHere");
-        auto& t = f.add<Toggle>(s);
-        t.event = fsm::EventRef("toggleBetweenTheTwoStates");
+    // Two actions in each state, then a state of ten: more than a machine keeps inline.
+    for (int extra : {0, 8}) {
+        SCOPED_TRACE(extra);
+        MachineFixture f;
+        fsm::StateMachine& m = f.machine();
+        fsm::State& other = m.addState("TheOtherStateWithALongName");
+        fsm::FsmEvent* toggle = m.declareEvent("toggleBetweenTheTwoStates");
+        f.state->addTransition(toggle, &other);
+        other.addTransition(toggle, f.state);
+        m.variables().add("AxisReadingStoredHere", fsm::VarKind::Float);
+        for (fsm::State* s : {f.state, &other}) {
+            const int axes = s == &other ? 1 + extra : 1;
+            for (int i = 0; i < axes; ++i) {
+                auto& axis = f.add<game::GetAxisAdvanced>(s);
+                axis.axisName = fsm::StringVar(std::string("HorizontalAxisForTheLeftStick"));
+                axis.store = fsm::FloatVar::named("AxisReadingStoredHere");
+            }
+            auto& t = f.add<Toggle>(s);
+            t.event = fsm::EventRef("toggleBetweenTheTwoStates");
+        }
+        f.world.input().setAxis("HorizontalAxisForTheLeftStick", 0.5f);
+        f.begin();
+        f.frame();
+        const std::string before = m.activeStateName();
+        {
+            alloc_test::AllocationCounter counter;
+            f.frame(100);
+            EXPECT_EQ(counter.count(), 0);
+        }
+        EXPECT_EQ(m.activeStateName(), before);  // an even number of switches
+        f.frame();
+        EXPECT_NE(m.activeStateName(), before);
+        EXPECT_EQ(*m.variables().find("AxisReadingStoredHere")->storage<float>(), 0.5f);
     }
-    f.world.input().setAxis("HorizontalAxisForTheLeftStick", 0.5f);
-    f.begin();
-    f.frame();
-    const std::string before = m.activeStateName();
-    {
-        alloc_test::AllocationCounter counter;
-        f.frame(100);
-        EXPECT_EQ(counter.count(), 0);
-    }
-    EXPECT_EQ(m.activeStateName(), before);  // an even number of switches
-    f.frame();
-    EXPECT_NE(m.activeStateName(), before);
-    EXPECT_EQ(*m.variables().find("AxisReadingStoredHere")->storage<float>(), 0.5f);
 }
 
 TEST(Allocation, FrameRateLabelAndAnimatorAllocateNothingPerFrame) {
