@@ -17,6 +17,7 @@
 #include "game/actions/Input/GetAxisVectorAdvancedIfBool.h"
 #include "game/actions/Input/GetAxisVectorExtended.h"
 #include "game/scripts/FPSCounter.h"
+#include "support/CountingAction.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -150,6 +151,24 @@ TEST(Allocation, SwitchingStatesEveryFrameAllocatesNothing) {
         EXPECT_NE(m.activeStateName(), before);
         EXPECT_EQ(*m.variables().find("AxisReadingStoredHere")->storage<float>(), 0.5f);
     }
+}
+
+// A state with more actions than a machine keeps inline: the room for its stay is made when the
+// machine begins, so the first entry into it allocates nothing either.
+TEST(Allocation, EnteringAStateOfManyActionsAllocatesNothing) {
+    MachineFixture f;
+    fsm::StateMachine& m = f.machine();
+    fsm::State& many = m.addState("Many");
+    fsm::FsmEvent* toggle = m.declareEvent("toggle");
+    f.state->addTransition(toggle, &many);
+    many.addTransition(toggle, f.state);
+    for (int i = 0; i < 12; ++i) f.add<testing_support::CountingAction>(&many);
+    for (fsm::State* s : {f.state, &many}) f.add<Toggle>(s).event = fsm::EventRef("toggle");
+    f.begin();
+    alloc_test::AllocationCounter counter;
+    f.frame(5);
+    EXPECT_EQ(counter.count(), 0);
+    EXPECT_EQ(m.activeStateName(), "Many");
 }
 
 TEST(Allocation, FrameRateLabelAndAnimatorAllocateNothingPerFrame) {
