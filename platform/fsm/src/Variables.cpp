@@ -79,8 +79,12 @@ void VariableSet::addRecordBlock(std::size_t count) {
 }
 
 void VariableSet::addValueBlock(std::size_t bytes) {
-    valueBlocks_.push_back(std::make_unique<std::byte[]>(bytes));  // aligned for any value type
-    valueCursor_ = valueBlocks_.back().get();
+    if (valueSource_) {
+        valueCursor_ = static_cast<std::byte*>(valueSource_->allocate(bytes, alignof(std::max_align_t)));
+    } else {
+        valueBlocks_.push_back(std::make_unique<std::byte[]>(bytes));  // aligned for any value type
+        valueCursor_ = valueBlocks_.back().get();
+    }
     valueLeft_ = bytes;
     lastValueBlock_ = bytes;
 }

@@ -89,8 +89,9 @@ public:
     const std::string& name() const { return name_; }
     engine::World& world() const { return world_; }
     VariableSet& variables() { return variables_; }
-    // Where the machine's actions are placed, one after the other in load order (the registry's
-    // createActionIn and State::add fill it); it is freed with the machine.
+    // Where the machine's variables' values and its actions are placed, one after the other in load
+    // order (the variable set, the registry's createActionIn and State::add fill it); it is freed
+    // with the machine.
     std::pmr::memory_resource& actionArena() { return actionArena_; }
     const VariableSet& variables() const { return variables_; }
 
@@ -208,9 +209,9 @@ private:
     StayList stay_;
     std::size_t enteredUpTo_ = 0;
     std::string name_;
-    VariableSet variables_;
-    // Before the states, so that it outlives the actions placed in it.
+    // Before the variables and the states, so that it outlives the values and actions placed in it.
     std::pmr::monotonic_buffer_resource actionArena_{kActionArenaFirstBlock};
+    VariableSet variables_{&actionArena_};  // the values beside the actions, in load order
     std::vector<std::unique_ptr<State>> states_;
     std::vector<Transition> globalTransitions_;
     std::vector<FsmEvent*> declaredEvents_;

@@ -8,6 +8,7 @@
 // loads, binds or reports.
 #include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -105,7 +106,9 @@ private:
 
 class VariableSet {
 public:
-    VariableSet() = default;
+    // Values go into blocks of the set's own, or into `values` (a machine's arena, which must
+    // outlive the set) when given.
+    explicit VariableSet(std::pmr::memory_resource* values = nullptr) : valueSource_(values) {}
     ~VariableSet();
     VariableSet(const VariableSet&) = delete;
     VariableSet& operator=(const VariableSet&) = delete;
@@ -140,7 +143,8 @@ private:
     std::vector<std::unique_ptr<Variable[]>> blocks_;
     std::size_t lastCapacity_ = 0;  // slots in the last block
     std::size_t lastUsed_ = 0;      // of which taken
-    std::vector<std::unique_ptr<std::byte[]>> valueBlocks_;
+    std::pmr::memory_resource* valueSource_;
+    std::vector<std::unique_ptr<std::byte[]>> valueBlocks_;  // the set's own, without a source
     std::byte* valueCursor_ = nullptr;  // the free bytes of the last value block
     std::size_t valueLeft_ = 0;
     std::size_t lastValueBlock_ = 0;  // its size
