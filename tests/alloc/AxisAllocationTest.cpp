@@ -114,6 +114,15 @@ public:
     void describe(fsm::FieldVisitor& v) override { v.field("event", &event); }
     void update() override { sendEvent(event); }
 };
+
+// Adds a second state and an event that switches between it and the fixture's state both ways.
+fsm::State& addToggledState(MachineFixture& f, const std::string& name, const std::string& event) {
+    fsm::State& other = f.machine().addState(name);
+    fsm::FsmEvent* toggle = f.machine().declareEvent(event);
+    f.state->addTransition(toggle, &other);
+    other.addTransition(toggle, f.state);
+    return other;
+}
 }  // namespace
 
 TEST(Allocation, SwitchingStatesEveryFrameAllocatesNothing) {
@@ -122,10 +131,7 @@ TEST(Allocation, SwitchingStatesEveryFrameAllocatesNothing) {
         SCOPED_TRACE(extra);
         MachineFixture f;
         fsm::StateMachine& m = f.machine();
-        fsm::State& other = m.addState("TheOtherStateWithALongName");
-        fsm::FsmEvent* toggle = m.declareEvent("toggleBetweenTheTwoStates");
-        f.state->addTransition(toggle, &other);
-        other.addTransition(toggle, f.state);
+        fsm::State& other = addToggledState(f, "TheOtherStateWithALongName", "toggleBetweenTheTwoStates");
         m.variables().add("AxisReadingStoredHere", fsm::VarKind::Float);
         for (fsm::State* s : {f.state, &other}) {
             const int axes = s == &other ? 1 + extra : 1;
@@ -157,18 +163,14 @@ TEST(Allocation, SwitchingStatesEveryFrameAllocatesNothing) {
 // machine begins, so the first entry into it allocates nothing either.
 TEST(Allocation, EnteringAStateOfManyActionsAllocatesNothing) {
     MachineFixture f;
-    fsm::StateMachine& m = f.machine();
-    fsm::State& many = m.addState("Many");
-    fsm::FsmEvent* toggle = m.declareEvent("toggle");
-    f.state->addTransition(toggle, &many);
-    many.addTransition(toggle, f.state);
+    fsm::State& many = addToggledState(f, "Many", "toggle");
     for (int i = 0; i < 12; ++i) f.add<testing_support::CountingAction>(&many);
     for (fsm::State* s : {f.state, &many}) f.add<Toggle>(s).event = fsm::EventRef("toggle");
     f.begin();
     alloc_test::AllocationCounter counter;
     f.frame(5);
     EXPECT_EQ(counter.count(), 0);
-    EXPECT_EQ(m.activeStateName(), "Many");
+    EXPECT_EQ(f.machine().activeStateName(), "Many");
 }
 
 TEST(Allocation, FrameRateLabelAndAnimatorAllocateNothingPerFrame) {

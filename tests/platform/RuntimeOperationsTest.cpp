@@ -179,15 +179,13 @@ public:
 TEST(CallOrder, AnActionFinishedDuringAPassGetsNoFurtherCallWhereverItStands) {
     struct Case {
         const char* what;
-        int finisher;                // index of the action that finishes the others in its first update
-        std::vector<int> finished;   // the actions it finishes
+        int finisher;                 // index of the action that finishes the others in its first update
+        std::vector<int> finished;    // the actions it finishes
         std::vector<int> firstFrame;  // updates of actions 0..3 after the first frame
     };
     const std::vector<Case> cases = {
-        {"one behind it", 0, {2}, {1, 1, 0, 1}},
-        {"the last one", 1, {3}, {1, 1, 1, 0}},
-        {"one already updated", 2, {0}, {1, 1, 1, 1}},
-        {"itself and the next", 1, {1, 2}, {1, 1, 0, 1}},
+        {"one behind it", 0, {2}, {1, 1, 0, 1}},         {"the last one", 1, {3}, {1, 1, 1, 0}},
+        {"one already updated", 2, {0}, {1, 1, 1, 1}},   {"itself and the next", 1, {1, 2}, {1, 1, 0, 1}},
         {"every other one", 0, {1, 2, 3}, {1, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -206,7 +204,8 @@ TEST(CallOrder, AnActionFinishedDuringAPassGetsNoFurtherCallWhereverItStands) {
         for (int i : c.finished) finisher->others.push_back(actions[static_cast<std::size_t>(i)]);
         f.begin();
         f.frame();
-        for (std::size_t i = 0; i < actions.size(); ++i) EXPECT_EQ(actions[i]->updates, c.firstFrame[i]) << "action " << i;
+        for (std::size_t i = 0; i < actions.size(); ++i)
+            EXPECT_EQ(actions[i]->updates, c.firstFrame[i]) << "action " << i;
         finisher->others.clear();
         f.frame();
         for (std::size_t i = 0; i < actions.size(); ++i) {

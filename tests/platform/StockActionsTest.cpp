@@ -350,7 +350,8 @@ TEST(CallMethod, StoresWhatTheOperationReturnsInAVariableOfItsKind) {
         out.set(c.kind == fsm::VarKind::String ? fsm::Value(std::string("-")) : fsm::zeroValue(c.kind));
         if (c.kind == fsm::VarKind::Float) out.set(-1.0f);
         f.begin();
-        if (c.kind == fsm::VarKind::String) EXPECT_EQ(std::get<std::string>(out.value()), std::get<std::string>(c.stored));
+        if (c.kind == fsm::VarKind::String)
+            EXPECT_EQ(std::get<std::string>(out.value()), std::get<std::string>(c.stored));
         else EXPECT_EQ(out.value(), c.stored);
         if (c.warning) EXPECT_TRUE(f.world.log().contains(c.warning)) << c.warning;
         else EXPECT_EQ(f.world.log().count(engine::LogLevel::Warning), 0);

@@ -24,8 +24,8 @@ void SaveKeySet::enter() {
     if (!variable) return;  // none: nothing to save
     std::optional<sdk::SaveValue> v = saveValueOf(*variable);
     if (!v) {
-        logError("SaveKeySet: a " + std::string(fsm::varKindName(variable->kind())) + " variable can not be saved (key \"" +
-                 key.value() + "\")");
+        logError("SaveKeySet: a " + std::string(fsm::varKindName(variable->kind())) +
+                 " variable can not be saved (key \"" + key.value() + "\")");
         return;
     }
     sdk::SaveData::of(world()).set(key.value(), std::move(*v));

@@ -38,7 +38,8 @@ private:
             return;
         }
         if (!h.bind(*v))
-            error("variable '" + h.variableName() + "' is " + varKindName(v->kind()) + ", not the kind this field takes");
+            error("variable '" + h.variableName() + "' is " + varKindName(v->kind()) +
+                  ", not the kind this field takes");
     }
 
     // Plain values and component fields have nothing to bind. Each field kind is named here, so
@@ -115,7 +116,8 @@ FsmEvent* StateMachine::declareEvent(std::string_view name, bool global) {
     if (declaredIndex_) {
         declaredIndex_->insert(e);
     } else if (declaredEvents_.size() > kIndexEventsFrom) {
-        declaredIndex_ = std::make_unique<std::unordered_set<const FsmEvent*>>(declaredEvents_.begin(), declaredEvents_.end());
+        declaredIndex_ =
+            std::make_unique<std::unordered_set<const FsmEvent*>>(declaredEvents_.begin(), declaredEvents_.end());
     }
     return e;
 }

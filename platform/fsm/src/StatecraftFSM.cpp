@@ -2,8 +2,7 @@
 
 namespace fsm {
 
-StatecraftFSM::StatecraftFSM(engine::World& world, std::string machineName)
-    : machine_(world, std::move(machineName)) {}
+StatecraftFSM::StatecraftFSM(engine::World& world, std::string machineName) : machine_(world, std::move(machineName)) {}
 
 StatecraftFSM::~StatecraftFSM() = default;
 

@@ -201,7 +201,7 @@ private:
     int hookDepth_ = 0;
     bool started_ = false;
     bool finishedRaised_ = false;
-    bool interrupted_ = false;   // the pass under way must look again: a finish or a change of state
+    bool interrupted_ = false;    // the pass under way must look again: a finish or a change of state
     bool finishedSince_ = false;  // an action finished since the stay's list was last swept
     // The active state's stay: its entered actions that have not finished, in list order, kept in
     // the machine so that the frame goes from here straight to the actions; and how far along the

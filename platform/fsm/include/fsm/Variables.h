@@ -36,6 +36,7 @@ constexpr std::size_t alternativeOf() {
 }
 
 // Calls f(std::type_identity<T>{}) with the type a variable of kind `k` stores.
+// clang-format off
 template <class F>
 decltype(auto) withStorageType(VarKind k, F&& f) {
     switch (k) {
@@ -55,6 +56,7 @@ decltype(auto) withStorageType(VarKind k, F&& f) {
     }
     return f(std::type_identity<StorageType<VarKind::Array>>{});
 }
+// clang-format on
 
 // 32 bytes: the name is interned, the value is in the set's value blocks, and what only enum and
 // array variables need is kept apart.
@@ -145,7 +147,7 @@ private:
     std::size_t lastUsed_ = 0;      // of which taken
     std::pmr::memory_resource* valueSource_;
     std::vector<std::unique_ptr<std::byte[]>> valueBlocks_;  // the set's own, without a source
-    std::byte* valueCursor_ = nullptr;  // the free bytes of the last value block
+    std::byte* valueCursor_ = nullptr;                       // the free bytes of the last value block
     std::size_t valueLeft_ = 0;
     std::size_t lastValueBlock_ = 0;  // its size
     std::vector<Variable*> order_;
