@@ -42,7 +42,7 @@ public:
     bool empty() const { return size_ == 0; }
     StateAction* operator[](std::size_t i) const { return data_[i]; }
     void clear() { size_ = 0; }
-    void push_back(StateAction* a) {
+    void add(StateAction* a) {
         if (size_ == capacity_) reserve(capacity_ * 2);
         data_[size_++] = a;
     }

@@ -30,9 +30,10 @@ using StorageType = std::variant_alternative_t<kStorageAlternative[static_cast<i
 // The alternative of Value that is T (the alternatives' count when none is).
 template <class T, std::size_t I = 0>
 constexpr std::size_t alternativeOf() {
-    if constexpr (I == std::variant_size_v<Value>) return I;
-    else if constexpr (std::is_same_v<T, std::variant_alternative_t<I, Value>>) return I;
-    else return alternativeOf<T, I + 1>();
+    if constexpr (I < std::variant_size_v<Value>) {
+        if constexpr (!std::is_same_v<T, std::variant_alternative_t<I, Value>>) return alternativeOf<T, I + 1>();
+    }
+    return I;
 }
 
 // Calls f(std::type_identity<T>{}) with the type a variable of kind `k` stores.
