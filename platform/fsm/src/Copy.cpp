@@ -140,7 +140,9 @@ void copyComponentFields(const TypeInfo& type, engine::Component& from, engine::
 
 void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry& registry, const engine::CopyMap& map) {
     to.keepDelayedEvents = from.keepDelayedEvents;
-    to.variables().reserve(from.variables().all().size());
+    std::size_t valueBytes = 0;
+    for (const Variable* v : from.variables().all()) valueBytes += VariableSet::valueBytes(v->kind());
+    to.variables().reserve(from.variables().all().size(), valueBytes);
     for (const Variable* v : from.variables().all()) {
         Variable* copy = to.variables().add(v->name(), v->kind());
         if (!copy) continue;

@@ -38,9 +38,12 @@ VariableSet::~VariableSet() {
 }
 
 std::size_t VariableSet::valueBytes(VarKind kind) {
+    // Rounded up to the largest alignment, so that the sum for any mix of kinds is room enough.
+    constexpr std::size_t kMaxAlign = 8;
     return withStorageType(kind, [](auto t) {
         using T = typename decltype(t)::type;
-        return (sizeof(T) + alignof(T) - 1) / alignof(T) * alignof(T);
+        static_assert(alignof(T) <= kMaxAlign);
+        return (sizeof(T) + kMaxAlign - 1) / kMaxAlign * kMaxAlign;
     });
 }
 

@@ -2,6 +2,8 @@
 // listed in the order they were added; those reserved together sit side by side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,35 @@ TEST(VariableSet, ValuesOfAReservedSetSitTogetherAndNeverMove) {
     }
     EXPECT_TRUE(vars.find("s1")->set(std::string(100, 'y')));
     EXPECT_EQ(std::get<std::string>(vars.find("s1")->value()), std::string(100, 'y'));
+}
+
+}  // namespace
+
+namespace {
+
+// Reserving the bytes valueBytes gives for each kind is room for all of them in one block,
+// whatever the order of their sizes and alignments.
+TEST(VariableSet, ReservedValueBytesHoldAnyMixOfKinds) {
+    const std::vector<fsm::VarKind> kinds = {VarKind::Bool,   VarKind::String, VarKind::Bool,   VarKind::Vector3,
+                                             VarKind::Int,    VarKind::Object, VarKind::Bool,   VarKind::Quaternion,
+                                             VarKind::Float,  VarKind::Asset,  VarKind::Vector2, VarKind::Color};
+    std::size_t bytes = 0;
+    for (VarKind k : kinds) bytes += fsm::VariableSet::valueBytes(k);
+    fsm::VariableSet vars;
+    vars.reserve(kinds.size(), bytes);
+    std::uintptr_t lowest = UINTPTR_MAX, highest = 0;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        fsm::Variable* v = vars.add("v" + std::to_string(i), kinds[i]);
+        const auto at = std::visit(
+            [&](const auto& zero) {
+                using T = std::decay_t<decltype(zero)>;
+                return std::pair(reinterpret_cast<std::uintptr_t>(v->storage<T>()), sizeof(T));
+            },
+            v->value());
+        lowest = std::min(lowest, at.first);
+        highest = std::max(highest, at.first + at.second);
+    }
+    EXPECT_LE(highest - lowest, bytes) << "every value in the one reserved block";
 }
 
 }  // namespace

@@ -127,7 +127,8 @@ public:
     // many), in one block each, so that a machine's variables, as it loads, sit side by side;
     // variables added later go into further blocks.
     void reserve(std::size_t count, std::size_t valueBytes = 0);
-    // The bytes a value of `kind` takes in a value block, its alignment included.
+    // The bytes to reserve for a value of `kind`: whatever the order of kinds, the sum of these is
+    // room enough for all of them in one block.
     static std::size_t valueBytes(VarKind kind);
 
 private:
