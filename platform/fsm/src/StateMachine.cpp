@@ -327,7 +327,7 @@ void StateMachine::enterState(State* state) {
         a->entered_ = true;
         enteredUpTo_ = i + 1;
         a->enter();
-        if (!a->finished_) stay_.add(a);
+        if (!a->finished_ && active_ == state) stay_.add(a);
         if (pendingTarget_ || active_ != state) break;  // a state change is held: the rest get no enter
     }
 }
