@@ -7,6 +7,7 @@
 // touches a few bytes in one place. The records with names and kinds are only read when a scene
 // loads, binds or reports.
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <memory_resource>
 #include <string>
@@ -23,7 +24,8 @@ struct EnumInfo;
 
 // The alternative of Value a variable of each kind keeps its value as. Enum is an int; Array keeps
 // its elements elsewhere and a float 0 here.
-inline constexpr std::size_t kStorageAlternative[kVarKindCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 0};
+inline constexpr std::size_t kStorageAlternative[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 0};
+static_assert(std::size(kStorageAlternative) == kVarKindCount, "every variable kind says how it is stored");
 template <VarKind K>
 using StorageType = std::variant_alternative_t<kStorageAlternative[static_cast<int>(K)], Value>;
 
