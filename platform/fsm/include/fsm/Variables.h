@@ -2,9 +2,9 @@
 // A machine's variables. Each variable has a fixed kind and a stable address for its whole life, so
 // holders bind to its storage once, when the machine initialises.
 //
-// The values live apart from the names: a set keeps them side by side in blocks of its own, each in
-// its own type (a float takes 4 bytes), so a frame that reads and writes a machine's variables
-// touches a few bytes in one place. The records with names and kinds are only read when a scene
+// The values live apart from the names: a set keeps them side by side, each in its own type (a float
+// takes 4 bytes), in blocks of its own or in its machine's arena just before the actions, so a
+// frame that reads and writes a machine's variables touches a few bytes in one place. The records with names and kinds are only read when a scene
 // loads, binds or reports.
 #include <cstddef>
 #include <iterator>
