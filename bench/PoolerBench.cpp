@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
+#include "ManualTime.h"
 #include "engine/World.h"
 #include "fsm/State.h"
 #include "fsm/StateMachine.h"
@@ -27,11 +29,9 @@
 #include "game/actions/Pooler/PoolerPool.h"
 #include "game/actions/Pooler/PoolerSpawn.h"
 #include "game/scripts/PoolerPoolManager.h"
-#include "BenchMain.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kOpsPerIteration = 1000;
 constexpr int kSizes[] = {10, 1000, 10000};
 constexpr double kTarget = 3.0;
@@ -102,22 +102,14 @@ void BM_HandWrittenFreeList(benchmark::State& state) {
     InUseRing<std::int32_t> inUse(size);
     for (int i = 0; i < inUseCount(size); ++i)
         inUse.push(pool.spawn(muzzle->transform().position(), muzzle->transform().eulerAngles()));
-    double totalNs = 0;
-    long ops = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
+    const double perOp = nsPerUnit(state, kOpsPerIteration, [&] {
         for (int k = 0; k < kOpsPerIteration; ++k) {
             pool.giveBack(inUse.pop());
             inUse.push(pool.spawn(muzzle->transform().position(), muzzle->transform().eulerAngles()));
         }
-        const auto t1 = Clock::now();
-        const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
-        state.SetIterationTime(ns * 1e-9);
-        totalNs += ns;
-        ops += kOpsPerIteration;
-    }
-    gNs["hand/" + std::to_string(size)] = totalNs / static_cast<double>(ops);
-    state.counters["ns_per_op"] = totalNs / static_cast<double>(ops);
+    });
+    gNs["hand/" + std::to_string(size)] = perOp;
+    state.counters["ns_per_op"] = perOp;
 }
 
 // ---- through the pool actions ----
@@ -169,23 +161,14 @@ void BM_PoolActions(benchmark::State& state) {
         spawn.enter();
         inUse.push(shot.get());
     }
-    double totalNs = 0;
-    long ops = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
+    const double perOp = nsPerUnit(state, kOpsPerIteration, [&] {
         for (int k = 0; k < kOpsPerIteration; ++k) {
             back = inUse.pop();
             giveBack.enter();
             spawn.enter();
             inUse.push(shot.get());
         }
-        const auto t1 = Clock::now();
-        const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
-        state.SetIterationTime(ns * 1e-9);
-        totalNs += ns;
-        ops += kOpsPerIteration;
-    }
-    const double perOp = totalNs / static_cast<double>(ops);
+    });
     gNs["pool/" + std::to_string(size)] = perOp;
     state.counters["ns_per_op"] = perOp;
     if (auto it = gNs.find("hand/" + std::to_string(size)); it != gNs.end() && it->second > 0) {

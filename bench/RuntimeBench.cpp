@@ -25,12 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
+#include "ManualTime.h"
 #include "engine/World.h"
 #include "fsm/Runtime.h"
 #include "fsm/State.h"
 #include "fsm/StateMachine.h"
 #include "fsm/StatecraftFSM.h"
-#include "BenchMain.h"
 
 // The hand-written counterpart of (b): one virtual call. Outside the anonymous namespace and not
 // inlinable, so the compiler cannot prove the dynamic type and drop the call.
@@ -128,24 +129,14 @@ int framesPerIteration(int count) { return count >= 10000 ? 1 : 10000 / count; }
 void stepWorld(benchmark::State& state, engine::World& world, int count, const std::string& key) {
     world.step(kDt);  // components start
     const int frames = framesPerIteration(count);
-    double totalNs = 0;
-    long actions = 0;
-    long allFrames = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
+    const long actionsPerFrame = static_cast<long>(count) * kActionsPerMachine;
+    const double gross = nsPerUnit(state, frames * actionsPerFrame, [&] {
         for (int f = 0; f < frames; ++f) world.step(kDt);
-        const auto t1 = Clock::now();
-        const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
-        state.SetIterationTime(ns * 1e-9);
-        totalNs += ns;
-        allFrames += frames;
-        actions += static_cast<long>(frames) * count * kActionsPerMachine;
-    }
-    const double net = totalNs - static_cast<double>(allFrames) * ns("frame");
-    const double perAction = net / static_cast<double>(actions);
+    });
+    const double perAction = gross - ns("frame") / static_cast<double>(actionsPerFrame);
     gNs[key] = perAction;
     state.counters["ns_per_action"] = perAction;
-    state.counters["gross_ns_per_action"] = totalNs / static_cast<double>(actions);
+    state.counters["gross_ns_per_action"] = gross;
 }
 
 void setRatio(benchmark::State& state, double value, const std::string& baselineKey, const char* counter = "ratio") {
@@ -162,18 +153,9 @@ void BM_EmptyWorldFrame(benchmark::State& state) {
     world.time().setFixedDeltaTime(0);
     world.step(kDt);
     constexpr int kFrames = 1000;
-    double totalNs = 0;
-    long frames = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
+    gNs["frame"] = nsPerUnit(state, kFrames, [&] {
         for (int f = 0; f < kFrames; ++f) world.step(kDt);
-        const auto t1 = Clock::now();
-        const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
-        state.SetIterationTime(ns * 1e-9);
-        totalNs += ns;
-        frames += kFrames;
-    }
-    gNs["frame"] = totalNs / static_cast<double>(frames);
+    });
     state.counters["ns_per_frame"] = gNs["frame"];
 }
 
@@ -207,22 +189,13 @@ constexpr int kCalls = 1000;
 void BM_VirtualCall(benchmark::State& state) {
     std::vector<std::unique_ptr<Callee>> callees;
     for (int i = 0; i < kCalls; ++i) callees.push_back(makeCallee());
-    double totalNs = 0;
-    long calls = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
+    gNs["virtual"] = nsPerUnit(state, kCalls, [&] {
         for (auto& c : callees) {
             Callee* p = c.get();
             benchmark::DoNotOptimize(p);
             p->update();
         }
-        const auto t1 = Clock::now();
-        const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
-        state.SetIterationTime(ns * 1e-9);
-        totalNs += ns;
-        calls += kCalls;
-    }
-    gNs["virtual"] = totalNs / static_cast<double>(calls);
+    });
     state.counters["ns_per_call"] = gNs["virtual"];
 }
 
@@ -235,18 +208,7 @@ void BM_EmptyActions(benchmark::State& state) {
     world.endLoad();
     host->machine().start();
     fsm::StateMachine& machine = host->machine();
-    double totalNs = 0;
-    long calls = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        machine.update();
-        const auto t1 = Clock::now();
-        const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
-        state.SetIterationTime(ns * 1e-9);
-        totalNs += ns;
-        calls += kCalls;
-    }
-    const double perAction = totalNs / static_cast<double>(calls);
+    const double perAction = nsPerUnit(state, kCalls, [&] { machine.update(); });
     gNs["empty"] = perAction;
     state.counters["ns_per_action"] = perAction;
     setRatio(state, perAction, "virtual");
@@ -272,18 +234,9 @@ void BM_EventSwitchesState(benchmark::State& state) {
     world.endLoad();
     machine.start();
     constexpr int kEvents = 1000;
-    double totalNs = 0;
-    long events = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
+    const double perEvent = nsPerUnit(state, kEvents, [&] {
         for (int i = 0; i < kEvents; ++i) machine.sendEvent(toggle);
-        const auto t1 = Clock::now();
-        const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
-        state.SetIterationTime(ns * 1e-9);
-        totalNs += ns;
-        events += kEvents;
-    }
-    const double perEvent = totalNs / static_cast<double>(events);
+    });
     gNs["event"] = perEvent;
     state.counters["ns_per_event"] = perEvent;
     setRatio(state, perEvent, "hand/1000", "in_hand_action_updates");

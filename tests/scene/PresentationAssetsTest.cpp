@@ -15,10 +15,7 @@
 
 namespace {
 
-scene::LoadResult loadAssets(const std::string& assets, engine::World& world) {
-    return scene::loadSceneText(R"({ "assets": )" + assets + R"(, "objects": [] })", "assets.json",
-                                scene_test::testRegistry(), world);
-}
+using scene_test::loadAssets;
 
 TEST(PresentationAssets, EachKindIsBuiltWithItsMembers) {
     engine::World world;

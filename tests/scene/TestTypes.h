@@ -7,6 +7,7 @@
 #include "engine/Asset.h"
 #include "fsm/Registry.h"
 #include "fsm/StateAction.h"
+#include "scene/SceneLoader.h"
 
 namespace scene_test {
 
@@ -152,6 +153,12 @@ inline const fsm::TypeRegistry& testRegistry() {
         return reg;
     }();
     return r;
+}
+
+// Loads a scene of no objects with the given "assets" array, against the test registry.
+inline scene::LoadResult loadAssets(const std::string& assets, engine::World& world) {
+    return scene::loadSceneText(R"({ "assets": )" + assets + R"(, "objects": [] })", "assets.json", testRegistry(),
+                                world);
 }
 
 }  // namespace scene_test

@@ -106,19 +106,25 @@ TEST(AdManager, OperationsCalledByNameAsAMachineDoes) {
 
 // ---- how a load ends
 
-class AdManagerInterstitial : public ::testing::TestWithParam<OutcomeCase> {};
-
-TEST_P(AdManagerInterstitial, LogsAndBroadcastsHowTheAdEnded) {
-    const OutcomeCase& c = GetParam();
+namespace {
+// Loads an ad of the format with the case's outcome scripted, and checks the log lines and the
+// broadcasts it ends with; the pause option is off again afterwards.
+void expectOutcome(const OutcomeCase& c, AdFormat format) {
     AdWorld w;
-    if (c.scripted) w.script(AdFormat::Interstitial, {c.outcome});
+    if (c.scripted) w.script(format, {c.outcome});
     const std::size_t from = w.f.world.log().entries().size();
-    w.ads->LoadInterstitialAd();
+    if (format == AdFormat::Interstitial) w.ads->LoadInterstitialAd();
+    else w.ads->LoadRewardedAd();
     w.frames(40);
     EXPECT_EQ(w.log(from), c.log) << c.what;
     EXPECT_EQ(w.events.received, c.events) << c.what;
     EXPECT_FALSE(w.pause()) << c.what;
 }
+}  // namespace
+
+class AdManagerInterstitial : public ::testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(AdManagerInterstitial, LogsAndBroadcastsHowTheAdEnded) { expectOutcome(GetParam(), AdFormat::Interstitial); }
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, AdManagerInterstitial,
@@ -157,17 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class AdManagerRewarded : public ::testing::TestWithParam<OutcomeCase> {};
 
-TEST_P(AdManagerRewarded, LogsAndBroadcastsHowTheAdEnded) {
-    const OutcomeCase& c = GetParam();
-    AdWorld w;
-    if (c.scripted) w.script(AdFormat::Rewarded, {c.outcome});
-    const std::size_t from = w.f.world.log().entries().size();
-    w.ads->LoadRewardedAd();
-    w.frames(40);
-    EXPECT_EQ(w.log(from), c.log) << c.what;
-    EXPECT_EQ(w.events.received, c.events) << c.what;
-    EXPECT_FALSE(w.pause()) << c.what;
-}
+TEST_P(AdManagerRewarded, LogsAndBroadcastsHowTheAdEnded) { expectOutcome(GetParam(), AdFormat::Rewarded); }
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, AdManagerRewarded,
