@@ -9,6 +9,14 @@ namespace fsm {
 
 engine::World& StateAction::world() const { return machine_->world(); }
 
+State* StateAction::state() const {
+    if (!machine_) return nullptr;
+    for (const auto& s : machine_->states())
+        for (const auto& a : s->actions())
+            if (a.get() == this) return s.get();
+    return nullptr;
+}
+
 void StateAction::finish() {
     finished_ = true;
     if (machine_) machine_->actionFinished();

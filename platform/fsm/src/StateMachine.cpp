@@ -87,7 +87,7 @@ private:
 }  // namespace
 
 StateMachine::StateMachine(engine::World& world, std::string name)
-    : world_(world), runtime_(runtime(world)), name_(std::move(name)) {
+    : world_(world), runtime_(runtime(world)), name_(internName(name)) {
     runtime_.add(this);
 }
 
@@ -97,7 +97,7 @@ StateMachine::~StateMachine() {
 }
 
 State& StateMachine::addState(std::string name) {
-    states_.push_back(std::make_unique<State>(*this, std::move(name), &actionArena_));
+    states_.push_back(std::make_unique<State>(*this, name));
     if (!startState_) startState_ = states_.back().get();
     return *states_.back();
 }
@@ -112,36 +112,59 @@ FsmEvent* StateMachine::declareEvent(std::string_view name, bool global) {
     FsmEvent* e = events(world_).getOrCreate(name);
     if (global) e->setGlobal(true);
     if (declares(e)) return e;
-    declaredEvents_.push_back(e);
-    if (declaredIndex_) {
-        declaredIndex_->insert(e);
-    } else if (declaredEvents_.size() > kIndexEventsFrom) {
-        declaredIndex_ =
-            std::make_unique<std::unordered_set<const FsmEvent*>>(declaredEvents_.begin(), declaredEvents_.end());
+    Rare& r = more();
+    r.declaredEvents.push_back(e);
+    if (r.declaredIndex) {
+        r.declaredIndex->insert(e);
+    } else if (r.declaredEvents.size() > kIndexEventsFrom) {
+        r.declaredIndex =
+            std::make_unique<std::unordered_set<const FsmEvent*>>(r.declaredEvents.begin(), r.declaredEvents.end());
     }
     return e;
 }
 
 bool StateMachine::declares(const FsmEvent* e) const {
-    if (declaredIndex_) return declaredIndex_->count(e) > 0;
-    return std::find(declaredEvents_.begin(), declaredEvents_.end(), e) != declaredEvents_.end();
+    if (!rare_) return false;
+    if (rare_->declaredIndex) return rare_->declaredIndex->count(e) > 0;
+    return std::find(rare_->declaredEvents.begin(), rare_->declaredEvents.end(), e) != rare_->declaredEvents.end();
 }
 
 StateMachine& StateMachine::addSubMachine(std::string name) {
-    subMachines_.push_back(std::make_unique<StateMachine>(world_, std::move(name)));
-    subMachines_.back()->hostMachine_ = this;
-    return *subMachines_.back();
+    auto& subs = more().subMachines;
+    subs.push_back(std::make_unique<StateMachine>(world_, std::move(name)));
+    subs.back()->hostMachine_ = this;
+    hasSubMachines_ = true;
+    return *subs.back();
 }
 
 StateMachine* StateMachine::findSubMachine(std::string_view name) const {
-    for (const auto& m : subMachines_)
+    for (const auto& m : subMachines())
         if (m->name() == name) return m.get();
     return nullptr;
 }
 
+namespace {
+template <class T>
+const T& emptyOf() {
+    static const T empty;
+    return empty;
+}
+}  // namespace
+
+const std::vector<std::unique_ptr<StateMachine>>& StateMachine::subMachines() const {
+    return rare_ ? rare_->subMachines : emptyOf<std::vector<std::unique_ptr<StateMachine>>>();
+}
+const std::vector<Transition>& StateMachine::globalTransitions() const {
+    return rare_ ? rare_->globalTransitions : emptyOf<std::vector<Transition>>();
+}
+const std::vector<FsmEvent*>& StateMachine::declaredEvents() const {
+    return rare_ ? rare_->declaredEvents : emptyOf<std::vector<FsmEvent*>>();
+}
+const std::vector<std::string>& StateMachine::bindErrors() const {
+    return rare_ ? rare_->bindErrors : emptyOf<std::vector<std::string>>();
+}
 const std::deque<MachineLogEntry>& StateMachine::log() const {
-    static const std::deque<MachineLogEntry> empty;
-    return log_ ? *log_ : empty;
+    return rare_ ? rare_->log : emptyOf<std::deque<MachineLogEntry>>();
 }
 
 const std::string& StateMachine::activeStateName() const {
@@ -159,14 +182,13 @@ std::string StateMachine::label() const {
     std::string out = owner_ ? owner_->path() : std::string("?");
     out += " (";
     if (hostMachine_) out += hostMachine_->name() + "/";
-    out += name_ + ")";
+    out += *name_ + ")";
     return out;
 }
 
-void StateMachine::bindContext(StateAction& a, State& s) {
+void StateMachine::bindContext(StateAction& a) {
     a.owner_ = owner_;
     a.machine_ = this;
-    a.state_ = &s;
 }
 
 void StateMachine::bindAll() {
@@ -174,11 +196,15 @@ void StateMachine::bindAll() {
         // Room for the longest stay, once, so entering a state allocates nothing.
         stay_.reserve(s->actions_.size());
         for (auto& a : s->actions_) {
-            Binder b(*this, *s, *a, bindErrors_);
+            std::vector<std::string> errors;
+            Binder b(*this, *s, *a, errors);
             a->describe(b);
+            for (std::string& e : errors) {
+                world_.log().error(e);
+                more().bindErrors.push_back(std::move(e));
+            }
         }
     }
-    for (const std::string& e : bindErrors_) world_.log().error(e);
 }
 
 void StateMachine::initialize(StatecraftFSM& host, engine::SceneObject& owner) {
@@ -186,18 +212,18 @@ void StateMachine::initialize(StatecraftFSM& host, engine::SceneObject& owner) {
     host_ = &host;
     owner_ = &owner;
     bindAll();
-    for (auto& sub : subMachines_) sub->initialize(host, owner);
+    for (auto& sub : subMachines()) sub->initialize(host, owner);
     if (!prepared_) {
         prepared_ = true;
         for (auto& s : states_)
             for (auto& a : s->actions_) {
-                bindContext(*a, *s);
+                bindContext(*a);
                 a->preprocess();
             }
     }
     for (auto& s : states_)
         for (auto& a : s->actions_) {
-            bindContext(*a, *s);
+            bindContext(*a);
             a->init();
         }
     initialized_ = true;
@@ -223,11 +249,11 @@ void StateMachine::requestFixedUpdate() {
 
 void StateMachine::record(engine::LogLevel level, const StateAction* action, std::string_view text) {
     if (!runtime_.loggingEnabled) return;
-    if (!log_) log_ = std::make_unique<std::deque<MachineLogEntry>>();
-    log_->push_back({level, activeStateName(), action ? action->typeName() : "", std::string(text)});
-    if (log_->size() > kLogCapacity) {
-        log_->pop_front();
-        ++droppedLog_;
+    Rare& r = more();
+    r.log.push_back({level, activeStateName(), action ? action->typeName() : "", std::string(text)});
+    if (r.log.size() > kLogCapacity) {
+        r.log.pop_front();
+        ++r.droppedLog;
     }
     world_.log().write(level, text);
 }
@@ -235,7 +261,7 @@ void StateMachine::record(engine::LogLevel level, const StateAction* action, std
 void StateMachine::start() {
     if (started_ || !initialized_) return;
     started_ = true;
-    for (auto& sub : subMachines_) sub->start();
+    for (auto& sub : subMachines()) sub->start();
     if (startState_) {
         ++hookDepth_;
         enterState(startState_);
@@ -246,7 +272,7 @@ void StateMachine::start() {
 
 void StateMachine::stop() {
     if (!started_) return;
-    for (auto& sub : subMachines_) sub->stop();
+    for (auto& sub : subMachines()) sub->stop();
     ++hookDepth_;
     exitActive();
     --hookDepth_;
@@ -259,7 +285,7 @@ void StateMachine::stop() {
 State* StateMachine::targetFor(const FsmEvent* e) const {
     if (active_)
         if (State* t = active_->transitionOn(e)) return t;
-    for (const Transition& t : globalTransitions_)
+    for (const Transition& t : globalTransitions())
         if (t.event == e) return t.target;
     return nullptr;
 }
@@ -322,7 +348,7 @@ void StateMachine::enterState(State* state) {
     for (std::size_t i = 0; i < count; ++i) {
         StateAction* a = state->actions_[i].get();
         if (!a->enabled) continue;
-        bindContext(*a, *state);
+        bindContext(*a);
         a->finished_ = false;
         a->entered_ = true;
         enteredUpTo_ = i + 1;
@@ -451,19 +477,22 @@ void StateMachine::stepUpdate() {
     if (!started_) return;
     if (!delayed_.empty()) processDelayed();
     runPhase<Phase::Update>();
-    for (auto& sub : subMachines_) sub->stepUpdate();
+    if (hasSubMachines_)
+        for (auto& sub : rare_->subMachines) sub->stepUpdate();
 }
 
 void StateMachine::stepLateUpdate() {
     if (!started_) return;
     if (handlesLateUpdate_) runPhase<Phase::LateUpdate>();
-    for (auto& sub : subMachines_) sub->stepLateUpdate();
+    if (hasSubMachines_)
+        for (auto& sub : rare_->subMachines) sub->stepLateUpdate();
 }
 
 void StateMachine::stepFixedUpdate() {
     if (!started_) return;
     if (handlesFixedUpdate_) runPhase<Phase::FixedUpdate>();
-    for (auto& sub : subMachines_) sub->stepFixedUpdate();
+    if (hasSubMachines_)
+        for (auto& sub : rare_->subMachines) sub->stepFixedUpdate();
 }
 
 }  // namespace fsm

@@ -49,7 +49,7 @@ std::size_t VariableSet::valueBytes(VarKind kind) {
 
 Variable* VariableSet::add(std::string name, VarKind kind) {
     if (find(name)) return nullptr;
-    if (lastUsed_ == lastCapacity_) addRecordBlock(lastCapacity_ ? lastCapacity_ * 2 : kFirstBlock);
+    if (lastUsed_ == lastCapacity_) addRecordBlock(lastCapacity_ ? std::size_t{lastCapacity_} * 2 : kFirstBlock);
     Variable& v = blocks_.back()[lastUsed_++];
     v.name_ = internName(name);
     v.kind_ = kind;
@@ -69,37 +69,38 @@ Variable* VariableSet::add(std::string name, VarKind kind) {
 }
 
 void VariableSet::reserve(std::size_t count, std::size_t valueBytes) {
-    if (valueBytes == 0) valueBytes = count * kTypicalValueBytes;
-    if (valueBytes > valueLeft_) addValueBlock(std::max(valueBytes, kFirstValueBlock));
+    // Values placed in a source follow one another there already; the set's own blocks are made
+    // ahead so that the values sit side by side.
+    if (!valueSource_) {
+        if (valueBytes == 0) valueBytes = count * kTypicalValueBytes;
+        if (valueBytes > valueLeft_) addValueBlock(std::max(valueBytes, kFirstValueBlock));
+    }
     if (count > lastCapacity_ - lastUsed_) addRecordBlock(count);
 }
 
 void VariableSet::addRecordBlock(std::size_t count) {
     blocks_.push_back(std::make_unique<Variable[]>(count));
     order_.reserve(order_.size() + count);
-    lastCapacity_ = count;
+    lastCapacity_ = static_cast<std::uint32_t>(count);
     lastUsed_ = 0;
 }
 
 void VariableSet::addValueBlock(std::size_t bytes) {
-    if (valueSource_) {
-        valueCursor_ = static_cast<std::byte*>(valueSource_->allocate(bytes, alignof(std::max_align_t)));
-    } else {
-        valueBlocks_.push_back(std::make_unique<std::byte[]>(bytes));  // aligned for any value type
-        valueCursor_ = valueBlocks_.back().get();
-    }
-    valueLeft_ = bytes;
-    lastValueBlock_ = bytes;
+    valueBlocks_.push_back(std::make_unique<std::byte[]>(bytes));  // aligned for any value type
+    valueCursor_ = valueBlocks_.back().get();
+    valueLeft_ = static_cast<std::uint32_t>(bytes);
+    lastValueBlock_ = static_cast<std::uint32_t>(bytes);
 }
 
 void* VariableSet::placeValue(std::size_t size, std::size_t align) {
+    if (valueSource_) return valueSource_->allocate(size, align);
     auto pad = [&] { return (align - reinterpret_cast<std::uintptr_t>(valueCursor_) % align) % align; };
     if (!valueCursor_ || pad() + size > valueLeft_)
-        addValueBlock(std::max({size, kFirstValueBlock, lastValueBlock_ * 2}));
+        addValueBlock(std::max<std::size_t>({size, kFirstValueBlock, std::size_t{lastValueBlock_} * 2}));
     const std::size_t p = pad();
     void* at = valueCursor_ + p;
     valueCursor_ += p + size;
-    valueLeft_ -= p + size;
+    valueLeft_ -= static_cast<std::uint32_t>(p + size);
     return at;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <memory_resource>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fsm/StateAction.h"
@@ -18,17 +19,16 @@ struct Transition {
 
 class State {
 public:
-    // Actions made through add<T> go into `arena` (the machine's) when there is one.
-    State(StateMachine& machine, std::string name, std::pmr::memory_resource* arena = nullptr)
-        : machine_(machine), name_(std::move(name)), arena_(arena) {}
+    // Actions made through add<T> go into the machine's arena.
+    State(StateMachine& machine, std::string_view name);
 
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return *name_; }
     StateMachine& machine() const { return machine_; }
 
     StateAction& addAction(ActionPtr action);
     template <class T>
     T& add() {
-        return static_cast<T&>(addAction(arena_ ? placeAction<T>(*arena_) : ActionPtr(std::make_unique<T>())));
+        return static_cast<T&>(addAction(placeAction<T>(arena())));
     }
     const std::vector<ActionPtr>& actions() const { return actions_; }
 
@@ -43,9 +43,10 @@ public:
 
 private:
     friend class StateMachine;
+    std::pmr::memory_resource& arena() const;
+
     StateMachine& machine_;
-    std::string name_;
-    std::pmr::memory_resource* arena_;
+    const std::string* name_;  // interned
     std::vector<ActionPtr> actions_;
     std::vector<Transition> transitions_;
 };

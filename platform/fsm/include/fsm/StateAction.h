@@ -48,7 +48,8 @@ public:
 
     engine::SceneObject* owner() const { return owner_; }
     StateMachine* machine() const { return machine_; }
-    State* state() const { return state_; }
+    // The state whose list holds this action (looked up: the frame never needs it).
+    State* state() const;
     engine::World& world() const;
 
 protected:
@@ -100,7 +101,6 @@ private:
     friend std::unique_ptr<StateAction, struct ActionDeleter> placeAction(std::pmr::memory_resource& arena);
     engine::SceneObject* owner_ = nullptr;
     StateMachine* machine_ = nullptr;
-    State* state_ = nullptr;
     bool finished_ = false;
     bool entered_ = false;  // got enter in its state's current stay
     bool inArena_ = false;  // placed in its machine's action arena, which frees the memory

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "fsm/Arena.h"
 #include "fsm/Event.h"
 #include "fsm/EventTarget.h"
 #include "fsm/State.h"
@@ -55,20 +56,22 @@ public:
     }
     void reserve(std::size_t n) {
         if (n <= capacity_) return;
-        auto grown = std::make_unique<StateAction*[]>(n);
-        std::copy(data_, data_ + size_, grown.get());
-        heap_ = std::move(grown);
-        data_ = heap_.get();
-        capacity_ = n;
+        auto* grown = new StateAction*[n];
+        std::copy(data_, data_ + size_, grown);
+        if (data_ != inline_) delete[] data_;
+        data_ = grown;
+        capacity_ = static_cast<std::uint32_t>(n);
+    }
+    ~StayList() {
+        if (data_ != inline_) delete[] data_;
     }
 
 private:
-    static constexpr std::size_t kInline = 6;
-    StateAction** data_ = inline_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = kInline;
+    static constexpr std::uint32_t kInline = 6;
+    StateAction** data_ = inline_;  // inline_, or room on the heap
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = kInline;
     StateAction* inline_[kInline] = {};
-    std::unique_ptr<StateAction*[]> heap_;
 };
 
 struct MachineLogEntry {
@@ -86,13 +89,13 @@ public:
     StateMachine& operator=(const StateMachine&) = delete;
 
     // ---- structure (built by the loader or a test, before initialise) ----
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return *name_; }
     engine::World& world() const { return world_; }
     VariableSet& variables() { return variables_; }
     // Where the machine's variables' values and its actions are placed, one after the other in load
     // order (the variable set, the registry's createActionIn and State::add fill it); it is freed
     // with the machine.
-    std::pmr::memory_resource& actionArena() { return actionArena_; }
+    Arena& actionArena() { return actionArena_; }
     const VariableSet& variables() const { return variables_; }
 
     State& addState(std::string name);
@@ -100,15 +103,15 @@ public:
     const std::vector<std::unique_ptr<State>>& states() const { return states_; }
     void setStartState(State* s) { startState_ = s; }
     State* startState() const { return startState_; }
-    void addGlobalTransition(FsmEvent* event, State* target) { globalTransitions_.push_back({event, target}); }
-    const std::vector<Transition>& globalTransitions() const { return globalTransitions_; }
+    void addGlobalTransition(FsmEvent* event, State* target) { more().globalTransitions.push_back({event, target}); }
+    const std::vector<Transition>& globalTransitions() const;
     // Events the machine declares (the editor's event list); transitions use them.
     FsmEvent* declareEvent(std::string_view name, bool global = false);
-    const std::vector<FsmEvent*>& declaredEvents() const { return declaredEvents_; }
+    const std::vector<FsmEvent*>& declaredEvents() const;
     bool declares(const FsmEvent* e) const;
 
     StateMachine& addSubMachine(std::string name);
-    const std::vector<std::unique_ptr<StateMachine>>& subMachines() const { return subMachines_; }
+    const std::vector<std::unique_ptr<StateMachine>>& subMachines() const;
     StateMachine* findSubMachine(std::string_view name) const;
     StateMachine* hostMachine() const { return hostMachine_; }
 
@@ -130,10 +133,10 @@ public:
     // kLogCapacity entries, oldest first; droppedLogEntries() counts those no longer kept.
     static constexpr std::size_t kLogCapacity = 100;
     const std::deque<MachineLogEntry>& log() const;
-    long droppedLogEntries() const { return droppedLog_; }
+    long droppedLogEntries() const { return rare_ ? rare_->droppedLog : 0; }
     // Problems found while binding holders at initialise (a variable that is missing or of the
     // wrong kind). The loader reports them before anything runs; here they are logged.
-    const std::vector<std::string>& bindErrors() const { return bindErrors_; }
+    const std::vector<std::string>& bindErrors() const;
 
     // ---- lifecycle, driven by the host component ----
     // Binds every holder, then preprocess (once per machine, remembered) and initialisation.
@@ -189,49 +192,59 @@ private:
     void checkFinished();
     void processDelayed();
     State* targetFor(const FsmEvent* e) const;
-    void bindContext(StateAction& a, State& s);
+    void bindContext(StateAction& a);
 
+    // What the machine has that few machines use, made when first needed.
+    struct Rare {
+        std::vector<std::unique_ptr<StateMachine>> subMachines;
+        std::vector<Transition> globalTransitions;
+        std::vector<FsmEvent*> declaredEvents;
+        // The same, for lookups in constant time, once there are more than a few.
+        std::unique_ptr<std::unordered_set<const FsmEvent*>> declaredIndex;
+        std::vector<std::string> bindErrors;
+        std::deque<MachineLogEntry> log;
+        long droppedLog = 0;
+    };
+    Rare& more() {
+        if (!rare_) rare_ = std::make_unique<Rare>();
+        return *rare_;
+    }
+
+    // What every frame reads, side by side at the front.
     engine::World& world_;
     FsmRuntime& runtime_;  // the world's, looked up once
-    // What every frame reads, side by side at the front.
     State* active_ = nullptr;
     State* pendingTarget_ = nullptr;
     std::vector<Pending> delayed_;
-    std::vector<std::unique_ptr<StateMachine>> subMachines_;
     int hookDepth_ = 0;
     bool started_ = false;
     bool finishedRaised_ = false;
     bool interrupted_ = false;    // the pass under way must look again: a finish or a change of state
     bool finishedSince_ = false;  // an action finished since the stay's list was last swept
+    bool hasSubMachines_ = false;
+    bool exiting_ = false;
+    bool prepared_ = false;
+    bool initialized_ = false;
+    bool handlesLateUpdate_ = false;
+    bool handlesFixedUpdate_ = false;
+    // How far along the active state's actions enter got.
+    std::uint32_t enteredUpTo_ = 0;
     // The active state's stay: its entered actions that have not finished, in list order, kept in
-    // the machine so that the frame goes from here straight to the actions; and how far along the
-    // state's actions enter got.
+    // the machine so that the frame goes from here straight to the actions.
     StayList stay_;
-    std::size_t enteredUpTo_ = 0;
-    std::string name_;
-    // Before the variables and the states, so that it outlives the values and actions placed in it.
-    std::pmr::monotonic_buffer_resource actionArena_{kActionArenaFirstBlock};
+    const std::string* name_;  // interned
+    // Declared before what is placed in the arena and before the states, so that it outlives them;
+    // sub-machines go last, as their host's actions may still name them.
+    std::unique_ptr<Rare> rare_;
+    Arena actionArena_{kActionArenaFirstBlock};
     VariableSet variables_{&actionArena_};  // the values beside the actions, in load order
     std::vector<std::unique_ptr<State>> states_;
-    std::vector<Transition> globalTransitions_;
-    std::vector<FsmEvent*> declaredEvents_;
-    // The same, for lookups in constant time, once there are more than a few.
-    std::unique_ptr<std::unordered_set<const FsmEvent*>> declaredIndex_;
-    std::vector<std::string> bindErrors_;
-    // Made with the first entry: most machines never log, and an empty deque is not small.
-    std::unique_ptr<std::deque<MachineLogEntry>> log_;
-    long droppedLog_ = 0;
     StateMachine* hostMachine_ = nullptr;
     std::size_t runtimeSlot_ = 0;  // where the runtime's list holds this machine
     StatecraftFSM* host_ = nullptr;
     engine::SceneObject* owner_ = nullptr;
     State* startState_ = nullptr;
     FsmEvent* pendingEvent_ = nullptr;
-    bool exiting_ = false;
-    bool prepared_ = false;
-    bool initialized_ = false;
-    bool handlesLateUpdate_ = false;
-    bool handlesFixedUpdate_ = false;
 };
 
 }  // namespace fsm

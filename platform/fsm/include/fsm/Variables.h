@@ -7,6 +7,7 @@
 // frame that reads and writes a machine's variables touches a few bytes in one place. The records with names and kinds are only read when a scene
 // loads, binds or reports.
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <memory_resource>
@@ -111,8 +112,8 @@ private:
 
 class VariableSet {
 public:
-    // Values go into blocks of the set's own, or into `values` (a machine's arena, which must
-    // outlive the set) when given.
+    // Values go into blocks of the set's own, or straight into `values` (a machine's arena, which
+    // must outlive the set) when given, one after the other as the variables are added.
     explicit VariableSet(std::pmr::memory_resource* values = nullptr) : valueSource_(values) {}
     ~VariableSet();
     VariableSet(const VariableSet&) = delete;
@@ -126,8 +127,9 @@ public:
     // In the order they were added.
     const std::vector<Variable*>& all() const { return order_; }
     // Room for `count` more variables, and `valueBytes` of values (0: a typical amount for that
-    // many), in one block each, so that a machine's variables, as it loads, sit side by side;
-    // variables added later go into further blocks.
+    // many; not needed with a source, where values follow one another anyway), in one block each,
+    // so that a machine's variables, as it loads, sit side by side; variables added later go into
+    // further blocks.
     void reserve(std::size_t count, std::size_t valueBytes = 0);
     // The bytes to reserve for a value of `kind`: whatever the order of kinds, the sum of these is
     // room enough for all of them in one block.
@@ -147,13 +149,14 @@ private:
     void addValueBlock(std::size_t bytes);
 
     std::vector<std::unique_ptr<Variable[]>> blocks_;
-    std::size_t lastCapacity_ = 0;  // slots in the last block
-    std::size_t lastUsed_ = 0;      // of which taken
+    std::uint32_t lastCapacity_ = 0;  // slots in the last block
+    std::uint32_t lastUsed_ = 0;      // of which taken
     std::pmr::memory_resource* valueSource_;
-    std::vector<std::unique_ptr<std::byte[]>> valueBlocks_;  // the set's own, without a source
-    std::byte* valueCursor_ = nullptr;                       // the free bytes of the last value block
-    std::size_t valueLeft_ = 0;
-    std::size_t lastValueBlock_ = 0;  // its size
+    // Without a source: the set's own value blocks, and the free bytes of the last one.
+    std::vector<std::unique_ptr<std::byte[]>> valueBlocks_;
+    std::byte* valueCursor_ = nullptr;
+    std::uint32_t valueLeft_ = 0;
+    std::uint32_t lastValueBlock_ = 0;  // its size
     std::vector<Variable*> order_;
     std::unique_ptr<std::unordered_map<std::string_view, Variable*>> byName_;  // keys: the interned names
 };
