@@ -115,9 +115,8 @@ public:
     StateMachine* findSubMachine(std::string_view name) const;
     StateMachine* hostMachine() const { return hostMachine_; }
 
-    // Pending delayed events survive leaving the state when set.
-    bool keepDelayedEvents = false;
-
+    // Pending delayed events survive leaving the state when set. (Declared with the fields below,
+    // behind what the frame reads.)
     // ---- facts ----
     StatecraftFSM* hostComponent() const { return host_; }
     engine::SceneObject* owner() const { return owner_; }
@@ -210,28 +209,35 @@ private:
         return *rare_;
     }
 
-    // What every frame reads, side by side at the front.
-    engine::World& world_;
-    FsmRuntime& runtime_;  // the world's, looked up once
+    // What every frame reads, side by side at the front: with the host component's header, two
+    // cache lines.
     State* active_ = nullptr;
     State* pendingTarget_ = nullptr;
-    std::vector<Pending> delayed_;
     int hookDepth_ = 0;
     bool started_ = false;
     bool finishedRaised_ = false;
     bool interrupted_ = false;    // the pass under way must look again: a finish or a change of state
     bool finishedSince_ = false;  // an action finished since the stay's list was last swept
     bool hasSubMachines_ = false;
+    // The active state's stay: its entered actions that have not finished, in list order, kept in
+    // the machine so that the frame goes from here straight to the actions.
+    StayList stay_;
+    std::vector<Pending> delayed_;
+
+    engine::World& world_;
+    FsmRuntime& runtime_;  // the world's, looked up once
+    // How far along the active state's actions enter got.
+    std::uint32_t enteredUpTo_ = 0;
     bool exiting_ = false;
     bool prepared_ = false;
     bool initialized_ = false;
     bool handlesLateUpdate_ = false;
     bool handlesFixedUpdate_ = false;
-    // How far along the active state's actions enter got.
-    std::uint32_t enteredUpTo_ = 0;
-    // The active state's stay: its entered actions that have not finished, in list order, kept in
-    // the machine so that the frame goes from here straight to the actions.
-    StayList stay_;
+
+public:
+    bool keepDelayedEvents = false;
+
+private:
     const std::string* name_;  // interned
     // Declared before what is placed in the arena and before the states, so that it outlives them;
     // sub-machines go last, as their host's actions may still name them.
