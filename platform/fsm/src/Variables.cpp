@@ -8,6 +8,31 @@
 
 namespace fsm {
 
+namespace {
+
+// What an enum or an array variable keeps in its slot: the value first, so that the slot is also
+// the value's storage, then what only that kind needs.
+struct EnumSlot {
+    StorageType<VarKind::Enum> value{};
+    const EnumInfo* enumType = nullptr;
+};
+struct ArraySlot {
+    StorageType<VarKind::Array> value{};
+    std::vector<Value> elements;
+};
+static_assert(std::is_standard_layout_v<EnumSlot> && std::is_standard_layout_v<ArraySlot>,
+              "the value sits at the start of the slot");
+
+// Calls f with the type a variable of kind k keeps in its slot.
+template <class F>
+decltype(auto) withSlotType(VarKind k, F&& f) {
+    if (k == VarKind::Enum) return f(std::type_identity<EnumSlot>{});
+    if (k == VarKind::Array) return f(std::type_identity<ArraySlot>{});
+    return withStorageType(k, f);
+}
+
+}  // namespace
+
 Value Variable::value() const {
     return withStorageType(kind_, [&](auto t) -> Value {
         using T = typename decltype(t)::type;
@@ -24,23 +49,87 @@ bool Variable::set(const Value& v) {
     return true;
 }
 
-const std::vector<Value>& Variable::elements() const {
-    static const std::vector<Value> none;
-    return extra_ ? extra_->elements : none;
+const EnumInfo* Variable::enumType() const {
+    return kind_ == VarKind::Enum ? static_cast<const EnumSlot*>(slot_)->enumType : nullptr;
 }
 
+void Variable::setEnumType(const EnumInfo* e) {
+    if (kind_ == VarKind::Enum) static_cast<EnumSlot*>(slot_)->enumType = e;
+}
+
+std::vector<Value>& Variable::elements() {
+    if (kind_ == VarKind::Array) return static_cast<ArraySlot*>(slot_)->elements;
+    thread_local std::vector<Value> nobody;
+    nobody.clear();
+    return nobody;
+}
+
+const std::vector<Value>& Variable::elements() const {
+    static const std::vector<Value> none;
+    return kind_ == VarKind::Array ? static_cast<const ArraySlot*>(slot_)->elements : none;
+}
+
+// ---- VariableList ----
+
+Variable* VariableList::iterator::operator*() const {
+    return const_cast<Variable*>(chunk_->records() + index_);
+}
+
+namespace {
+// The chunk holding the next record from `c` on: chunks made ahead by reserve may still be empty.
+template <class Chunk>
+const Chunk* nonEmpty(const Chunk* c) {
+    while (c && c->used == 0) c = c->next;
+    return c;
+}
+}  // namespace
+
+VariableList::iterator& VariableList::iterator::operator++() {
+    if (++index_ == chunk_->used) {
+        chunk_ = nonEmpty(chunk_->next);
+        index_ = 0;
+    }
+    return *this;
+}
+
+VariableList::iterator VariableList::begin() const { return {nonEmpty<Chunk>(first_), 0}; }
+
+Variable* VariableList::operator[](std::size_t i) const {
+    for (Chunk* c = first_; c; c = c->next) {
+        if (i < c->used) return c->records() + i;
+        i -= c->used;
+    }
+    return nullptr;
+}
+
+// ---- VariableSet ----
+
 VariableSet::~VariableSet() {
-    for (Variable* v : order_)
-        withStorageType(v->kind_, [&](auto t) {
-            using T = typename decltype(t)::type;
-            static_cast<T*>(v->slot_)->~T();
-        });
+    for (VariableList::Chunk* c = list_.first_; c;) {
+        for (std::uint32_t i = 0; i < c->used; ++i) {
+            Variable& v = c->records()[i];
+            withSlotType(v.kind_, [&](auto t) {
+                using T = typename decltype(t)::type;
+                static_cast<T*>(v.slot_)->~T();
+            });
+            v.~Variable();
+        }
+        VariableList::Chunk* next = c->next;
+        c->~Chunk();
+        ::operator delete(c);
+        c = next;
+    }
+    while (ownValues_) {
+        ValueBlock* previous = ownValues_->previous;
+        ::operator delete(ownValues_);
+        ownValues_ = previous;
+    }
 }
 
 std::size_t VariableSet::valueBytes(VarKind kind) {
     // Rounded up to the largest alignment, so that the sum for any mix of kinds is room enough.
     constexpr std::size_t kMaxAlign = 8;
-    return withStorageType(kind, [](auto t) {
+    return withSlotType(kind, [](auto t) {
         using T = typename decltype(t)::type;
         static_assert(alignof(T) <= kMaxAlign);
         return (sizeof(T) + kMaxAlign - 1) / kMaxAlign * kMaxAlign;
@@ -49,21 +138,27 @@ std::size_t VariableSet::valueBytes(VarKind kind) {
 
 Variable* VariableSet::add(std::string name, VarKind kind) {
     if (find(name)) return nullptr;
-    if (lastUsed_ == lastCapacity_) addRecordBlock(lastCapacity_ ? std::size_t{lastCapacity_} * 2 : kFirstBlock);
-    Variable& v = blocks_.back()[lastUsed_++];
+    VariableList::Chunk* last = list_.last_;
+    if (!last || last->used == last->capacity) {
+        addChunk(last ? std::size_t{last->capacity} * 2 : kFirstBlock);
+        last = list_.last_;
+    }
+    Variable& v = *new (last->records() + last->used) Variable();
     v.name_ = internName(name);
     v.kind_ = kind;
-    v.slot_ = withStorageType(kind, [&](auto t) -> void* {
+    v.slot_ = withSlotType(kind, [&](auto t) -> void* {
         using T = typename decltype(t)::type;
-        return new (placeValue(sizeof(T), alignof(T))) T(std::get<T>(zeroValue(kind)));
+        return new (placeValue(sizeof(T), alignof(T))) T();
     });
-    order_.push_back(&v);
+    if (kind != VarKind::Array) v.set(zeroValue(kind));
+    ++last->used;
+    ++list_.count_;
     if (byName_) {
         byName_->emplace(v.name(), &v);
-    } else if (order_.size() > kIndexFrom) {
+    } else if (list_.count_ > kIndexFrom) {
         byName_ = std::make_unique<std::unordered_map<std::string_view, Variable*>>();
-        byName_->reserve(order_.size() * 2);
-        for (Variable* each : order_) byName_->emplace(each->name(), each);
+        byName_->reserve(list_.count_ * 2);
+        for (Variable* each : list_) byName_->emplace(each->name(), each);
     }
     return &v;
 }
@@ -75,19 +170,27 @@ void VariableSet::reserve(std::size_t count, std::size_t valueBytes) {
         if (valueBytes == 0) valueBytes = count * kTypicalValueBytes;
         if (valueBytes > valueLeft_) addValueBlock(std::max(valueBytes, kFirstValueBlock));
     }
-    if (count > lastCapacity_ - lastUsed_) addRecordBlock(count);
+    const VariableList::Chunk* last = list_.last_;
+    if (!last || count > last->capacity - last->used) addChunk(count);
 }
 
-void VariableSet::addRecordBlock(std::size_t count) {
-    blocks_.push_back(std::make_unique<Variable[]>(count));
-    order_.reserve(order_.size() + count);
-    lastCapacity_ = static_cast<std::uint32_t>(count);
-    lastUsed_ = 0;
+void VariableSet::addChunk(std::size_t capacity) {
+    void* at = ::operator new(sizeof(VariableList::Chunk) + capacity * sizeof(Variable));
+    auto* c = new (at) VariableList::Chunk();
+    c->capacity = static_cast<std::uint32_t>(capacity);
+    if (list_.last_) list_.last_->next = c;
+    else list_.first_ = c;
+    list_.last_ = c;
 }
 
 void VariableSet::addValueBlock(std::size_t bytes) {
-    valueBlocks_.push_back(std::make_unique<std::byte[]>(bytes));  // aligned for any value type
-    valueCursor_ = valueBlocks_.back().get();
+    // The block's header is followed by the values, aligned for any value type.
+    constexpr std::size_t kHeader = alignof(std::max_align_t);
+    static_assert(sizeof(ValueBlock) <= kHeader);
+    auto* block = static_cast<ValueBlock*>(::operator new(kHeader + bytes));
+    block->previous = ownValues_;
+    ownValues_ = block;
+    valueCursor_ = reinterpret_cast<std::byte*>(block) + kHeader;
     valueLeft_ = static_cast<std::uint32_t>(bytes);
     lastValueBlock_ = static_cast<std::uint32_t>(bytes);
 }
@@ -109,7 +212,7 @@ const Variable* VariableSet::find(std::string_view name) const {
         const auto it = byName_->find(name);
         return it == byName_->end() ? nullptr : it->second;
     }
-    for (const Variable* v : order_)
+    for (const Variable* v : list_)
         if (v->name() == name) return v;
     return nullptr;
 }

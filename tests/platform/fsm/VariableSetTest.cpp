@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory_resource>
+#include <utility>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@ TEST(VariableSet, AddressesStayAndReservedOnesSitTogether) {
         const char* what;
         std::size_t reserved;  // reserved before the first add (0: none)
         int count;
+        int reserveAgainAt = -1;  // after this many adds, room for 5 more is reserved
     };
     const std::vector<Case> cases = {
         {"a few, no reserve", 0, 3},
@@ -25,6 +28,9 @@ TEST(VariableSet, AddressesStayAndReservedOnesSitTogether) {
         {"one reserved, more added", 1, 9},
         {"as many as are searched along the list", 0, 16},
         {"one more: looked up by index", 0, 17},
+        {"room reserved again and left unused", 10, 10, 10},
+        {"room reserved again and partly used", 10, 12, 10},
+        {"room reserved again while the last room is half full", 4, 9, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -32,6 +38,7 @@ TEST(VariableSet, AddressesStayAndReservedOnesSitTogether) {
         if (c.reserved) vars.reserve(c.reserved);
         std::vector<fsm::Variable*> made;
         for (int i = 0; i < c.count; ++i) {
+            if (i == c.reserveAgainAt) vars.reserve(5);
             fsm::Variable* v = vars.add("v" + std::to_string(i), fsm::VarKind::Float);
             ASSERT_NE(v, nullptr);
             *v->storage<float>() = static_cast<float>(i);
@@ -41,7 +48,9 @@ TEST(VariableSet, AddressesStayAndReservedOnesSitTogether) {
         EXPECT_EQ(vars.add("v" + std::to_string(c.count - 1), fsm::VarKind::Int), nullptr) << "the last name";
         EXPECT_EQ(vars.find("v" + std::to_string(c.count)), nullptr) << "a name never added";
         EXPECT_EQ(vars.find("v1", fsm::VarKind::Int), nullptr) << "a name of another kind";
+        if (c.reserveAgainAt == c.count) vars.reserve(5);
         ASSERT_EQ(vars.all().size(), made.size());
+        EXPECT_EQ(std::vector<fsm::Variable*>(vars.all().begin(), vars.all().end()), made) << "walked in order";
         for (int i = 0; i < c.count; ++i) {
             const std::string name = "v" + std::to_string(i);
             EXPECT_EQ(vars.all()[static_cast<std::size_t>(i)], made[static_cast<std::size_t>(i)]);
@@ -49,7 +58,9 @@ TEST(VariableSet, AddressesStayAndReservedOnesSitTogether) {
             EXPECT_EQ(made[static_cast<std::size_t>(i)]->name(), name);
             EXPECT_EQ(*made[static_cast<std::size_t>(i)]->storage<float>(), static_cast<float>(i));
         }
-        for (std::size_t i = 1; i < c.reserved && i < made.size(); ++i) EXPECT_EQ(made[i], made[i - 1] + 1);
+        // Those added into one reserved room sit side by side.
+        const std::size_t together = c.reserveAgainAt >= 0 ? std::min<std::size_t>(c.reserved, c.reserveAgainAt) : c.reserved;
+        for (std::size_t i = 1; i < together && i < made.size(); ++i) EXPECT_EQ(made[i], made[i - 1] + 1);
     }
 }
 
@@ -134,7 +145,8 @@ namespace {
 TEST(VariableSet, ReservedValueBytesHoldAnyMixOfKinds) {
     const std::vector<fsm::VarKind> kinds = {VarKind::Bool,   VarKind::String, VarKind::Bool,   VarKind::Vector3,
                                              VarKind::Int,    VarKind::Object, VarKind::Bool,   VarKind::Quaternion,
-                                             VarKind::Float,  VarKind::Asset,  VarKind::Vector2, VarKind::Color};
+                                             VarKind::Float,  VarKind::Asset,  VarKind::Vector2, VarKind::Color,
+                                             VarKind::Enum,   VarKind::Bool,   VarKind::Array,  VarKind::Int};
     std::size_t bytes = 0;
     for (VarKind k : kinds) bytes += fsm::VariableSet::valueBytes(k);
     fsm::VariableSet vars;
@@ -152,6 +164,43 @@ TEST(VariableSet, ReservedValueBytesHoldAnyMixOfKinds) {
         highest = std::max(highest, at.first + at.second);
     }
     EXPECT_LE(highest - lowest, bytes) << "every value in the one reserved block";
+}
+
+}  // namespace
+
+namespace {
+
+// Only an enum variable keeps an enum, and only an array keeps elements; other kinds answer with
+// nothing, and what is written to them reaches nobody.
+TEST(VariableSet, EnumsAndElementsBelongToTheirKindsOnly) {
+    const fsm::EnumInfo* someEnum = reinterpret_cast<const fsm::EnumInfo*>(&someEnum);  // only compared
+    std::pmr::monotonic_buffer_resource arena;
+    for (std::pmr::memory_resource* source : {static_cast<std::pmr::memory_resource*>(nullptr),
+                                              static_cast<std::pmr::memory_resource*>(&arena)}) {
+        SCOPED_TRACE(source ? "values in an arena" : "values in the set's own blocks");
+        fsm::VariableSet vars(source);
+        fsm::Variable* e = vars.add("e", VarKind::Enum);
+        fsm::Variable* list = vars.add("list", VarKind::Array);
+        fsm::Variable* n = vars.add("n", VarKind::Int);
+        e->setEnumType(someEnum);
+        n->setEnumType(someEnum);
+        EXPECT_EQ(e->enumType(), someEnum);
+        EXPECT_EQ(n->enumType(), nullptr);
+        EXPECT_EQ(list->enumType(), nullptr);
+        EXPECT_TRUE(e->set(std::int32_t{2}));
+        EXPECT_EQ(e->value(), Value(std::int32_t{2})) << "the enum beside the value leaves the value alone";
+
+        list->elements() = {std::string(40, 'a'), std::string(40, 'b')};  // on the heap, freed with the set
+        n->elements().push_back(1.0f);
+        e->elements().push_back(2.0f);
+        EXPECT_EQ(list->elements().size(), 2u);
+        EXPECT_TRUE(n->elements().empty());
+        EXPECT_TRUE(std::as_const(*e).elements().empty());
+        EXPECT_EQ(list->value(), Value(0.0f)) << "an array's own value";
+        EXPECT_EQ(*list->storage<float>(), 0.0f);
+        for (int i = 0; i < 100; ++i) vars.add("more" + std::to_string(i), VarKind::Array)->elements().resize(3);
+        EXPECT_EQ(std::get<std::string>(vars.find("list")->elements()[1]), std::string(40, 'b'));
+    }
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 //
 // The values live apart from the names: a set keeps them side by side, each in its own type (a float
 // takes 4 bytes), in blocks of its own or in its machine's arena just before the actions, so a
-// frame that reads and writes a machine's variables touches a few bytes in one place. The records with names and kinds are only read when a scene
-// loads, binds or reports.
+// frame that reads and writes a machine's variables touches a few bytes in one place. The records
+// with names and kinds are only read when a scene loads, binds or reports.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -62,16 +62,11 @@ decltype(auto) withStorageType(VarKind k, F&& f) {
 }
 // clang-format on
 
-// 32 bytes: the name is interned, the value is in the set's value blocks, and what only enum and
-// array variables need is kept apart.
+// 24 bytes: the name is interned and the value is in the set's value blocks. An enum variable's
+// enum and an array's elements sit behind its value there, so other kinds carry nothing for them.
 class Variable {
-    struct Extra {
-        const EnumInfo* enumType = nullptr;
-        std::vector<Value> elements;
-    };
     const std::string* name_ = nullptr;
     void* slot_ = nullptr;  // in the set's value blocks
-    std::unique_ptr<Extra> extra_;
     VarKind kind_ = VarKind::Float;
 
 public:
@@ -93,21 +88,64 @@ public:
         return const_cast<Variable*>(this)->storage<T>();
     }
 
-    // Enum only (may stay null: any enum).
-    const EnumInfo* enumType() const { return extra_ ? extra_->enumType : nullptr; }
-    void setEnumType(const EnumInfo* e) {
-        if (e || extra_) more().enumType = e;
-    }
-    // Array only.
-    std::vector<Value>& elements() { return more().elements; }
+    // Enum only (may stay null: any enum); setting it on another kind does nothing.
+    const EnumInfo* enumType() const;
+    void setEnumType(const EnumInfo* e);
+    // Array only. Another kind has no elements: its list is empty, and what is written to it
+    // reaches nobody.
+    std::vector<Value>& elements();
     const std::vector<Value>& elements() const;
 
 private:
     friend class VariableSet;
-    Extra& more() {
-        if (!extra_) extra_ = std::make_unique<Extra>();
-        return *extra_;
-    }
+};
+
+// The variables of a set in the order they were added, as pointers.
+class VariableList {
+    struct Chunk;
+
+public:
+    class iterator {
+    public:
+        using value_type = Variable*;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        Variable* operator*() const;
+        iterator& operator++();
+        iterator operator++(int) {
+            iterator old = *this;
+            ++*this;
+            return old;
+        }
+        bool operator==(const iterator& o) const { return chunk_ == o.chunk_ && index_ == o.index_; }
+
+    private:
+        friend class VariableList;
+        iterator(const Chunk* c, std::uint32_t i) : chunk_(c), index_(i) {}
+        const Chunk* chunk_ = nullptr;
+        std::uint32_t index_ = 0;
+    };
+    iterator begin() const;
+    iterator end() const { return {}; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Variable* operator[](std::size_t i) const;
+
+private:
+    friend class VariableSet;
+    // Records side by side behind a small header, made as they are needed; chunks are chained in
+    // the order they were made.
+    struct Chunk {
+        Chunk* next = nullptr;
+        std::uint32_t used = 0;
+        std::uint32_t capacity = 0;
+        Variable* records() { return reinterpret_cast<Variable*>(this + 1); }
+        const Variable* records() const { return reinterpret_cast<const Variable*>(this + 1); }
+    };
+    static_assert(sizeof(Chunk) % alignof(Variable) == 0);
+    Chunk* first_ = nullptr;
+    Chunk* last_ = nullptr;
+    std::size_t count_ = 0;
 };
 
 class VariableSet {
@@ -125,7 +163,7 @@ public:
     const Variable* find(std::string_view name) const;
     Variable* find(std::string_view name, VarKind kind);
     // In the order they were added.
-    const std::vector<Variable*>& all() const { return order_; }
+    const VariableList& all() const { return list_; }
     // Room for `count` more variables, and `valueBytes` of values (0: a typical amount for that
     // many; not needed with a source, where values follow one another anyway), in one block each,
     // so that a machine's variables, as it loads, sit side by side; variables added later go into
@@ -136,28 +174,26 @@ public:
     static std::size_t valueBytes(VarKind kind);
 
 private:
-    // Blocks that never move keep every variable's and every value's address stable. The first
-    // block is made with the first variable (or a reserve); later ones double.
     static constexpr std::size_t kFirstBlock = 4;
     static constexpr std::size_t kTypicalValueBytes = 8;
     static constexpr std::size_t kFirstValueBlock = 64;
-    // Small sets are searched along the list; a set that grows past this gets a name index, so
-    // that large sets load in linear time.
+    // Up to this many variables a name is found by walking the list; beyond, through an index.
     static constexpr std::size_t kIndexFrom = 16;
-    void addRecordBlock(std::size_t count);
+    struct ValueBlock {
+        ValueBlock* previous;
+    };
+    void addChunk(std::size_t capacity);
     void* placeValue(std::size_t size, std::size_t align);
     void addValueBlock(std::size_t bytes);
 
-    std::vector<std::unique_ptr<Variable[]>> blocks_;
-    std::uint32_t lastCapacity_ = 0;  // slots in the last block
-    std::uint32_t lastUsed_ = 0;      // of which taken
+    VariableList list_;
     std::pmr::memory_resource* valueSource_;
-    // Without a source: the set's own value blocks, and the free bytes of the last one.
-    std::vector<std::unique_ptr<std::byte[]>> valueBlocks_;
+    // Without a source: the set's own value blocks (newest first), and the free bytes of the
+    // newest.
+    ValueBlock* ownValues_ = nullptr;
     std::byte* valueCursor_ = nullptr;
     std::uint32_t valueLeft_ = 0;
     std::uint32_t lastValueBlock_ = 0;  // its size
-    std::vector<Variable*> order_;
     std::unique_ptr<std::unordered_map<std::string_view, Variable*>> byName_;  // keys: the interned names
 };
 
