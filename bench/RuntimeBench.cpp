@@ -92,12 +92,16 @@ void addMachine(engine::World& world, int index, int actions, int variables) {
     engine::SceneObject* o = world.createObject("Machine" + std::to_string(index));
     auto* host = o->addComponent<fsm::StatecraftFSM>(world, "FSM");
     fsm::StateMachine& machine = host->machine();
-    machine.variables().reserve(static_cast<std::size_t>(variables));  // as the loader does
+    // As the loader does: the values and actions in one block of the arena, the variables side by side.
+    const std::vector<fsm::VarKind> kinds(static_cast<std::size_t>(variables), fsm::VarKind::Float);
+    machine.reserveArena(kinds, static_cast<std::size_t>(actions) * sizeof(ReadWriteAction));
+    machine.variables().reserve(static_cast<std::size_t>(variables));
     for (int v = 0; v < variables; ++v) {
         const std::string name = (v % 2 ? "out" : "in") + std::to_string(v / 2);
         machine.variables().add(name, fsm::VarKind::Float)->set(static_cast<float>(v % 2 ? 0 : v / 2 + 1));
     }
     fsm::State& s = machine.addState("Run");
+    s.reserveActions(static_cast<std::size_t>(actions));
     for (int i = 0; i < actions; ++i) {
         auto& a = s.add<ReadWriteAction>();
         if (2 * i + 1 < variables) {

@@ -30,6 +30,7 @@ public:
     void read(const Cursor& c);
 
 private:
+    void reserveArena(const Cursor& c);
     void variables(const Cursor& vars);
     bool variableHeader(const Cursor& v, std::set<std::string>& names, VariableEntry& e);
     void variableEnum(const Cursor& e, VariableEntry& entry);
@@ -73,6 +74,7 @@ void MachineRead::read(const Cursor& c) {
         std::string s;
         diag_.string(n, s, "machine name");
     }
+    reserveArena(c);
     if (const Cursor vars = c["variables"]; vars && diag_.wantArray(vars, "machine " + label_ + " variables"))
         variables(vars);
     if (const Cursor evs = c["events"]; evs && diag_.wantArray(evs, "machine " + label_ + " events")) events(evs);
@@ -90,6 +92,30 @@ void MachineRead::read(const Cursor& c) {
     }
     if (const Cursor subs = c["subMachines"]; subs && diag_.wantArray(subs, "machine " + label_ + " subMachines"))
         subMachines(subs);
+}
+
+// The machine's values and actions go into one block of its arena, sized from the entry before
+// anything is read; what is malformed counts for nothing here and is reported where it is read.
+void MachineRead::reserveArena(const Cursor& c) {
+    auto typeOf = [](const Cursor& entry) -> std::string_view {
+        if (!entry || !entry->is_object()) return {};
+        const Cursor t = entry["type"];
+        return t && t->is_string() ? std::string_view(t->get_ref<const std::string&>()) : std::string_view();
+    };
+    std::vector<fsm::VarKind> kinds;
+    if (const Cursor vars = c["variables"]; vars && vars->is_array())
+        for (std::size_t i = 0; i < vars.size(); ++i)
+            if (auto kind = fsm::varKindFromName(typeOf(vars.at(i)))) kinds.push_back(*kind);
+    std::size_t actionBytes = 0;
+    if (const Cursor sts = c["states"]; sts && sts->is_array())
+        for (std::size_t i = 0; i < sts.size(); ++i) {
+            const Cursor s = sts.at(i);
+            const Cursor acts = s->is_object() ? s["actions"] : Cursor();
+            if (acts && acts->is_array())
+                for (std::size_t k = 0; k < acts.size(); ++k)
+                    actionBytes += ctx_.registry.actionBytes(typeOf(acts.at(k)));
+        }
+    m_.reserveArena(kinds, actionBytes);
 }
 
 void MachineRead::variables(const Cursor& vars) {
@@ -240,9 +266,11 @@ void MachineRead::state(const Cursor& s, std::size_t i) {
     if (!s->is_object()) return;
     diag_.checkKeys(s, {"name", "actions", "transitions"}, "a state");
     const std::string sname = quote(stateNames_[i]);
-    if (const Cursor acts = s["actions"]; acts && diag_.wantArray(acts, "state " + sname + " actions"))
+    if (const Cursor acts = s["actions"]; acts && diag_.wantArray(acts, "state " + sname + " actions")) {
+        if (states_[i]) states_[i]->reserveActions(acts.size());
         for (std::size_t k = 0; k < acts.size(); ++k)
             action(acts.at(k), states_[i], "state " + sname + " of machine " + label_);
+    }
     if (const Cursor tr = s["transitions"]) transitions(tr, states_[i], "the transition of state " + sname);
 }
 

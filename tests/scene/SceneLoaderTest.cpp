@@ -2,10 +2,14 @@
 // that let the scene run, the input script, and scenes that survive a load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fsm/Runtime.h"
 #include "fsm/StatecraftFSM.h"
+#include "fsm/StockActions.h"
 #include "scene/SceneLoader.h"
 #include "tests/scene/TestTypes.h"
 
@@ -313,4 +317,53 @@ TEST(SceneLoader, APlainFieldTakesNoVariable) {
     EXPECT_EQ(r.diagnostics[0].message, "field 'speed' of TestComponent on 'A': expected a number, got an object");
 }
 
+// Where a machine's values and actions sit: the lowest and highest byte of each.
+std::pair<std::uintptr_t, std::uintptr_t> extentOf(fsm::StateMachine& m) {
+    std::uintptr_t lo = UINTPTR_MAX, hi = 0;
+    auto take = [&](const void* p, std::size_t n) {
+        lo = std::min(lo, reinterpret_cast<std::uintptr_t>(p));
+        hi = std::max(hi, reinterpret_cast<std::uintptr_t>(p) + n);
+    };
+    for (fsm::Variable* v : m.variables().all())
+        std::visit([&](const auto& x) { take(v->storage<std::decay_t<decltype(x)>>(), sizeof(x)); }, v->value());
+    for (const auto& st : m.states())
+        for (const auto& a : st->actions()) take(a.get(), sizeof(scene_test::AllFields));
+    return {lo, hi};
+}
+
+// A loaded machine, and a copy of it, take one block for their values and actions, of the size
+// they need: the frame walks them together, and no block is half empty.
+TEST(SceneLoader, AMachineAndItsCopyKeepTheirValuesAndActionsInOneBlock) {
+    const std::string text = R"({ "objects": [ { "name": "A", "machines": [ { "name": "M",
+        "variables": [ { "name": "b", "type": "bool" }, { "name": "v", "type": "vector3" },
+                       { "name": "f", "type": "float" }, { "name": "s", "type": "string" },
+                       { "name": "list", "type": "array", "elementType": "int", "value": [1, 2] },
+                       { "name": "i", "type": "int" } ],
+        "states": [ { "name": "S", "actions": [ { "type": "AllFields" }, { "type": "AllFields" } ] },
+                    { "name": "T", "actions": [ { "type": "AllFields" } ] } ] } ] } ] })";
+    engine::World world;
+    fsm::useRegistry(world, &scene_test::testRegistry());  // copies are made through it
+    ASSERT_TRUE(load(text, world).ok);
+    engine::SceneObject* a = world.find("A");
+    ASSERT_NE(a, nullptr);
+    engine::SceneObject* copy = world.instantiate(a);
+    ASSERT_NE(copy, nullptr);
+    const std::vector<fsm::VarKind> kinds = {fsm::VarKind::Bool,  fsm::VarKind::Vector3, fsm::VarKind::Float,
+                                             fsm::VarKind::String, fsm::VarKind::Array,  fsm::VarKind::Int};
+    // The values, then the actions at a pointer's alignment.
+    const std::size_t values = (fsm::VariableSet::valueBytes(kinds) + alignof(void*) - 1) / alignof(void*) * alignof(void*);
+    const std::size_t needed = values + 3 * sizeof(scene_test::AllFields);
+    for (engine::SceneObject* o : {a, copy}) {
+        SCOPED_TRACE(o == a ? "loaded" : "copied");
+        fsm::StatecraftFSM* host = fsm::firstHostComponent(*o);
+        ASSERT_NE(host, nullptr);
+        fsm::StateMachine& m = host->machine();
+        ASSERT_EQ(m.variables().all().size(), kinds.size());
+        const auto [lo, hi] = extentOf(m);
+        EXPECT_LE(hi - lo, needed) << "values and actions side by side";
+        EXPECT_EQ(m.variables().find("list")->elements().size(), 2u);
+    }
+}
+
 }  // namespace
+

@@ -14,16 +14,27 @@ Arena::~Arena() {
     }
 }
 
+void Arena::addBlock(std::size_t size) {
+    if (size > UINT32_MAX) throw std::bad_alloc();  // no machine comes near
+    auto* block = static_cast<Block*>(::operator new(size));
+    block->previous = head_;
+    head_ = block;
+    cursor_ = reinterpret_cast<std::byte*>(block + 1);
+    left_ = static_cast<std::uint32_t>(size - sizeof(Block));
+}
+
+void Arena::reserve(std::size_t bytes) {
+    if (bytes == 0 || (cursor_ && bytes <= left_)) return;
+    // A block starts at the heap's alignment and its pieces just past the header, so the first
+    // piece needs padding only when it asks for more than the header leaves.
+    constexpr std::size_t kSlack = alignof(std::max_align_t) > sizeof(Block) ? alignof(std::max_align_t) - sizeof(Block) : 0;
+    addBlock(sizeof(Block) + kSlack + bytes);
+}
+
 void* Arena::do_allocate(std::size_t bytes, std::size_t alignment) {
     auto padding = [&] { return (alignment - reinterpret_cast<std::uintptr_t>(cursor_) % alignment) % alignment; };
     if (!cursor_ || padding() + bytes > left_) {
-        const std::size_t size = std::max<std::size_t>(nextBlock_, sizeof(Block) + alignment + bytes);
-        if (size > UINT32_MAX) throw std::bad_alloc();  // no action or value comes near
-        auto* block = static_cast<Block*>(::operator new(size));
-        block->previous = head_;
-        head_ = block;
-        cursor_ = reinterpret_cast<std::byte*>(block + 1);
-        left_ = static_cast<std::uint32_t>(size - sizeof(Block));
+        addBlock(std::max<std::size_t>(nextBlock_, sizeof(Block) + alignment + bytes));
         nextBlock_ = std::min(nextBlock_ * 2, std::max(nextBlock_, kLargestGrowth));
     }
     const std::size_t pad = padding();

@@ -140,9 +140,14 @@ void copyComponentFields(const TypeInfo& type, engine::Component& from, engine::
 
 void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry& registry, const engine::CopyMap& map) {
     to.keepDelayedEvents = from.keepDelayedEvents;
-    std::size_t valueBytes = 0;
-    for (const Variable* v : from.variables().all()) valueBytes += VariableSet::valueBytes(v->kind());
-    to.variables().reserve(from.variables().all().size(), valueBytes);
+    // The copy's values and actions in one block of the arena, as a loaded machine has them.
+    std::vector<VarKind> kinds;
+    for (const Variable* v : from.variables().all()) kinds.push_back(v->kind());
+    std::size_t actionBytes = 0;
+    for (const auto& s : from.states())
+        for (const auto& a : s->actions()) actionBytes += registry.actionBytes(a->typeName());
+    to.reserveArena(kinds, actionBytes);
+    to.variables().reserve(kinds.size());
     for (const Variable* v : from.variables().all()) {
         Variable* copy = to.variables().add(v->name(), v->kind());
         if (!copy) continue;
@@ -158,6 +163,7 @@ void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry&
     for (FsmEvent* e : from.declaredEvents()) to.declareEvent(e->name(), e->isGlobal());
     for (const auto& s : from.states()) {
         State& copy = to.addState(s->name());
+        copy.reserveActions(s->actions().size());
         for (const auto& a : s->actions()) {
             ActionPtr made = registry.createActionIn(a->typeName(), to.actionArena());
             if (!made) {

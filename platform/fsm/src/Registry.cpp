@@ -39,6 +39,11 @@ ActionPtr TypeRegistry::createActionIn(std::string_view name, std::pmr::memory_r
     return a;
 }
 
+std::size_t TypeRegistry::actionBytes(std::string_view name) const {
+    const TypeInfo* t = find(name);
+    return t && t->kind == TypeKind::Action ? t->actionBytes : 0;
+}
+
 void TypeRegistry::eventSentByCode(std::string name) {
     if (!sentByCode(name)) sentByCode_.push_back(std::move(name));
 }

@@ -96,6 +96,13 @@ StateMachine::~StateMachine() {
     runtime_.remove(this);
 }
 
+void StateMachine::reserveArena(std::span<const VarKind> kinds, std::size_t actionBytes) {
+    // Actions start at a pointer's alignment after the values.
+    constexpr std::size_t kActionAlign = alignof(void*);
+    const std::size_t values = (VariableSet::valueBytes(kinds) + kActionAlign - 1) / kActionAlign * kActionAlign;
+    actionArena_.reserve(values + actionBytes);
+}
+
 State& StateMachine::addState(std::string name) {
     states_.push_back(std::make_unique<State>(*this, name));
     if (!startState_) startState_ = states_.back().get();

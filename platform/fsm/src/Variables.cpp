@@ -119,11 +119,6 @@ VariableSet::~VariableSet() {
         ::operator delete(c);
         c = next;
     }
-    while (ownValues_) {
-        ValueBlock* previous = ownValues_->previous;
-        ::operator delete(ownValues_);
-        ownValues_ = previous;
-    }
 }
 
 std::size_t VariableSet::valueBytes(VarKind kind) {
@@ -136,6 +131,17 @@ std::size_t VariableSet::valueBytes(VarKind kind) {
     });
 }
 
+std::size_t VariableSet::valueBytes(std::span<const VarKind> kinds) {
+    std::size_t end = 0;
+    for (VarKind k : kinds)
+        end = withSlotType(k, [&](auto t) {
+            using T = typename decltype(t)::type;
+            static_assert(alignof(T) <= 8);
+            return (end + alignof(T) - 1) / alignof(T) * alignof(T) + sizeof(T);
+        });
+    return end;
+}
+
 Variable* VariableSet::add(std::string name, VarKind kind) {
     if (find(name)) return nullptr;
     VariableList::Chunk* last = list_.last_;
@@ -144,11 +150,11 @@ Variable* VariableSet::add(std::string name, VarKind kind) {
         last = list_.last_;
     }
     Variable& v = *new (last->records() + last->used) Variable();
-    v.name_ = internName(name);
+    v.name_ = internNameId(name);
     v.kind_ = kind;
     v.slot_ = withSlotType(kind, [&](auto t) -> void* {
         using T = typename decltype(t)::type;
-        return new (placeValue(sizeof(T), alignof(T))) T();
+        return new (values().allocate(sizeof(T), alignof(T))) T();
     });
     if (kind != VarKind::Array) v.set(zeroValue(kind));
     ++last->used;
@@ -164,11 +170,9 @@ Variable* VariableSet::add(std::string name, VarKind kind) {
 }
 
 void VariableSet::reserve(std::size_t count, std::size_t valueBytes) {
-    // Values placed in a source follow one another there already; the set's own blocks are made
-    // ahead so that the values sit side by side.
-    if (!valueSource_) {
-        if (valueBytes == 0) valueBytes = count * kTypicalValueBytes;
-        if (valueBytes > valueLeft_) addValueBlock(std::max(valueBytes, kFirstValueBlock));
+    if (!valueSource_ || own_) {
+        values();
+        own_->reserve(valueBytes ? valueBytes : count * kTypicalValueBytes);
     }
     const VariableList::Chunk* last = list_.last_;
     if (!last || count > last->capacity - last->used) addChunk(count);
@@ -183,28 +187,12 @@ void VariableSet::addChunk(std::size_t capacity) {
     list_.last_ = c;
 }
 
-void VariableSet::addValueBlock(std::size_t bytes) {
-    // The block's header is followed by the values, aligned for any value type.
-    constexpr std::size_t kHeader = alignof(std::max_align_t);
-    static_assert(sizeof(ValueBlock) <= kHeader);
-    auto* block = static_cast<ValueBlock*>(::operator new(kHeader + bytes));
-    block->previous = ownValues_;
-    ownValues_ = block;
-    valueCursor_ = reinterpret_cast<std::byte*>(block) + kHeader;
-    valueLeft_ = static_cast<std::uint32_t>(bytes);
-    lastValueBlock_ = static_cast<std::uint32_t>(bytes);
-}
-
-void* VariableSet::placeValue(std::size_t size, std::size_t align) {
-    if (valueSource_) return valueSource_->allocate(size, align);
-    auto pad = [&] { return (align - reinterpret_cast<std::uintptr_t>(valueCursor_) % align) % align; };
-    if (!valueCursor_ || pad() + size > valueLeft_)
-        addValueBlock(std::max<std::size_t>({size, kFirstValueBlock, std::size_t{lastValueBlock_} * 2}));
-    const std::size_t p = pad();
-    void* at = valueCursor_ + p;
-    valueCursor_ += p + size;
-    valueLeft_ -= static_cast<std::uint32_t>(p + size);
-    return at;
+std::pmr::memory_resource& VariableSet::values() {
+    if (!valueSource_) {
+        own_ = std::make_unique<Arena>(kFirstValueBlock);
+        valueSource_ = own_.get();
+    }
+    return *valueSource_;
 }
 
 const Variable* VariableSet::find(std::string_view name) const {

@@ -15,6 +15,10 @@ public:
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;
 
+    // Makes room for `bytes` more, one piece after another, in one block, now: a loader that knows
+    // what a machine will place reserves it so that the machine takes one block of its size.
+    void reserve(std::size_t bytes);
+
 private:
     struct Block {
         Block* previous;
@@ -22,6 +26,7 @@ private:
     // Blocks double up to this size, so that a large machine does not reserve far beyond its need.
     static constexpr std::uint32_t kLargestGrowth = 64 * 1024;
 
+    void addBlock(std::size_t bytes);
     void* do_allocate(std::size_t bytes, std::size_t alignment) override;
     void do_deallocate(void*, std::size_t, std::size_t) override {}
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }

@@ -35,22 +35,35 @@ template <> struct HolderKind<AssetRef> { static constexpr VarKind kind = VarKin
 
 enum class HolderMode : std::uint8_t { Unset, Inline, Variable };
 
-// Variable and event names are interned: a holder keeps one pointer instead of a string, so actions
-// stay small and a machine's frame touches less memory. Interning happens when a scene loads.
-const std::string* internName(std::string_view name);
-
-// Fields shared by every holder kind: the mode and the variable name.
+// Fields shared by every holder kind: the mode and the variable name, in 4 bytes.
 class HolderBase {
 public:
-    HolderMode mode() const { return mode_; }
-    bool isUnset() const { return mode_ == HolderMode::Unset; }
-    bool usesVariable() const { return mode_ == HolderMode::Variable; }
-    bool isNone() const { return mode_ == HolderMode::Variable && name_->empty(); }
-    const std::string& variableName() const { return *name_; }
+    HolderMode mode() const { return static_cast<HolderMode>(nameAndMode_ >> kModeShift); }
+    bool isUnset() const { return mode() == HolderMode::Unset; }
+    bool usesVariable() const { return mode() == HolderMode::Variable; }
+    bool isNone() const { return nameAndMode_ == (std::uint32_t{static_cast<std::uint8_t>(HolderMode::Variable)} << kModeShift); }
+    const std::string& variableName() const { return internedName(nameAndMode_ & kNameMask); }
+
+    // The highest name number a holder can keep.
+    static constexpr std::uint32_t kMaxNameId = (1u << 30) - 1;
 
 protected:
-    const std::string* name_ = internName("");
-    HolderMode mode_ = HolderMode::Unset;
+    static constexpr int kModeShift = 30;
+    static constexpr std::uint32_t kNameMask = kMaxNameId;
+    void setMode(HolderMode m) {
+        nameAndMode_ = (nameAndMode_ & kNameMask) | (std::uint32_t{static_cast<std::uint8_t>(m)} << kModeShift);
+    }
+    // Makes the holder name `variable` (variable mode).
+    void nameVariable(std::string_view variable) {
+        nameAndMode_ = internNameId(variable);
+        setMode(HolderMode::Variable);
+    }
+    void makeNoneIfUnsetBase() {
+        if (isUnset()) setMode(HolderMode::Variable);
+    }
+
+private:
+    std::uint32_t nameAndMode_ = 0;  // unset, no name
 };
 
 template <class T, VarKind K = HolderKind<T>::kind>
@@ -60,12 +73,11 @@ public:
     static constexpr VarKind kKind = K;
 
     Var() = default;
-    Var(T v) : value_(std::move(v)) { mode_ = HolderMode::Inline; }  // NOLINT: inline value
+    Var(T v) : value_(std::move(v)) { setMode(HolderMode::Inline); }  // NOLINT: inline value
     static Var none() { return named(""); }
-    static Var named(std::string variable) {
+    static Var named(std::string_view variable) {
         Var h;
-        h.mode_ = HolderMode::Variable;
-        h.name_ = internName(variable);
+        h.nameVariable(variable);
         return h;
     }
 
@@ -88,9 +100,7 @@ public:
     // Forgets the binding (a copied holder binds to its own machine's variables).
     void unbind() { bound_ = nullptr; }
     // Unset holders of fields that must name a variable become none at load.
-    void makeNoneIfUnset() {
-        if (mode_ == HolderMode::Unset) mode_ = HolderMode::Variable;
-    }
+    void makeNoneIfUnset() { makeNoneIfUnsetBase(); }
 
 private:
     T value_{};
@@ -124,10 +134,9 @@ inline bool isEmpty(const StringVar& s) { return s.isNone() || s.value().empty()
 class ArrayVar : public HolderBase {
 public:
     ArrayVar() = default;
-    static ArrayVar named(std::string variable) {
+    static ArrayVar named(std::string_view variable) {
         ArrayVar a;
-        a.mode_ = HolderMode::Variable;
-        a.name_ = internName(variable);
+        a.nameVariable(variable);
         return a;
     }
     VarKind elementKind() const { return bound_ ? bound_->elementKind : elementKind_; }
@@ -150,9 +159,7 @@ public:
     }
     bool bound() const { return bound_ != nullptr; }
     void unbind() { bound_ = nullptr; }
-    void makeNoneIfUnset() {
-        if (mode_ == HolderMode::Unset) mode_ = HolderMode::Variable;
-    }
+    void makeNoneIfUnset() { makeNoneIfUnsetBase(); }
 
 private:
     VarKind elementKind_ = VarKind::Float;
@@ -164,10 +171,9 @@ private:
 class AnyVar : public HolderBase {
 public:
     AnyVar() = default;
-    static AnyVar named(std::string variable) {
+    static AnyVar named(std::string_view variable) {
         AnyVar a;
-        a.mode_ = HolderMode::Variable;
-        a.name_ = internName(variable);
+        a.nameVariable(variable);
         return a;
     }
     // The named variable's kind; nothing while unbound.
@@ -184,9 +190,7 @@ public:
     }
     bool bound() const { return bound_ != nullptr; }
     void unbind() { bound_ = nullptr; }
-    void makeNoneIfUnset() {
-        if (mode_ == HolderMode::Unset) mode_ = HolderMode::Variable;
-    }
+    void makeNoneIfUnset() { makeNoneIfUnsetBase(); }
 
 private:
     Variable* bound_ = nullptr;

@@ -131,6 +131,7 @@ struct TypeInfo {
     TypeKind kind = TypeKind::Action;
     std::function<std::unique_ptr<StateAction>()> createAction;         // actions
     ActionPtr (*placeAction)(std::pmr::memory_resource&) = nullptr;     // actions, into an arena
+    std::size_t actionBytes = 0;                                        // actions: what one takes there
     std::function<engine::Component*(engine::SceneObject&)> addTo;      // components
     std::function<void(engine::Component&, FieldVisitor&)> describe;    // components
     std::vector<Operation> operations;                                  // components
@@ -150,6 +151,7 @@ public:
         t.kind = TypeKind::Action;
         t.createAction = [] { return std::unique_ptr<StateAction>(new A()); };
         t.placeAction = &fsm::placeAction<A>;
+        t.actionBytes = sizeof(A);  // a multiple of its alignment: actions placed in a row need no padding
         add(std::move(t));
     }
 
@@ -183,6 +185,8 @@ public:
     std::unique_ptr<StateAction> createAction(std::string_view name) const;
     // The same, placed in a machine's action arena (StateMachine::actionArena).
     ActionPtr createActionIn(std::string_view name, std::pmr::memory_resource& arena) const;
+    // The bytes an action of that type takes in an arena (0: not a registered action).
+    std::size_t actionBytes(std::string_view name) const;
     // The registered type closest in spelling to `name`, for "did you mean" hints (empty if none).
     std::string nearest(std::string_view name, TypeKind kind) const;
 

@@ -26,6 +26,8 @@ public:
     StateMachine& machine() const { return machine_; }
 
     StateAction& addAction(ActionPtr action);
+    // Room for `count` actions in the list, for a loader that knows how many come.
+    void reserveActions(std::size_t count) { actions_.reserve(count); }
     template <class T>
     T& add() {
         return static_cast<T&>(addAction(placeAction<T>(arena())));

@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -96,6 +97,9 @@ public:
     // order (the variable set, the registry's createActionIn and State::add fill it); it is freed
     // with the machine.
     Arena& actionArena() { return actionArena_; }
+    // Room in the arena, in one block, for variables of `kinds` and then `actionBytes` of actions
+    // (TypeRegistry::actionBytes), for a loader or a copy that knows them before making anything.
+    void reserveArena(std::span<const VarKind> kinds, std::size_t actionBytes);
     const VariableSet& variables() const { return variables_; }
 
     State& addState(std::string name);

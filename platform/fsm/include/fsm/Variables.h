@@ -11,17 +11,27 @@
 #include <iterator>
 #include <memory>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
 
+#include "fsm/Arena.h"
 #include "fsm/Value.h"
 
 namespace fsm {
 
 struct EnumInfo;
+
+// Variable and event names are interned: a holder or a variable keeps a small number instead of a
+// string, so actions stay small and a machine's frame touches less memory. Interning happens when
+// a scene loads. Numbers and addresses of interned names stay valid for the life of the process;
+// 0 is the empty name.
+const std::string* internName(std::string_view name);
+std::uint32_t internNameId(std::string_view name);
+const std::string& internedName(std::uint32_t id);
 
 // The alternative of Value a variable of each kind keeps its value as. Enum is an int; Array keeps
 // its elements elsewhere and a float 0 here.
@@ -62,16 +72,20 @@ decltype(auto) withStorageType(VarKind k, F&& f) {
 }
 // clang-format on
 
-// 24 bytes: the name is interned and the value is in the set's value blocks. An enum variable's
+// 16 bytes: the name is interned and the value is in the set's value blocks. An enum variable's
 // enum and an array's elements sit behind its value there, so other kinds carry nothing for them.
 class Variable {
-    const std::string* name_ = nullptr;
-    void* slot_ = nullptr;  // in the set's value blocks
+    std::uint32_t name_ = 0;  // interned
     VarKind kind_ = VarKind::Float;
 
 public:
     VarKind elementKind = VarKind::Float;  // Array only
-    const std::string& name() const { return *name_; }
+
+private:
+    void* slot_ = nullptr;  // in the set's value blocks
+
+public:
+    const std::string& name() const { return internedName(name_); }
     VarKind kind() const { return kind_; }
 
     // The value, boxed (an array gives float 0).
@@ -150,8 +164,8 @@ private:
 
 class VariableSet {
 public:
-    // Values go into blocks of the set's own, or straight into `values` (a machine's arena, which
-    // must outlive the set) when given, one after the other as the variables are added.
+    // Values go one after the other, as the variables are added, into `values` (a machine's arena,
+    // which must outlive the set) or, without one, into an arena of the set's own.
     explicit VariableSet(std::pmr::memory_resource* values = nullptr) : valueSource_(values) {}
     ~VariableSet();
     VariableSet(const VariableSet&) = delete;
@@ -164,36 +178,29 @@ public:
     Variable* find(std::string_view name, VarKind kind);
     // In the order they were added.
     const VariableList& all() const { return list_; }
-    // Room for `count` more variables, and `valueBytes` of values (0: a typical amount for that
-    // many; not needed with a source, where values follow one another anyway), in one block each,
-    // so that a machine's variables, as it loads, sit side by side; variables added later go into
-    // further blocks.
+    // Room for `count` more records, and, in the set's own arena, `valueBytes` of values (0: a
+    // typical amount for that many; a given source is reserved in by its owner), in one block
+    // each, so that a machine's variables, as it loads, sit side by side; variables added later go
+    // into further blocks.
     void reserve(std::size_t count, std::size_t valueBytes = 0);
     // The bytes to reserve for a value of `kind`: whatever the order of kinds, the sum of these is
     // room enough for all of them in one block.
     static std::size_t valueBytes(VarKind kind);
+    // The bytes the values of `kinds` take when added in that order, from an 8-byte boundary.
+    static std::size_t valueBytes(std::span<const VarKind> kinds);
 
 private:
     static constexpr std::size_t kFirstBlock = 4;
     static constexpr std::size_t kTypicalValueBytes = 8;
-    static constexpr std::size_t kFirstValueBlock = 64;
+    static constexpr std::uint32_t kFirstValueBlock = 64;
     // Up to this many variables a name is found by walking the list; beyond, through an index.
     static constexpr std::size_t kIndexFrom = 16;
-    struct ValueBlock {
-        ValueBlock* previous;
-    };
     void addChunk(std::size_t capacity);
-    void* placeValue(std::size_t size, std::size_t align);
-    void addValueBlock(std::size_t bytes);
+    std::pmr::memory_resource& values();
 
     VariableList list_;
-    std::pmr::memory_resource* valueSource_;
-    // Without a source: the set's own value blocks (newest first), and the free bytes of the
-    // newest.
-    ValueBlock* ownValues_ = nullptr;
-    std::byte* valueCursor_ = nullptr;
-    std::uint32_t valueLeft_ = 0;
-    std::uint32_t lastValueBlock_ = 0;  // its size
+    std::pmr::memory_resource* valueSource_;  // the given source, or own_
+    std::unique_ptr<Arena> own_;              // made when first needed, without a given source
     std::unique_ptr<std::unordered_map<std::string_view, Variable*>> byName_;  // keys: the interned names
 };
 
