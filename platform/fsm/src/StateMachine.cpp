@@ -442,9 +442,12 @@ void StateMachine::runPhase() {
     interrupted_ = false;
     // Until something interrupts the pass (an action finished, a change of state is held or made),
     // the list stays as it is and each action needs no test of its own.
+    // (The list's storage moves only when the machine initialises, and it changes only along with
+    // an interruption, so the pass reads it once.)
     std::size_t i = 0;
+    StateAction* const* items = list.data();
     for (const std::size_t n = list.size(); i < n; ++i) {
-        call(list[i]);
+        call(items[i]);
         if (interrupted_) break;
     }
     if (i < list.size() && !pendingTarget_ && active_ == s) {

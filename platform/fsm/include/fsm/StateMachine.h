@@ -43,6 +43,7 @@ public:
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     StateAction* operator[](std::size_t i) const { return data_[i]; }
+    StateAction* const* data() const { return data_; }
     void clear() { size_ = 0; }
     void add(StateAction* a) {
         if (size_ == capacity_) reserve(capacity_ * 2);
