@@ -11,7 +11,7 @@ FsmRuntime& runtime(engine::World& world) { return world.service<FsmRuntime>(); 
 
 void FsmRuntime::add(StateMachine* m) {
     compactIfSparse();
-    m->runtimeSlot_ = machines_.slots_.size();
+    m->runtimeSlot_ = static_cast<std::uint32_t>(machines_.slots_.size());
     machines_.slots_.push_back(m);
 }
 
@@ -30,7 +30,7 @@ void FsmRuntime::compactIfSparse() {
     std::size_t out = 0;
     for (StateMachine* m : slots)
         if (m) {
-            m->runtimeSlot_ = out;
+            m->runtimeSlot_ = static_cast<std::uint32_t>(out);
             slots[out++] = m;
         }
     slots.resize(out);

@@ -87,7 +87,7 @@ private:
 }  // namespace
 
 StateMachine::StateMachine(engine::World& world, std::string name)
-    : world_(world), runtime_(runtime(world)), name_(internName(name)) {
+    : world_(world), runtime_(runtime(world)), name_(internNameId(name)) {
     runtime_.add(this);
 }
 
@@ -189,7 +189,7 @@ std::string StateMachine::label() const {
     std::string out = owner_ ? owner_->path() : std::string("?");
     out += " (";
     if (hostMachine_) out += hostMachine_->name() + "/";
-    out += *name_ + ")";
+    out += name() + ")";
     return out;
 }
 
@@ -306,7 +306,6 @@ void StateMachine::sendEvent(FsmEvent* event) {
     for (FsmObserver* o : rt.observers()) o->eventReceived(*this, *event, target, alreadyPending);
     if (!target) return;
     pendingTarget_ = target;
-    pendingEvent_ = event;
     interrupted_ = true;
     if (hookDepth_ == 0) settle();
 }
@@ -393,7 +392,6 @@ void StateMachine::settle() {
         }
         State* target = pendingTarget_;
         pendingTarget_ = nullptr;
-        pendingEvent_ = nullptr;
         ++hookDepth_;
         exitActive();
         enterState(target);

@@ -91,7 +91,7 @@ public:
     StateMachine& operator=(const StateMachine&) = delete;
 
     // ---- structure (built by the loader or a test, before initialise) ----
-    const std::string& name() const { return *name_; }
+    const std::string& name() const { return internedName(name_); }
     engine::World& world() const { return world_; }
     VariableSet& variables() { return variables_; }
     // Where the machine's variables' values and its actions are placed, one after the other in load
@@ -224,6 +224,7 @@ private:
     bool interrupted_ = false;    // the pass under way must look again: a finish or a change of state
     bool finishedSince_ = false;  // an action finished since the stay's list was last swept
     bool hasSubMachines_ = false;
+    std::uint32_t runtimeSlot_ = 0;  // where the runtime's list holds this machine
     // The active state's stay: its entered actions that have not finished, in list order, kept in
     // the machine so that the frame goes from here straight to the actions.
     StayList stay_;
@@ -233,6 +234,7 @@ private:
     FsmRuntime& runtime_;  // the world's, looked up once
     // How far along the active state's actions enter got.
     std::uint32_t enteredUpTo_ = 0;
+    std::uint32_t name_;  // interned
     bool exiting_ = false;
     bool prepared_ = false;
     bool initialized_ = false;
@@ -243,7 +245,6 @@ public:
     bool keepDelayedEvents = false;
 
 private:
-    const std::string* name_;  // interned
     // Declared before what is placed in the arena and before the states, so that it outlives them;
     // sub-machines go last, as their host's actions may still name them.
     std::unique_ptr<Rare> rare_;
@@ -251,11 +252,9 @@ private:
     VariableSet variables_{&actionArena_};  // the values beside the actions, in load order
     std::vector<std::unique_ptr<State>> states_;
     StateMachine* hostMachine_ = nullptr;
-    std::size_t runtimeSlot_ = 0;  // where the runtime's list holds this machine
     StatecraftFSM* host_ = nullptr;
     engine::SceneObject* owner_ = nullptr;
     State* startState_ = nullptr;
-    FsmEvent* pendingEvent_ = nullptr;
 };
 
 }  // namespace fsm
