@@ -388,9 +388,12 @@ void summary() {
         std::printf("      (build %.1f ms, teardown %.1f ms, destroy in one frame %.1f ms)\n", ns("build/" + k),
                     ns("teardown/" + k), ns("destroy/" + k));
     }
+    // Linear, not quadratic: ten times the machines cost ten times as much per machine when the
+    // teardown searches a list; what remains above 1 is the larger world leaving the caches (10,000
+    // machines fit in a last-level cache, 100,000 do not), so the bound sits between the two.
     if (ns("destroy/10000") > 0 && ns("destroy/100000") > 0)
         line("(t) destroy in one frame, per machine, 100000 vs 10000",
-             (ns("destroy/100000") / 100000) / (ns("destroy/10000") / 10000), 2.0, "x");
+             (ns("destroy/100000") / 100000) / (ns("destroy/10000") / 10000), 4.0, "x");
 }
 
 }  // namespace
