@@ -27,7 +27,8 @@ void Arena::reserve(std::size_t bytes) {
     if (bytes == 0 || (cursor_ && bytes <= left_)) return;
     // A block starts at the heap's alignment and its pieces just past the header, so the first
     // piece needs padding only when it asks for more than the header leaves.
-    constexpr std::size_t kSlack = alignof(std::max_align_t) > sizeof(Block) ? alignof(std::max_align_t) - sizeof(Block) : 0;
+    constexpr std::size_t kSlack =
+        alignof(std::max_align_t) > sizeof(Block) ? alignof(std::max_align_t) - sizeof(Block) : 0;
     addBlock(sizeof(Block) + kSlack + bytes);
 }
 

@@ -71,9 +71,7 @@ const std::vector<Value>& Variable::elements() const {
 
 // ---- VariableList ----
 
-Variable* VariableList::iterator::operator*() const {
-    return const_cast<Variable*>(chunk_->records() + index_);
-}
+Variable* VariableList::iterator::operator*() const { return const_cast<Variable*>(chunk_->records() + index_); }
 
 namespace {
 // The chunk holding the next record from `c` on: chunks made ahead by reserve may still be empty.

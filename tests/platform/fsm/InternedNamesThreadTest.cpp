@@ -22,7 +22,8 @@ TEST(InternedNames, EachTextHasOneNumberReadBackWhileOthersIntern) {
         threads.emplace_back([t, &ids, &wrong] {
             for (int i = 0; i < kNames; ++i) {
                 // Half the names are shared by every thread, half are the thread's own.
-                const std::string name = i % 2 ? "shared" + std::to_string(i) : "t" + std::to_string(t) + "_" + std::to_string(i);
+                const std::string name =
+                    i % 2 ? "shared" + std::to_string(i) : "t" + std::to_string(t) + "_" + std::to_string(i);
                 const std::uint32_t id = fsm::internNameId(name);
                 ids[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)] = id;
                 if (fsm::internedName(id) != name || fsm::internName(name) != &fsm::internedName(id))
@@ -38,7 +39,8 @@ TEST(InternedNames, EachTextHasOneNumberReadBackWhileOthersIntern) {
     for (int t = 0; t < kThreads; ++t) {
         EXPECT_EQ(wrong[static_cast<std::size_t>(t)], 0) << "thread " << t;
         for (int i = 1; i < kNames; i += 2)
-            EXPECT_EQ(ids[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)], ids[0][static_cast<std::size_t>(i)])
+            EXPECT_EQ(ids[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)],
+                      ids[0][static_cast<std::size_t>(i)])
                 << "a shared name has one number";
         EXPECT_NE(ids[static_cast<std::size_t>(t)][0], ids[(t + 1) % kThreads][0]) << "names of their own differ";
     }
