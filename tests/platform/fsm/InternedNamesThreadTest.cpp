@@ -10,6 +10,14 @@
 
 namespace {
 
+// "t<thread>_<i>" or "shared<i>", spelled out piece by piece.
+std::string nameOf(const char* prefix, int thread, int i) {
+    std::string out = prefix;
+    if (thread >= 0) out.append(std::to_string(thread)).append("_");
+    out.append(std::to_string(i));
+    return out;
+}
+
 TEST(InternedNames, EachTextHasOneNumberReadBackWhileOthersIntern) {
     EXPECT_EQ(fsm::internNameId(""), 0u);
     EXPECT_EQ(fsm::internedName(0), "");
@@ -22,8 +30,7 @@ TEST(InternedNames, EachTextHasOneNumberReadBackWhileOthersIntern) {
         threads.emplace_back([t, &ids, &wrong] {
             for (int i = 0; i < kNames; ++i) {
                 // Half the names are shared by every thread, half are the thread's own.
-                const std::string name =
-                    i % 2 ? "shared" + std::to_string(i) : "t" + std::to_string(t) + "_" + std::to_string(i);
+                const std::string name = i % 2 ? nameOf("shared", -1, i) : nameOf("t", t, i);
                 const std::uint32_t id = fsm::internNameId(name);
                 ids[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)] = id;
                 if (fsm::internedName(id) != name || fsm::internName(name) != &fsm::internedName(id))
@@ -31,7 +38,7 @@ TEST(InternedNames, EachTextHasOneNumberReadBackWhileOthersIntern) {
                 // An earlier name of this thread still reads back as it was.
                 const int back = i / 2 * 2;
                 if (fsm::internedName(ids[static_cast<std::size_t>(t)][static_cast<std::size_t>(back)]) !=
-                    "t" + std::to_string(t) + "_" + std::to_string(back))
+                    nameOf("t", t, back))
                     ++wrong[static_cast<std::size_t>(t)];
             }
         });
