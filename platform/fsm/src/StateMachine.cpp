@@ -171,7 +171,7 @@ const std::vector<std::string>& StateMachine::bindErrors() const {
     return rare_ ? rare_->bindErrors : emptyOf<std::vector<std::string>>();
 }
 const std::deque<MachineLogEntry>& StateMachine::log() const {
-    return rare_ ? rare_->log : emptyOf<std::deque<MachineLogEntry>>();
+    return rare_ && rare_->log ? *rare_->log : emptyOf<std::deque<MachineLogEntry>>();
 }
 
 const std::string& StateMachine::activeStateName() const {
@@ -257,9 +257,10 @@ void StateMachine::requestFixedUpdate() {
 void StateMachine::record(engine::LogLevel level, const StateAction* action, std::string_view text) {
     if (!runtime_.loggingEnabled) return;
     Rare& r = more();
-    r.log.push_back({level, activeStateName(), action ? action->typeName() : "", std::string(text)});
-    if (r.log.size() > kLogCapacity) {
-        r.log.pop_front();
+    if (!r.log) r.log = std::make_unique<std::deque<MachineLogEntry>>();
+    r.log->push_back({level, activeStateName(), action ? action->typeName() : "", std::string(text)});
+    if (r.log->size() > kLogCapacity) {
+        r.log->pop_front();
         ++r.droppedLog;
     }
     world_.log().write(level, text);

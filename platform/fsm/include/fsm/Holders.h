@@ -41,8 +41,12 @@ public:
     HolderMode mode() const { return static_cast<HolderMode>(nameAndMode_ >> kModeShift); }
     bool isUnset() const { return mode() == HolderMode::Unset; }
     bool usesVariable() const { return mode() == HolderMode::Variable; }
-    bool isNone() const { return nameAndMode_ == (std::uint32_t{static_cast<std::uint8_t>(HolderMode::Variable)} << kModeShift); }
+    bool isNone() const { return nameAndMode_ == kNoneBits; }
     const std::string& variableName() const { return internedName(nameAndMode_ & kNameMask); }
+    // Unset holders of fields that must name a variable become none at load.
+    void makeNoneIfUnset() {
+        if (isUnset()) setMode(HolderMode::Variable);
+    }
 
     // The highest name number a holder can keep.
     static constexpr std::uint32_t kMaxNameId = (1u << 30) - 1;
@@ -50,6 +54,8 @@ public:
 protected:
     static constexpr int kModeShift = 30;
     static constexpr std::uint32_t kNameMask = kMaxNameId;
+    // Variable mode with the empty name.
+    static constexpr std::uint32_t kNoneBits = std::uint32_t{static_cast<std::uint8_t>(HolderMode::Variable)} << kModeShift;
     void setMode(HolderMode m) {
         nameAndMode_ = (nameAndMode_ & kNameMask) | (std::uint32_t{static_cast<std::uint8_t>(m)} << kModeShift);
     }
@@ -57,9 +63,6 @@ protected:
     void nameVariable(std::string_view variable) {
         nameAndMode_ = internNameId(variable);
         setMode(HolderMode::Variable);
-    }
-    void makeNoneIfUnsetBase() {
-        if (isUnset()) setMode(HolderMode::Variable);
     }
 
 private:
@@ -99,8 +102,6 @@ public:
     bool bound() const { return bound_ != nullptr; }
     // Forgets the binding (a copied holder binds to its own machine's variables).
     void unbind() { bound_ = nullptr; }
-    // Unset holders of fields that must name a variable become none at load.
-    void makeNoneIfUnset() { makeNoneIfUnsetBase(); }
 
 private:
     T value_{};
@@ -159,7 +160,6 @@ public:
     }
     bool bound() const { return bound_ != nullptr; }
     void unbind() { bound_ = nullptr; }
-    void makeNoneIfUnset() { makeNoneIfUnsetBase(); }
 
 private:
     VarKind elementKind_ = VarKind::Float;
@@ -190,7 +190,6 @@ public:
     }
     bool bound() const { return bound_ != nullptr; }
     void unbind() { bound_ = nullptr; }
-    void makeNoneIfUnset() { makeNoneIfUnsetBase(); }
 
 private:
     Variable* bound_ = nullptr;

@@ -120,8 +120,6 @@ public:
     StateMachine* findSubMachine(std::string_view name) const;
     StateMachine* hostMachine() const { return hostMachine_; }
 
-    // Pending delayed events survive leaving the state when set. (Declared with the fields below,
-    // behind what the frame reads.)
     // ---- facts ----
     StatecraftFSM* hostComponent() const { return host_; }
     engine::SceneObject* owner() const { return owner_; }
@@ -206,7 +204,8 @@ private:
         // The same, for lookups in constant time, once there are more than a few.
         std::unique_ptr<std::unordered_set<const FsmEvent*>> declaredIndex;
         std::vector<std::string> bindErrors;
-        std::deque<MachineLogEntry> log;
+        // Made with the first entry: most machines never log, and an empty deque is not small.
+        std::unique_ptr<std::deque<MachineLogEntry>> log;
         long droppedLog = 0;
     };
     Rare& more() {
@@ -242,6 +241,8 @@ private:
     bool handlesFixedUpdate_ = false;
 
 public:
+    // Pending delayed events survive leaving the state when set. (Declared here, behind what the
+    // frame reads.)
     bool keepDelayedEvents = false;
 
 private:
