@@ -293,8 +293,9 @@ void StateMachine::stop() {
 State* StateMachine::targetFor(const FsmEvent* e) const {
     if (active_)
         if (State* t = active_->transitionOn(e)) return t;
-    for (const Transition& t : globalTransitions())
-        if (t.event == e) return t.target;
+    if (rare_)
+        for (const Transition& t : rare_->globalTransitions)
+            if (t.event == e) return t.target;
     return nullptr;
 }
 

@@ -119,16 +119,6 @@ VariableSet::~VariableSet() {
     }
 }
 
-std::size_t VariableSet::valueBytes(VarKind kind) {
-    // Rounded up to the largest alignment, so that the sum for any mix of kinds is room enough.
-    constexpr std::size_t kMaxAlign = 8;
-    return withSlotType(kind, [](auto t) {
-        using T = typename decltype(t)::type;
-        static_assert(alignof(T) <= kMaxAlign);
-        return (sizeof(T) + kMaxAlign - 1) / kMaxAlign * kMaxAlign;
-    });
-}
-
 std::size_t VariableSet::valueBytes(std::span<const VarKind> kinds) {
     std::size_t end = 0;
     for (VarKind k : kinds)

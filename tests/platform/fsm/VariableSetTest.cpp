@@ -140,15 +140,14 @@ TEST(VariableSet, ValuesOfAReservedSetSitTogetherAndNeverMove) {
 
 namespace {
 
-// Reserving the bytes valueBytes gives for each kind is room for all of them in one block,
-// whatever the order of their sizes and alignments.
+// Reserving the bytes valueBytes gives for the kinds, in the order they are added, is room for all
+// of them in one block, whatever the mix of their sizes and alignments.
 TEST(VariableSet, ReservedValueBytesHoldAnyMixOfKinds) {
     const std::vector<fsm::VarKind> kinds = {VarKind::Bool,   VarKind::String, VarKind::Bool,   VarKind::Vector3,
                                              VarKind::Int,    VarKind::Object, VarKind::Bool,   VarKind::Quaternion,
                                              VarKind::Float,  VarKind::Asset,  VarKind::Vector2, VarKind::Color,
                                              VarKind::Enum,   VarKind::Bool,   VarKind::Array,  VarKind::Int};
-    std::size_t bytes = 0;
-    for (VarKind k : kinds) bytes += fsm::VariableSet::valueBytes(k);
+    const std::size_t bytes = fsm::VariableSet::valueBytes(kinds);
     fsm::VariableSet vars;
     vars.reserve(kinds.size(), bytes);
     std::uintptr_t lowest = UINTPTR_MAX, highest = 0;

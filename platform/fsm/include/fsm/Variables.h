@@ -3,7 +3,7 @@
 // holders bind to its storage once, when the machine initialises.
 //
 // The values live apart from the names: a set keeps them side by side, each in its own type (a float
-// takes 4 bytes), in blocks of its own or in its machine's arena just before the actions, so a
+// takes 4 bytes), in an arena of its own or in its machine's arena just before the actions, so a
 // frame that reads and writes a machine's variables touches a few bytes in one place. The records
 // with names and kinds are only read when a scene loads, binds or reports.
 #include <cstddef>
@@ -183,9 +183,6 @@ public:
     // each, so that a machine's variables, as it loads, sit side by side; variables added later go
     // into further blocks.
     void reserve(std::size_t count, std::size_t valueBytes = 0);
-    // The bytes to reserve for a value of `kind`: whatever the order of kinds, the sum of these is
-    // room enough for all of them in one block.
-    static std::size_t valueBytes(VarKind kind);
     // The bytes the values of `kinds` take when added in that order, from an 8-byte boundary.
     static std::size_t valueBytes(std::span<const VarKind> kinds);
 
