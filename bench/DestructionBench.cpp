@@ -9,9 +9,9 @@
 #include <map>
 #include <string>
 
+#include "BenchMain.h"
 #include "engine/Physics.h"
 #include "engine/World.h"
-#include "BenchMain.h"
 
 namespace {
 

@@ -61,9 +61,9 @@ struct FanOut {
 void BM_SendEvents(benchmark::State& state, fsm::EventTargetKind kind) {
     FanOut s(static_cast<int>(state.range(0)), kind);
     for (auto _ : state) s.f.frame();
-    state.counters["ns_per_delivery"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_delivery"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_HandWrittenLoop(benchmark::State& state) {
@@ -73,9 +73,9 @@ void BM_HandWrittenLoop(benchmark::State& state) {
         s.f.frame();
         for (fsm::StatecraftFSM* r : s.receivers) r->machine().sendEvent(ping);
     }
-    state.counters["ns_per_delivery"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_delivery"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK_CAPTURE(BM_SendEvents, SceneObjectsWithChildren, fsm::EventTargetKind::SceneObjects)->Arg(100)->Arg(1000);

@@ -55,9 +55,9 @@ void BM_MotionActionsPerFrame(benchmark::State& st) {
     for (engine::Component* c : world.components())
         if (auto* h = dynamic_cast<fsm::StatecraftFSM*>(c)) h->machine().start();
     for (auto _ : st) world.step(1.0f / 60.0f);
-    st.counters["ns_per_action"] = benchmark::Counter(
-        static_cast<double>(st.iterations()) * count * kActionsPerMachine,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::OneK::kIs1000);
+    st.counters["ns_per_action"] = benchmark::Counter(static_cast<double>(st.iterations()) * count * kActionsPerMachine,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                                                      benchmark::Counter::OneK::kIs1000);
 }
 BENCHMARK(BM_MotionActionsPerFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -299,9 +299,7 @@ BENCHMARK(BM_Memory)->UseManualTime()->Iterations(1);
 
 // ---- (t) ----
 
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 void BM_Teardown(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -349,9 +347,10 @@ void line(const std::string& what, double value, double target, const char* unit
 
 void summary() {
     if (!ns("hand/1000") || !ns("machines/1000")) return;
-    std::printf("\nRuntime overhead (hand-written baseline and empty frame from the same run; %.0f ns per empty "
-                "frame subtracted)\n",
-                ns("frame"));
+    std::printf(
+        "\nRuntime overhead (hand-written baseline and empty frame from the same run; %.0f ns per empty "
+        "frame subtracted)\n",
+        ns("frame"));
     std::printf("  %-24s", "machines:");
     for (const char* n : {"100", "1000", "10000", "100000"}) std::printf(" %10s", n);
     std::printf("\n  %-24s", "hand-written ns/action:");

@@ -28,8 +28,7 @@ bool tangentOf(const nlohmann::json& j, float& out) {
     if (std::isnan(d)) return false;
     if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
         out = d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-    else
-        out = static_cast<float>(d);
+    else out = static_cast<float>(d);
     return true;
 }
 

@@ -10,9 +10,9 @@
 namespace scene {
 
 struct JsonPos {
-    int line = 0;    // 1-based
-    int column = 0;  // 1-based, in bytes
-    int keyLine = 0;    // object members: where the key starts
+    int line = 0;     // 1-based
+    int column = 0;   // 1-based, in bytes
+    int keyLine = 0;  // object members: where the key starts
     int keyColumn = 0;
     std::string key;            // object members: the decoded key
     std::vector<JsonPos> kids;  // members (text order) or elements

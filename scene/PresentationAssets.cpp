@@ -19,12 +19,18 @@ bool unitOf(const nlohmann::json& j, float& out) { return floatOf(j, out) && out
 
 const char* kindOf(const nlohmann::json& j) {
     switch (j.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return "a bool";
-        case nlohmann::json::value_t::string: return "a string";
-        case nlohmann::json::value_t::array: return "an array";
-        case nlohmann::json::value_t::object: return "an object";
-        default: return "a number";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "a bool";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        default:
+            return "a number";
     }
 }
 
@@ -51,8 +57,9 @@ bool readNames(AssetInput& in, const char* key, const char* what, std::vector<st
     for (std::size_t i = 0; i < list->size(); ++i) {
         const nlohmann::json& n = (*list)[i];
         if (!n.is_string() || n.get<std::string>().empty()) {
-            in.error(key, std::string("expected a ") + what + " name (a non-empty string), got " +
-                              (n.is_string() ? "an empty string" : kindOf(n)),
+            in.error(key,
+                     std::string("expected a ") + what + " name (a non-empty string), got " +
+                         (n.is_string() ? "an empty string" : kindOf(n)),
                      static_cast<long>(i));
             ok = false;
         } else if (!seen.insert(n.get<std::string>()).second) {

@@ -7,8 +7,8 @@ namespace game {
 
 void AudioPlayRandom::describeFields(fsm::FieldVisitor& v, fsm::BoolVar* gate) {
     v.field("gameObject", &gameObject, {.required = true, .tooltip = "The object whose AudioSource plays."});
-    v.field("audioClips", &audioClips, {.tooltip = "Audio Clips: the candidates; clip i goes with weight i.",
-                                        .assetType = "AudioClip"});
+    v.field("audioClips", &audioClips,
+            {.tooltip = "Audio Clips: the candidates; clip i goes with weight i.", .assetType = "AudioClip"});
     v.field("weights", &weights, {.tooltip = "The weight of the clip in the same position (0 to 1)."});
     v.field("volume", &volume, {.tooltip = "Playback volume (0 to 1); none keeps the source's volume."});
     if (gate) v.field("IfBool", gate);

@@ -15,10 +15,10 @@ public:
     static constexpr const char* kTypeName = "SpringPlatform";
     const char* typeName() const override { return kTypeName; }
 
-    engine::Ref<QuadraticCurve> curve;         // the path
-    float speed = 0;                           // curve parameter per second
-    engine::Ref<engine::SceneObject> target;   // scene data; not read here
-    bool isDone = false;                       // set when a motion completes or is stopped
+    engine::Ref<QuadraticCurve> curve;        // the path
+    float speed = 0;                          // curve parameter per second
+    engine::Ref<engine::SceneObject> target;  // scene data; not read here
+    bool isDone = false;                      // set when a motion completes or is stopped
 
     // Ends the motion: isDone true, parameter back to 0, every routine of this component stopped.
     void StopCoroutine();

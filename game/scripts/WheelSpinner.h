@@ -15,8 +15,8 @@ public:
     static constexpr const char* kTypeName = "WheelSpinner";
     const char* typeName() const override { return kTypeName; }
 
-    float initialRotationSpeed = 720;                  // peak degrees per second
-    float rotationDuration = 5;                        // seconds of a spin
+    float initialRotationSpeed = 720;                   // peak degrees per second
+    float rotationDuration = 5;                         // seconds of a spin
     engine::Ref<engine::AnimationCurve> rotationCurve;  // speed factor over spin time 0..1
 
     // Starts a new spin routine on this component.

@@ -53,8 +53,8 @@ const AssetType* entryType(LoadContext& ctx, const Cursor& a, std::string& name,
         diag.error(tc, "unknown asset type " + quote(type) + didYouMean(fsm::nearestName(type, typeNames())));
         return nullptr;
     }
-    if (ctx.assets.byName.count(name) ||
-        std::find(ctx.assets.templateNames.begin(), ctx.assets.templateNames.end(), name) != ctx.assets.templateNames.end()) {
+    if (ctx.assets.byName.count(name) || std::find(ctx.assets.templateNames.begin(), ctx.assets.templateNames.end(),
+                                                   name) != ctx.assets.templateNames.end()) {
         diag.error(nc, "a second asset named " + quote(name) + "; expected asset names to be unique");
         return nullptr;
     }

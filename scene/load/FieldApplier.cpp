@@ -28,8 +28,9 @@ public:
         target_ = {};
         if (c) {
             if (meta.setOnInit)
-                diag_.warning(c, what_ + " is set by the action when its machine initialises; the value given here has "
-                                         "no effect");
+                diag_.warning(c, what_ +
+                                     " is set by the action when its machine initialises; the value given here has "
+                                     "no effect");
             std::visit([&](auto r) { put(c, r); }, ref);
             if (meta.layerIndex) layerIndex(c, ref);
         } else if (meta.required && leftEmpty(ref)) {
@@ -227,8 +228,8 @@ void Applier::machineName(const Cursor& c, const fsm::FieldRef& ref, const char*
     const Cursor& at = c ? c : (fields_ ? fields_ : entry_);
     if (!at) return;
     diag_.warning(at, what_ + " is empty, which means the first machine of object " + quote(path) + ", " +
-                          quote(names.front()) + "; the object has " + std::to_string(names.size()) +
-                          " machines (" + joinNames(names) + "): name the one meant");
+                          quote(names.front()) + "; the object has " + std::to_string(names.size()) + " machines (" +
+                          joinNames(names) + "): name the one meant");
 }
 
 // {"var": name}: checks the name against the machine's variables; false when it is not that form.

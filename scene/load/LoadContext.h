@@ -59,8 +59,8 @@ struct LoadContext {
     AssetTable& assets;
     EventUse& events;
     LayerNames& layers;
-    Resolver* resolver = nullptr;  // of the running pass
-    bool actionChecks = false;     // also report each action's own configuration check as warnings
+    Resolver* resolver = nullptr;                    // of the running pass
+    bool actionChecks = false;                       // also report each action's own configuration check as warnings
     std::vector<std::string>* sceneLoads = nullptr;  // when set, the files loadScene steps name
 };
 

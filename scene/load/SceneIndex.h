@@ -25,7 +25,7 @@ struct VarDecl {
 
 struct MachineDecl {
     std::string name;
-    std::string label;  // "Player/Movement", "Player/Movement/Sub"
+    std::string label;       // "Player/Movement", "Player/Movement/Sub"
     std::string objectPath;  // the object that carries it (or its host machine)
     std::vector<VarDecl> vars;
     std::vector<std::string> events;  // declared, or handled by a transition

@@ -5,8 +5,8 @@
 #include "fsm/Runtime.h"
 #include "fsm/StateMachine.h"
 #include "game/actions/SaveData/SaveKeyValue.h"
-#include "sdk/Ads.h"
 #include "scene/load/ValueReader.h"
+#include "sdk/Ads.h"
 
 namespace scene {
 
@@ -303,7 +303,8 @@ void readDropdown(LoadContext& ctx, const Cursor& m, Step& step) {
     if (pc->is_string()) {
         text = pc->get<std::string>();
     } else if (!int32Of(*pc, index) || index < 0) {
-        diag.error(pc, "script dropdown option: expected an index of 0 or more or an option's text, got " + jsonKind(*pc));
+        diag.error(pc,
+                   "script dropdown option: expected an index of 0 or more or an option's text, got " + jsonKind(*pc));
         return;
     }
     engine::Component* comp = nullptr;
@@ -320,8 +321,9 @@ void readDropdown(LoadContext& ctx, const Cursor& m, Step& step) {
             pick = it == options.end() ? -1 : static_cast<std::int32_t>(it - options.begin());
         }
         if (pick < 0 || pick >= static_cast<std::int32_t>(options.size())) {
-            w.log().warning("script dropdown: " + quote(path) + " has no option " + (byText ? quote(text) : std::to_string(index)) +
-                            " (" + std::to_string(options.size()) + " options); nothing picked");
+            w.log().warning("script dropdown: " + quote(path) + " has no option " +
+                            (byText ? quote(text) : std::to_string(index)) + " (" + std::to_string(options.size()) +
+                            " options); nothing picked");
             return;
         }
         d->setValue(pick);
@@ -360,8 +362,9 @@ void readHttpAnswer(LoadContext& ctx, const Cursor& m, Step& step) {
     engine::HttpAnswer answer;
     if (cc || dc) {
         if ((cc && dc) || sc || bc) {
-            diag.error(m, what + ": a connection error or a data-processing error stands alone, without "
-                                 "\"status\", \"body\" or the other error");
+            diag.error(m, what +
+                              ": a connection error or a data-processing error stands alone, without "
+                              "\"status\", \"body\" or the other error");
             return;
         }
         answer.result = cc ? engine::HttpResult::ConnectionError : engine::HttpResult::DataProcessingError;
@@ -449,7 +452,8 @@ void readSaveKeys(LoadContext& ctx, const Cursor& m, Step& step) {
         if (!readValue(ctx, vc, kind, nullptr, value, what + " value")) return;
         std::optional<sdk::SaveValue> saved = game::saveValueOf(value, kind);
         if (!saved) return;
-        step.ops.push_back([key, v = std::move(*saved)](engine::World& w, ScriptHost&) { sdk::SaveData::of(w).set(key, v); });
+        step.ops.push_back(
+            [key, v = std::move(*saved)](engine::World& w, ScriptHost&) { sdk::SaveData::of(w).set(key, v); });
     });
 }
 
@@ -506,8 +510,9 @@ void readAds(LoadContext& ctx, const Cursor& x, Step& step) {
     struct AdScript {
         std::vector<sdk::ads::AdOutcome> interstitial, rewarded;
     } script;
-    for (auto [key, list] : {std::pair<const char*, std::vector<sdk::ads::AdOutcome>*>{"interstitial", &script.interstitial},
-                             {"rewarded", &script.rewarded}}) {
+    for (auto [key, list] :
+         {std::pair<const char*, std::vector<sdk::ads::AdOutcome>*>{"interstitial", &script.interstitial},
+          {"rewarded", &script.rewarded}}) {
         const Cursor l = x[key];
         if (!l || !ctx.diag.wantArray(l, std::string("script ads ") + key)) continue;
         for (std::size_t i = 0; i < l.size(); ++i) readAdOutcome(ctx, l.at(i), *list);
@@ -520,11 +525,21 @@ void readAds(LoadContext& ctx, const Cursor& x, Step& step) {
 
 // Every kind of step member, in the order "expected one of" lists them.
 const StepKind kStepKinds[] = {
-    {"axis", readAxis},   {"axisRaw", readAxis}, {"axisSmoothed", readAxis}, {"set", readSet},
-    {"call", readCall},   {"event", readEvent},  {"broadcast", readBroadcast}, {"dropdown", readDropdown},
+    {"axis", readAxis},
+    {"axisRaw", readAxis},
+    {"axisSmoothed", readAxis},
+    {"set", readSet},
+    {"call", readCall},
+    {"event", readEvent},
+    {"broadcast", readBroadcast},
+    {"dropdown", readDropdown},
     {"pause", readPause},
-    {"focus", readFocus}, {"quit", readQuit},    {"httpAnswer", readHttpAnswer}, {"loadScene", readLoadScene},
-    {"saveKeys", readSaveKeys}, {"ads", readAds},
+    {"focus", readFocus},
+    {"quit", readQuit},
+    {"httpAnswer", readHttpAnswer},
+    {"loadScene", readLoadScene},
+    {"saveKeys", readSaveKeys},
+    {"ads", readAds},
 };
 
 const std::vector<std::string>& stepMembers() {

@@ -77,8 +77,8 @@ void readAndroidApiLevel(LoadContext& ctx, const Cursor& x, SceneSettings& s) {
     std::int32_t level = 0;
     if (int32Of(*x, level) && level >= kMinApiLevel && level <= kMaxApiLevel) s.device.androidApiLevel = level;
     else
-        ctx.diag.error(x, "settings androidApiLevel: expected an integer from " + std::to_string(kMinApiLevel) + " to " +
-                              std::to_string(kMaxApiLevel) + ", got " + jsonKind(*x));
+        ctx.diag.error(x, "settings androidApiLevel: expected an integer from " + std::to_string(kMinApiLevel) +
+                              " to " + std::to_string(kMaxApiLevel) + ", got " + jsonKind(*x));
 }
 
 // [width, height] in pixels.
@@ -101,7 +101,8 @@ void readFullScreen(LoadContext& ctx, const Cursor& x, SceneSettings& s) {
 void readSleepTimeout(LoadContext& ctx, const Cursor& x, SceneSettings& s) {
     std::int32_t seconds = 0;
     if (x->is_string() && x->get<std::string>() == "never") s.device.sleepTimeout = engine::Screen::kNeverSleep;
-    else if (x->is_string() && x->get<std::string>() == "system") s.device.sleepTimeout = engine::Screen::kSystemSetting;
+    else if (x->is_string() && x->get<std::string>() == "system")
+        s.device.sleepTimeout = engine::Screen::kSystemSetting;
     else if (int32Of(*x, seconds) && seconds >= 1) s.device.sleepTimeout = seconds;
     else
         ctx.diag.error(x, "settings sleepTimeout: expected \"never\", \"system\" or whole seconds of 1 or more, got " +
@@ -151,8 +152,10 @@ void readStrings(LoadContext& ctx, const Cursor& x, SceneSettings& s) {
                                             [&](const LanguageSetting& l) { return l.code == t.key(); })) {
                 std::vector<std::string> codes;
                 for (const LanguageSetting& l : *s.languages) codes.push_back(l.code);
-                ctx.diag.error(t, "string " + quote(entry.key()) + ": no language " + quote(t.key()) +
-                                      " in settings languages" + didYouMean(fsm::nearestName(t.key(), codes)), true);
+                ctx.diag.error(t,
+                               "string " + quote(entry.key()) + ": no language " + quote(t.key()) +
+                                   " in settings languages" + didYouMean(fsm::nearestName(t.key(), codes)),
+                               true);
                 return;
             }
             row.texts.emplace_back(t.key(), std::move(text));

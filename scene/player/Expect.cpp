@@ -32,7 +32,8 @@ std::string elementLabel(const Json& e) {
     return {};
 }
 
-void compare(const Json& e, const Json& a, const std::string& path, const Tolerance& tol, std::vector<Difference>& out) {
+void compare(const Json& e, const Json& a, const std::string& path, const Tolerance& tol,
+             std::vector<Difference>& out) {
     if (e.is_number() && a.is_number()) {
         if (!numbersClose(e.get<double>(), a.get<double>(), tol)) out.push_back({path, shortText(e), shortText(a)});
         return;
@@ -49,7 +50,8 @@ void compare(const Json& e, const Json& a, const std::string& path, const Tolera
             else compare(it.value(), *found, p, tol, out);
         }
         for (auto it = a.begin(); it != a.end(); ++it)
-            if (!e.contains(it.key())) out.push_back({path + "/" + scene::pointerSegment(it.key()), "(missing)", shortText(it.value())});
+            if (!e.contains(it.key()))
+                out.push_back({path + "/" + scene::pointerSegment(it.key()), "(missing)", shortText(it.value())});
         return;
     }
     if (e.is_array()) {

@@ -10,8 +10,8 @@
 namespace player {
 
 struct Difference {
-    std::string path;  // JSON location; array elements that have a "path" (or "object" and "name")
-                       // carry it in brackets: /objects/2[Player/Arm]/position/0
+    std::string path;      // JSON location; array elements that have a "path" (or "object" and "name")
+                           // carry it in brackets: /objects/2[Player/Arm]/position/0
     std::string expected;  // JSON text, or "(missing)"
     std::string actual;
 };

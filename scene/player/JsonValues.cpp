@@ -117,9 +117,12 @@ Json holderJson(const fsm::OwnerTarget& t) {
     return Json{{"object", holderJson(t.gameObject)}};
 }
 Json holderJson(const fsm::EventTargetSpec& s) {
-    return Json{{"target", targetKindName(s.target)},         {"excludeSelf", holderJson(s.excludeSelf)},
-                {"gameObject", holderJson(s.gameObject)},      {"fsmName", holderJson(s.fsmName)},
-                {"sendToChildren", holderJson(s.sendToChildren)}, {"fsmComponent", holderJson(s.fsmComponent)}};
+    return Json{{"target", targetKindName(s.target)},
+                {"excludeSelf", holderJson(s.excludeSelf)},
+                {"gameObject", holderJson(s.gameObject)},
+                {"fsmName", holderJson(s.fsmName)},
+                {"sendToChildren", holderJson(s.sendToChildren)},
+                {"fsmComponent", holderJson(s.fsmComponent)}};
 }
 }  // namespace
 
@@ -147,7 +150,10 @@ Json fieldJson(const fsm::FieldRef& ref) {
                 return vec(*r);
             } else if constexpr (std::is_same_v<T, engine::Color*>) {
                 return color(*r);
-            } else if constexpr (requires { r->begin(); r->size(); }) {
+            } else if constexpr (requires {
+                                     r->begin();
+                                     r->size();
+                                 }) {
                 Json list = Json::array();
                 for (const auto& item : *r) list.push_back(holderJson(item));
                 return list;
@@ -162,9 +168,7 @@ void FieldJsonWriter::field(std::string_view name, fsm::FieldRef ref, const fsm:
     fields[std::string(name)] = fieldJson(ref);
 }
 
-std::string dump(const Json& j, int indent) {
-    return j.dump(indent, ' ', false, Json::error_handler_t::replace);
-}
+std::string dump(const Json& j, int indent) { return j.dump(indent, ' ', false, Json::error_handler_t::replace); }
 
 namespace {
 bool flat(const Json& j) {

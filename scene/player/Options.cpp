@@ -180,7 +180,8 @@ const OptionRow kOptions[] = {
      "differ by 1e-4 relative)",
      kFile, readExpect},
     {OptionRow::Section::Run, "--save-dir", "DIR",
-     "folder of the saved data (created if missing; default: a fresh temporary\nfolder, removed at exit, so runs repeat)",
+     "folder of the saved data (created if missing; default: a fresh temporary\nfolder, removed at exit, so runs "
+     "repeat)",
      "needs a folder name", readSaveDir},
 };
 

@@ -17,14 +17,14 @@ struct Options {
     long frames = 300;
     bool framesGiven = false;  // --frames was given (a window otherwise runs until it is closed)
     double dt = 1.0 / 60.0;
-    std::optional<double> fixedDt;       // overrides the scene's settings
-    std::optional<std::uint32_t> seed;   // overrides the scene's settings
-    std::optional<long> logCapacity;     // log entries kept for the report; 0 keeps every one
-    scene::DeviceSettings device;        // --platform, --android-api, --display; override the scene's settings
+    std::optional<double> fixedDt;      // overrides the scene's settings
+    std::optional<std::uint32_t> seed;  // overrides the scene's settings
+    std::optional<long> logCapacity;    // log entries kept for the report; 0 keeps every one
+    scene::DeviceSettings device;       // --platform, --android-api, --display; override the scene's settings
     bool quiet = false;
     bool window = false;  // a live window instead of running headless
     std::string tracePath, reportPath, svgPath, expectPath;
-    std::string saveDir;  // empty: a fresh temporary folder, removed at exit
+    std::string saveDir;      // empty: a fresh temporary folder, removed at exit
     std::string timeService;  // empty: no network; requests get the script's canned answers
 };
 

@@ -77,11 +77,11 @@ private:
     const WindowHooks* hooks;
     std::unique_ptr<Window> window;  // --window
     fsm::TypeRegistry registry;
-    engine::World world;  // before the recorder, which observes it
+    engine::World world;    // before the recorder, which observes it
     SaveFolder saveFolder;  // --save-dir, or a temporary folder removed with the session
     std::unique_ptr<TraceRecorder> trace;
     std::unique_ptr<TimelineRecorder> timeline;  // for the picture
-    std::ostringstream traceBeforeOpen;  // what the trace wrote before its file was opened
+    std::ostringstream traceBeforeOpen;          // what the trace wrote before its file was opened
     OutputFile traceFile, reportFile, svgFile;
     Json expected;
     PathRecorder paths;
@@ -179,8 +179,8 @@ void Session::runFrames() {
     for (long frame = 0; frame < frames; ++frame) {
         if (paced) {
             std::this_thread::sleep_until(frameDue);
-            frameDue += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(opts.dt));
+            frameDue +=
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(opts.dt));
         }
         if (io.progress && frame % 60 == 0) io.err << "\rframe " << frame << "/" << opts.frames << std::flush;
         world.log().setFrame(world.time().frameCount());
@@ -278,8 +278,8 @@ int Session::writeOutputs() {
         engine::drawEditorDebug(world);  // the components' editor shapes, as the scene ends
         const ScreenInset inset = screenInset(world);
         svgFile << renderSvg(paths.tracks(), engine::debugDraw(world).shapes(),
-                             sceneName + ", " + std::to_string(framesRun) + " frames", &inset,
-                             &timeline->timeline(), world.time().frameCount());
+                             sceneName + ", " + std::to_string(framesRun) + " frames", &inset, &timeline->timeline(),
+                             world.time().frameCount());
     }
     if (reportFile.isOpen())
         reportFile << dumpReadable(buildReport(world, &registry, RunFacts{sceneName, framesRun, trace->counts()}))
@@ -322,7 +322,9 @@ int checkScenes(const Options& options, Streams streams) {
 
 int runPlayer(const Options& options, Streams streams, const WindowHooks* hooks) {
     switch (options.mode) {
-        case Options::Mode::Help: streams.out << helpText(); return kRan;
+        case Options::Mode::Help:
+            streams.out << helpText();
+            return kRan;
         case Options::Mode::List: {
             fsm::TypeRegistry registry;
             game::registerGameTypes(registry);
@@ -331,7 +333,8 @@ int runPlayer(const Options& options, Streams streams, const WindowHooks* hooks)
         }
         case Options::Mode::Check:
             return checkScenes(options, streams);
-        case Options::Mode::Run: break;
+        case Options::Mode::Run:
+            break;
     }
     Session s(options, streams, hooks);
     return s.run();

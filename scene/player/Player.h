@@ -16,8 +16,8 @@ namespace player {
 enum ExitStatus { kRan = 0, kBadScene = 1, kBadUsage = 2, kExpectFailed = 3, kLoadFailed = 4, kWriteFailed = 5 };
 
 struct Streams {
-    std::ostream& out;  // the readable trace, --list, --check results
-    std::ostream& err;  // diagnostics, differences, progress
+    std::ostream& out;      // the readable trace, --list, --check results
+    std::ostream& err;      // diagnostics, differences, progress
     bool progress = false;  // show a progress line on err
 };
 

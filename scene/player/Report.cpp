@@ -181,9 +181,9 @@ struct ReportSection {
 // Every section, in the order the report lists them. A new section is one row and one function;
 // a section whose function gives null is left out.
 const ReportSection kSections[] = {
-    {"scene", sceneSection},     {"frames", framesSection},     {"time", timeSection}, {"counts", countsSection},
-    {"objects", objectsSection}, {"machines", machinesSection}, {"services", servicesSection}, {"log", logSection},
-    {"logDropped", logDroppedSection},
+    {"scene", sceneSection},       {"frames", framesSection},   {"time", timeSection},
+    {"counts", countsSection},     {"objects", objectsSection}, {"machines", machinesSection},
+    {"services", servicesSection}, {"log", logSection},         {"logDropped", logDroppedSection},
 };
 
 }  // namespace

@@ -134,8 +134,8 @@ Bounds boundsOf(const std::vector<ObjectTrack>& tracks, const std::vector<engine
 void drawAxes(const View& v, double cx, double cz, double halfW, double halfH, std::string& out) {
     out += "<g stroke=\"#ddd\" stroke-width=\"1\">\n";
     if (0 >= cx - halfW && 0 <= cx + halfW)
-        out += "<line x1=\"" + num(v.x(0)) + "\" y1=\"" + num(v.y(cz + halfH)) + "\" x2=\"" + num(v.x(0)) +
-               "\" y2=\"" + num(v.y(cz - halfH)) + "\"/>\n";
+        out += "<line x1=\"" + num(v.x(0)) + "\" y1=\"" + num(v.y(cz + halfH)) + "\" x2=\"" + num(v.x(0)) + "\" y2=\"" +
+               num(v.y(cz - halfH)) + "\"/>\n";
     if (0 >= cz - halfH && 0 <= cz + halfH)
         out += "<line x1=\"" + num(v.x(cx - halfW)) + "\" y1=\"" + num(v.y(0)) + "\" x2=\"" + num(v.x(cx + halfW)) +
                "\" y2=\"" + num(v.y(0)) + "\"/>\n";
@@ -180,7 +180,8 @@ void drawTrack(const View& v, const ObjectTrack& t, std::size_t& colour, LabelPl
         return;
     }
     const char* c = kPalette[colour++ % (sizeof kPalette / sizeof *kPalette)];
-    out += std::string("<g stroke=\"") + c + "\" fill=\"" + c + "\">\n<polyline fill=\"none\" stroke-width=\"1.5\" points=\"";
+    out += std::string("<g stroke=\"") + c + "\" fill=\"" + c +
+           "\">\n<polyline fill=\"none\" stroke-width=\"1.5\" points=\"";
     for (std::size_t i = 0; i < t.points.size(); ++i) {
         if (i) out += ' ';
         out += num(v.x(t.points[i].x)) + "," + num(v.y(t.points[i].y));
@@ -208,7 +209,8 @@ std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<
     // The screen inset stands to the right of the view, as wide as a phone held upright.
     const bool withInset = inset && !inset->empty() && inset->width > 0 && inset->height > 0;
     const double insetW = 180.0;
-    const double insetH = withInset ? insetW * static_cast<double>(inset->height) / static_cast<double>(inset->width) : 0;
+    const double insetH =
+        withInset ? insetW * static_cast<double>(inset->height) / static_cast<double>(inset->width) : 0;
     if (withInset) {
         width = mapWidth + insetW + v.margin;
         height = std::max(height, insetH + 2 * v.margin + 20.0);

@@ -17,7 +17,7 @@
 namespace player {
 
 struct ObjectTrack {
-    std::string name;                // the object's path when last seen
+    std::string name;                  // the object's path when last seen
     std::vector<engine::Vec2> points;  // (x, z), consecutive duplicates dropped
 };
 
@@ -38,9 +38,9 @@ struct ScreenInset {
         std::string name;  // the health bar's object path
         engine::Color color;
     };
-    int width = 0, height = 0;              // GUI pixels
-    std::vector<Swatch> swatches;           // the colour of each health bar's image or sprite
-    std::vector<engine::GuiLabel> labels;   // the labels of the last frame
+    int width = 0, height = 0;             // GUI pixels
+    std::vector<Swatch> swatches;          // the colour of each health bar's image or sprite
+    std::vector<engine::GuiLabel> labels;  // the labels of the last frame
     bool empty() const { return swatches.empty() && labels.empty(); }
 };
 ScreenInset screenInset(engine::World& world);

@@ -25,7 +25,8 @@ namespace {
 using testing_support::MachineFixture;
 
 // Builds one machine per owner with every axis action writing to variables named `prefix`+...
-void addAxisMachine(MachineFixture& f, engine::SceneObject* on, const std::string& prefix, engine::SceneObject* camera) {
+void addAxisMachine(MachineFixture& f, engine::SceneObject* on, const std::string& prefix,
+                    engine::SceneObject* camera) {
     fsm::StatecraftFSM* host = on == f.owner ? f.host : f.addMachine(on, "Move");
     fsm::StateMachine& m = host->machine();
     fsm::State& s = m.states().empty() ? m.addState("Run") : *m.states().front();
@@ -44,8 +45,8 @@ void addAxisMachine(MachineFixture& f, engine::SceneObject* on, const std::strin
     *m.variables().find(prefix + "CameraObject")->storage<fsm::ObjectRef>() = fsm::ObjectRef(camera);
     *m.variables().find(prefix + "MaximumMoveSpeed")->storage<float>() = 4.0f;
 
-    auto& gated =
-        static_cast<game::GetAxisVectorAdvancedIfBool&>(s.addAction(std::make_unique<game::GetAxisVectorAdvancedIfBool>()));
+    auto& gated = static_cast<game::GetAxisVectorAdvancedIfBool&>(
+        s.addAction(std::make_unique<game::GetAxisVectorAdvancedIfBool>()));
     gated.reset();
     gated.mobileInputActive = fsm::BoolVar(true);
     gated.IfBool = fsm::BoolVar::named(var(prefix + "MobileStickEnabled", fsm::VarKind::Bool));
@@ -102,7 +103,8 @@ TEST(Allocation, RunningAxisMachinesAllocateNothingPerFrame) {
     fsm::StateMachine& m = f.machine();
     EXPECT_GT(*m.variables().find("PlayerCharacterOneMovementMagnitude")->storage<float>(), 0.0f);
     EXPECT_NEAR(*m.variables().find("PlayerCharacterOneLookVerticalReading")->storage<float>(), 1.0f, 1e-6f);
-    EXPECT_NEAR(*m.variables().find("PlayerCharacterOneExtendedMovementMagnitude")->storage<float>(), std::sqrt(0.49f + 0.0625f), 1e-5f);
+    EXPECT_NEAR(*m.variables().find("PlayerCharacterOneExtendedMovementMagnitude")->storage<float>(),
+                std::sqrt(0.49f + 0.0625f), 1e-5f);
 }
 
 namespace {

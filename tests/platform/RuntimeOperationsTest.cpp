@@ -422,9 +422,15 @@ TEST(ResolveOwnerTarget, Cases) {
         f.var("target", fsm::VarKind::Object);
         switch (c.holder) {
             case Holder::Inline:
-            case Holder::Destroyed: a.target.gameObject = fsm::ObjectVar(fsm::ObjectRef(thing)); break;
-            case Holder::None: a.target.gameObject = fsm::ObjectVar::none(); break;
-            case Holder::NamedEmpty: a.target.gameObject = fsm::ObjectVar::named("target"); break;
+            case Holder::Destroyed:
+                a.target.gameObject = fsm::ObjectVar(fsm::ObjectRef(thing));
+                break;
+            case Holder::None:
+                a.target.gameObject = fsm::ObjectVar::none();
+                break;
+            case Holder::NamedEmpty:
+                a.target.gameObject = fsm::ObjectVar::named("target");
+                break;
             case Holder::NamedHolding:
                 a.target.gameObject = fsm::ObjectVar::named("target");
                 f.value<fsm::ObjectRef>("target") = fsm::ObjectRef(thing);

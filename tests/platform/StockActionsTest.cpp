@@ -42,7 +42,9 @@ public:
     }
     float Twice(float a) { return 2 * a; }
     std::int32_t Pings() { return pings; }
-    engine::DateTime When() { return engine::DateTime(engine::kTicksPerDay * 738944 + engine::kTicksPerMillisecond * 1234); }
+    engine::DateTime When() {
+        return engine::DateTime(engine::kTicksPerDay * 738944 + engine::kTicksPerMillisecond * 1234);
+    }
     static void operations(fsm::Operations<Probe>& ops) {
         ops.add("Ping", &Probe::Ping).add("Hit", &Probe::Hit).add("Label", &Probe::Label).add("Count", &Probe::Count);
         ops.add("Twice", &Probe::Twice).add("Pings", &Probe::Pings).add("When", &Probe::When);

@@ -15,7 +15,8 @@ const fsm::TypeRegistry& registry() { return testing_support::gameRegistry(); }
 
 std::string sceneWithKeys(const std::string& keys) {
     return R"({ "name": "curves",
-      "assets": [ { "name": "Spin", "type": "AnimationCurve")" + keys + R"( } ],
+      "assets": [ { "name": "Spin", "type": "AnimationCurve")" +
+           keys + R"( } ],
       "objects": [ { "name": "Wheel", "components": [
         { "type": "WheelSpinner", "fields": { "rotationCurve": "Spin" } } ] } ] })";
 }
@@ -24,8 +25,8 @@ std::string sceneWithKeys(const std::string& keys) {
 
 TEST(AnimationCurveAsset, KeysLoadIntoTheCurveAFieldRefersTo) {
     engine::World world;
-    const auto result = scene::loadSceneText(sceneWithKeys(R"(, "keys": [ [1, 4, 0, 0], [0, 2, 0, 0] ])"), "curves.json",
-                                             registry(), world);
+    const auto result = scene::loadSceneText(sceneWithKeys(R"(, "keys": [ [1, 4, 0, 0], [0, 2, 0, 0] ])"),
+                                             "curves.json", registry(), world);
     for (const auto& d : result.diagnostics) ADD_FAILURE() << d.format();
     ASSERT_TRUE(result.ok);
     auto* spinner = world.find("Wheel")->getComponent<game::WheelSpinner>();
@@ -55,7 +56,8 @@ TEST(AnimationCurveAsset, BadKeysAreErrors) {
     const Case cases[] = {
         {R"(, "keys": 3)", "expected an array of keys [time, value, inTangent, outTangent]"},
         {R"(, "keys": [ [0, 1, 0] ])", "expected a key [time, value, inTangent, outTangent] of 4 numbers"},
-        {R"(, "keys": [ [0, 1, 0, 0], [1, "x", 0, 0] ])", "expected a key [time, value, inTangent, outTangent] of 4 numbers"},
+        {R"(, "keys": [ [0, 1, 0, 0], [1, "x", 0, 0] ])",
+         "expected a key [time, value, inTangent, outTangent] of 4 numbers"},
         {R"(, "keys": [ {} ])", "expected a key [time, value, inTangent, outTangent] of 4 numbers"},
     };
     for (const Case& c : cases) {

@@ -24,9 +24,9 @@ TEST(CheckWarnings, AnActionsOwnCheckIsAWarningAtTheAction) {
     const std::string text = machineWith(R"("states": [ { "name": "S", "actions": [
         { "type": "CallMethod", "fields": { "component": "Projectile" } } ] } ])");
     const auto diags = scene::checkSceneText(text, "a.json", testing_support::gameRegistry());
-    EXPECT_EQ(warnings(diags), (std::vector<std::string>{
-                                   "a.json:2:9: warning: CallMethod in state 'S' of machine 'A/M': Method name is "
-                                   "required (at /objects/0/machines/0/states/0/actions/0)"}));
+    EXPECT_EQ(warnings(diags),
+              (std::vector<std::string>{"a.json:2:9: warning: CallMethod in state 'S' of machine 'A/M': Method name is "
+                                        "required (at /objects/0/machines/0/states/0/actions/0)"}));
 }
 
 TEST(CheckWarnings, ActionChecksAreQuietWhenTheActionIsSoundOrAlreadyInError) {

@@ -30,13 +30,14 @@ TEST(DemoScene, RunsAndEndsWhereTheScenePromises) {
     for (const char* line : {"Door (Lock): Locked -> Opening (unlock)", "Door (Lock): Opening -> Open (FINISHED)",
                              "Guard (Patrol): Resting -> Walking (walk)", "Guard (Patrol): Walking -> Alert (Alarm)",
                              "event Alarm: no transition in Door (Lock) [Open], Guard (Patrol/Eyes) [Watching]",
-                             "Guard (Patrol): Alert -> Resting (calm)", "Guard (Patrol/Eyes): Scanning -> Watching (spot)",
-                             "quit: the run ends"})
+                             "Guard (Patrol): Alert -> Resting (calm)",
+                             "Guard (Patrol/Eyes): Scanning -> Watching (spot)", "quit: the run ends"})
         EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
 
     EXPECT_EQ(r["frames"], 280);  // the script quits at frame 280 of the default 300
     std::map<std::string, Json> machines;
-    for (const Json& m : r["machines"]) machines[m["object"].get<std::string>() + "/" + m["name"].get<std::string>()] = m;
+    for (const Json& m : r["machines"])
+        machines[m["object"].get<std::string>() + "/" + m["name"].get<std::string>()] = m;
     EXPECT_EQ(machines["Guard/Patrol"]["activeState"], "Walking");
     EXPECT_EQ(machines["Guard/Eyes"]["activeState"], "Watching");
     EXPECT_EQ(machines["Guard/Eyes"]["host"], "Patrol");

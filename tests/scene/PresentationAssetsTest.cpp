@@ -76,7 +76,8 @@ TEST(PresentationAssets, ReaderErrorsNameTheEntryAndWhatIsWrong) {
         {R"([ { "name": "U", "type": "SpriteAtlas", "sprites": [ "A", "A" ] } ])",
          "SpriteAtlas asset 'U': the sprite \"A\" is listed twice", "/assets/0/sprites/1"},
         {R"([ { "name": "U", "type": "SpriteAtlas", "sprites": [ "" ] } ])",
-         "SpriteAtlas asset 'U': expected a sprite name (a non-empty string), got an empty string", "/assets/0/sprites/0"},
+         "SpriteAtlas asset 'U': expected a sprite name (a non-empty string), got an empty string",
+         "/assets/0/sprites/0"},
         {R"([ { "name": "S", "type": "AudioClip" } ])",
          "AudioClip asset 'S': an AudioClip needs \"length\": its length in seconds", "/assets/0"},
         {R"([ { "name": "S", "type": "AudioClip", "length": -1 } ])",
@@ -90,7 +91,8 @@ TEST(PresentationAssets, ReaderErrorsNameTheEntryAndWhatIsWrong) {
          "AnimatorController asset 'M': layer 0: \"defaultState\" expected the name of one of its states",
          "/assets/0/layers/0"},
         {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "states": [ "A" ], "speed": 2 } ] } ])",
-         "AnimatorController asset 'M': layer 0: unknown member \"speed\" (expected \"name\", \"states\", \"defaultState\")",
+         "AnimatorController asset 'M': layer 0: unknown member \"speed\" (expected \"name\", \"states\", "
+         "\"defaultState\")",
          "/assets/0/layers/0"},
         {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "states": [ "A" ] } ],
                 "transitions": [ { "to": "B", "trigger": "T" } ], "triggers": [ "T" ] } ])",
@@ -98,7 +100,8 @@ TEST(PresentationAssets, ReaderErrorsNameTheEntryAndWhatIsWrong) {
          "/assets/0/transitions/0"},
         {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "states": [ "A" ] } ],
                 "transitions": [ { "to": "A", "trigger": "Jump" } ] } ])",
-         "AnimatorController asset 'M': transition 0: \"trigger\" expected the name of one of the controller's triggers",
+         "AnimatorController asset 'M': transition 0: \"trigger\" expected the name of one of the controller's "
+         "triggers",
          "/assets/0/transitions/0"},
         {R"([ { "name": "M", "type": "AnimatorController", "layers": 3 } ])",
          "AnimatorController asset 'M': expected an array of layers, got a number", "/assets/0/layers"},
@@ -113,7 +116,8 @@ TEST(PresentationAssets, ReaderErrorsNameTheEntryAndWhatIsWrong) {
                 "layers": [ { "name": "B", "states": [ "A" ] }, { "name": "B", "states": [ "A" ] } ] } ])",
          "AnimatorController asset 'M': layer 1: a second layer named \"B\"", "/assets/0/layers/1"},
         {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "name": "B" } ] } ])",
-         "AnimatorController asset 'M': layer 0: \"states\" expected a non-empty array of states (a name or { \"name\", "
+         "AnimatorController asset 'M': layer 0: \"states\" expected a non-empty array of states (a name or { "
+         "\"name\", "
          "\"length\" })",
          "/assets/0/layers/0"},
         {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "states": [ { "name": "A", "length": 0 } ] } ] } ])",
@@ -129,7 +133,8 @@ TEST(PresentationAssets, ReaderErrorsNameTheEntryAndWhatIsWrong) {
         {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "states": [ "A" ] } ], "transitions": {} } ])",
          "AnimatorController asset 'M': expected an array of transitions, got an object", "/assets/0/transitions"},
         {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "states": [ "A" ] } ], "transitions": [ 1 ] } ])",
-         "AnimatorController asset 'M': transition 0: expected { \"layer\", \"from\", \"to\", \"trigger\", \"duration\" }, "
+         "AnimatorController asset 'M': transition 0: expected { \"layer\", \"from\", \"to\", \"trigger\", "
+         "\"duration\" }, "
          "got a number",
          "/assets/0/transitions/0"},
         {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "states": [ "A" ] } ], "triggers": [ "T" ],
@@ -143,7 +148,8 @@ TEST(PresentationAssets, ReaderErrorsNameTheEntryAndWhatIsWrong) {
          "/assets/0/transitions/0"},
         {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "name": "Base", "states": [ "A" ] } ],
                 "triggers": [ "T" ], "transitions": [ { "from": "X", "to": "A", "trigger": "T" } ] } ])",
-         "AnimatorController asset 'M': transition 0: \"from\" expected the name of a state of layer \"Base\" or \"any\"",
+         "AnimatorController asset 'M': transition 0: \"from\" expected the name of a state of layer \"Base\" or "
+         "\"any\"",
          "/assets/0/transitions/0"},
         {R"([ { "name": "M", "type": "AnimatorController", "layers": [ { "states": [ "A" ] } ], "triggers": [ "T" ],
                 "transitions": [ { "to": "A", "trigger": "T", "duration": -1 } ] } ])",

@@ -32,7 +32,8 @@ TEST(RegisteredTypes, EveryActionCreatesDescribesAndLoadsWithItsResetValues) {
 
         // The action alone in a state, every field at its reset value.
         const std::string text = R"({ "objects": [ { "name": "Host", "machines": [ { "name": "M",
-            "states": [ { "name": "S", "actions": [ { "type": ")" + t.name + R"(" } ] } ] } ] } ] })";
+            "states": [ { "name": "S", "actions": [ { "type": ")" +
+                                 t.name + R"(" } ] } ] } ] } ] })";
         engine::World world;
         const scene::LoadResult r = scene::loadSceneText(text, t.name + ".json", gameRegistry(), world);
         std::string errors;

@@ -55,7 +55,7 @@ TEST(SceneAds, ScriptedOutcomesReachTheSdkInOrderPerFormat) {
         "interstitial": [ { "outcome": "closes", "seconds": 3 }, { "outcome": "failsToOpen", "code": 1, "error": "Internal" } ],
         "rewarded": [ { "outcome": "rewards", "latency": 0.1, "seconds": 2, "closeAfter": 0.5 },
                       { "outcome": "failsToLoad", "code": 2, "error": "Timeout" }, { "outcome": "cannotShow" } ] })"),
-                                        "ads.json", registry(), world);
+                                  "ads.json", registry(), world);
     ASSERT_TRUE(r.ok) << (r.diagnostics.empty() ? "" : r.diagnostics.front().format());
     NoHost host;
     EXPECT_EQ(loadsOf(world, 1), (Strings{"not scripted, no fill", "not scripted, no fill"}))

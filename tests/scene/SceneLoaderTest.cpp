@@ -41,18 +41,19 @@ TEST(SceneLoader, ReportsEveryErrorOfAFileInOneRunInFileOrder) {
     const scene::LoadResult r = load(text, world);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.errorCount(), 5u);
-    EXPECT_EQ(formatted(r),
-              (std::vector<std::string>{
-                  "scene.json:3:84: error: field 'speed' of TestComponent on 'A': expected a number, got a boolean "
-                  "(at /objects/0/components/0/fields/speed)",
-                  "scene.json:3:90: error: unknown field 'labl' of TestComponent on 'A'; did you mean 'label'? (fields: "
-                  "speed, count, flag, label, target, other, icon) (at /objects/0/components/0/fields/labl)",
-                  "scene.json:4:50: error: the start state 'Nope' of machine 'A/M' is not one of its states (at "
-                  "/objects/0/machines/0/startState)",
-                  "scene.json:5:59: error: unknown action type 'Missing' (at /objects/0/machines/0/states/0/actions/0/type)",
-                  "scene.json:7:26: error: script step frame: expected an integer of 0 or more, got the integer -1 (at "
-                  "/script/0/frame)",
-              }));
+    EXPECT_EQ(
+        formatted(r),
+        (std::vector<std::string>{
+            "scene.json:3:84: error: field 'speed' of TestComponent on 'A': expected a number, got a boolean "
+            "(at /objects/0/components/0/fields/speed)",
+            "scene.json:3:90: error: unknown field 'labl' of TestComponent on 'A'; did you mean 'label'? (fields: "
+            "speed, count, flag, label, target, other, icon) (at /objects/0/components/0/fields/labl)",
+            "scene.json:4:50: error: the start state 'Nope' of machine 'A/M' is not one of its states (at "
+            "/objects/0/machines/0/startState)",
+            "scene.json:5:59: error: unknown action type 'Missing' (at /objects/0/machines/0/states/0/actions/0/type)",
+            "scene.json:7:26: error: script step frame: expected an integer of 0 or more, got the integer -1 (at "
+            "/script/0/frame)",
+        }));
     EXPECT_TRUE(world.objects().empty());
 }
 
@@ -102,8 +103,7 @@ TEST(SceneLoader, RefusesANulByteThatWouldHideTheRestOfTheFile) {
 
 TEST(SceneLoader, MissingFileIsAnError) {
     engine::World world;
-    const scene::LoadResult r =
-        scene::loadSceneFile("/nonexistent/scene.json", scene_test::testRegistry(), world);
+    const scene::LoadResult r = scene::loadSceneFile("/nonexistent/scene.json", scene_test::testRegistry(), world);
     ASSERT_EQ(r.diagnostics.size(), 1u);
     EXPECT_EQ(r.diagnostics[0].format(),
               "/nonexistent/scene.json: error: cannot open the scene file: No such file or directory");
@@ -133,24 +133,33 @@ TEST_P(Warnings, AreGivenAndTheSceneStillRuns) {
 }
 
 const WarningCase kWarnings[] = {
-    {"None", R"({ "name": "M", "events": ["sent"], "states": [ { "name": "S", "transitions": { "sent": "T" } }, { "name": "T" } ] })",
+    {"None",
+     R"({ "name": "M", "events": ["sent"], "states": [ { "name": "S", "transitions": { "sent": "T" } }, { "name": "T" } ] })",
      {}},
-    {"UnreachedState", R"({ "name": "M", "states": [ { "name": "S" }, { "name": "Lost" } ] })",
+    {"UnreachedState",
+     R"({ "name": "M", "states": [ { "name": "S" }, { "name": "Lost" } ] })",
      {"state 'Lost' of machine 'A/M' is never entered: no transition leads to it and it is not the start state"}},
-    {"StartStateIsReached", R"({ "name": "M", "startState": "T", "states": [ { "name": "S" }, { "name": "T", "transitions": { "FINISHED": "S" } } ] })",
+    {"StartStateIsReached",
+     R"({ "name": "M", "startState": "T", "states": [ { "name": "S" }, { "name": "T", "transitions": { "FINISHED": "S" } } ] })",
      {}},
-    {"UndeclaredEvent", R"({ "name": "M", "states": [ { "name": "S", "transitions": { "sent": "S" } } ] })",
+    {"UndeclaredEvent",
+     R"({ "name": "M", "states": [ { "name": "S", "transitions": { "sent": "S" } } ] })",
      {"machine 'A/M' has a transition on 'sent', an event it does not declare; expected it under \"events\""}},
-    {"EventNobodySends", R"({ "name": "M", "events": ["go"], "globalTransitions": { "go": "S" }, "states": [ { "name": "S" } ] })",
+    {"EventNobodySends",
+     R"({ "name": "M", "events": ["go"], "globalTransitions": { "go": "S" }, "states": [ { "name": "S" } ] })",
      {"machine 'A/M' handles the event 'go', but nothing in the scene sends it (no action field, script step or other "
       "machine names it)"}},
-    {"EventNamedInAField", R"({ "name": "M", "events": ["go"], "states": [ { "name": "S", "transitions": { "go": "S" },
+    {"EventNamedInAField",
+     R"({ "name": "M", "events": ["go"], "states": [ { "name": "S", "transitions": { "go": "S" },
         "actions": [ { "type": "AllFields", "fields": { "eventRef": "go" } } ] } ] })",
      {}},
-    {"EventNamedInAStringVariable", R"({ "name": "M", "events": ["go"], "variables": [ { "name": "e", "type": "string", "value": "go" } ],
+    {"EventNamedInAStringVariable",
+     R"({ "name": "M", "events": ["go"], "variables": [ { "name": "e", "type": "string", "value": "go" } ],
         "states": [ { "name": "S", "transitions": { "go": "S" } } ] })",
      {}},
-    {"FinishedNeedsNoSender", R"({ "name": "M", "states": [ { "name": "S", "transitions": { "FINISHED": "S" } } ] })", {}},
+    {"FinishedNeedsNoSender",
+     R"({ "name": "M", "states": [ { "name": "S", "transitions": { "FINISHED": "S" } } ] })",
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Warnings, ::testing::ValuesIn(kWarnings),
@@ -258,7 +267,8 @@ TEST(SceneLoader, SiblingsOfOneNameEachGetTheirOwnMachines) {
           "states": [ { "name": "One" } ] } ] },
       { "name": "Coin", "machines": [ { "name": "M", "variables": [ { "name": "b", "type": "float", "value": 2 } ],
           "states": [ { "name": "Two", "actions": [ { "type": "AllFields", "fields": { "floatVar": { "var": "b" } } } ] } ] } ] }
-    ] })", world);
+    ] })",
+                                     world);
     ASSERT_TRUE(r.ok) << (r.diagnostics.empty() ? "" : r.diagnostics[0].format());
     ASSERT_EQ(r.diagnostics.size(), 1u) << "the warning about the shared path";
     std::vector<fsm::StateMachine*> machines;
@@ -276,8 +286,8 @@ TEST(SceneLoader, OwnerTargetForms) {
     struct Case {
         const char* json;
         std::int32_t option;
-        const char* variable;   // named variable, or empty
-        bool targetsB;          // inline object B
+        const char* variable;  // named variable, or empty
+        bool targetsB;         // inline object B
     };
     const Case cases[] = {
         {R"("owner")", fsm::OwnerTarget::UseOwner, "", false},
@@ -287,10 +297,11 @@ TEST(SceneLoader, OwnerTargetForms) {
     };
     for (const Case& c : cases) {
         engine::World world;
-        const std::string text = std::string(R"({ "objects": [ { "name": "B" }, { "name": "A", "machines": [ { "name": "M",
+        const std::string text =
+            std::string(R"({ "objects": [ { "name": "B" }, { "name": "A", "machines": [ { "name": "M",
             "variables": [ { "name": "o", "type": "object", "value": "B" } ],
             "states": [ { "name": "S", "actions": [ { "type": "AllFields", "fields": { "ownerTarget": )") +
-                                 c.json + R"( } } ] } ] } ] } ] })";
+            c.json + R"( } } ] } ] } ] } ] })";
         const scene::LoadResult r = load(text, world);
         ASSERT_TRUE(r.ok) << c.json << (r.diagnostics.empty() ? "" : r.diagnostics[0].format());
         auto& a = static_cast<scene_test::AllFields&>(
@@ -301,8 +312,10 @@ TEST(SceneLoader, OwnerTargetForms) {
             << c.json;
     }
     engine::World world;
-    const scene::LoadResult bad = load(R"({ "objects": [ { "name": "A", "machines": [ { "name": "M", "states": [ { "name": "S",
-        "actions": [ { "type": "AllFields", "fields": { "ownerTarget": "self" } } ] } ] } ] } ] })", world);
+    const scene::LoadResult bad =
+        load(R"({ "objects": [ { "name": "A", "machines": [ { "name": "M", "states": [ { "name": "S",
+        "actions": [ { "type": "AllFields", "fields": { "ownerTarget": "self" } } ] } ] } ] } ] })",
+             world);
     ASSERT_EQ(bad.errorCount(), 1u);
     EXPECT_EQ(bad.diagnostics[0].message,
               "field 'ownerTarget' of AllFields in state 'S' of machine 'A/M' is OwnerTarget: expected \"owner\", "
@@ -311,8 +324,9 @@ TEST(SceneLoader, OwnerTargetForms) {
 
 TEST(SceneLoader, APlainFieldTakesNoVariable) {
     engine::World world;
-    const scene::LoadResult r =
-        load(R"({ "objects": [ { "name": "A", "components": [ { "type": "TestComponent", "fields": { "speed": { "var": "x" } } } ] } ] })", world);
+    const scene::LoadResult r = load(
+        R"({ "objects": [ { "name": "A", "components": [ { "type": "TestComponent", "fields": { "speed": { "var": "x" } } } ] } ] })",
+        world);
     ASSERT_EQ(r.errorCount(), 1u);
     EXPECT_EQ(r.diagnostics[0].message, "field 'speed' of TestComponent on 'A': expected a number, got an object");
 }
@@ -348,10 +362,11 @@ TEST(SceneLoader, AMachineAndItsCopyKeepTheirValuesAndActionsInOneBlock) {
     ASSERT_NE(a, nullptr);
     engine::SceneObject* copy = world.instantiate(a);
     ASSERT_NE(copy, nullptr);
-    const std::vector<fsm::VarKind> kinds = {fsm::VarKind::Bool,  fsm::VarKind::Vector3, fsm::VarKind::Float,
-                                             fsm::VarKind::String, fsm::VarKind::Array,  fsm::VarKind::Int};
+    const std::vector<fsm::VarKind> kinds = {fsm::VarKind::Bool,   fsm::VarKind::Vector3, fsm::VarKind::Float,
+                                             fsm::VarKind::String, fsm::VarKind::Array,   fsm::VarKind::Int};
     // The values, then the actions at a pointer's alignment.
-    const std::size_t values = (fsm::VariableSet::valueBytes(kinds) + alignof(void*) - 1) / alignof(void*) * alignof(void*);
+    const std::size_t values =
+        (fsm::VariableSet::valueBytes(kinds) + alignof(void*) - 1) / alignof(void*) * alignof(void*);
     const std::size_t needed = values + 3 * sizeof(scene_test::AllFields);
     for (engine::SceneObject* o : {a, copy}) {
         SCOPED_TRACE(o == a ? "loaded" : "copied");
@@ -366,4 +381,3 @@ TEST(SceneLoader, AMachineAndItsCopyKeepTheirValuesAndActionsInOneBlock) {
 }
 
 }  // namespace
-

@@ -59,6 +59,8 @@ public:
     // Exposes the runtime operations to tests.
     using fsm::StateAction::broadcastEvent;
     using fsm::StateAction::finish;
+    using fsm::StateAction::logError;
+    using fsm::StateAction::logWarning;
     using fsm::StateAction::machineOnObject;
     using fsm::StateAction::randomWeightedIndex;
     using fsm::StateAction::resolveOwnerTarget;
@@ -66,8 +68,6 @@ public:
     using fsm::StateAction::sendEvent;
     using fsm::StateAction::sendEventToObject;
     using fsm::StateAction::wasSent;
-    using fsm::StateAction::logWarning;
-    using fsm::StateAction::logError;
 
 private:
     void note(const char* hook) {

@@ -20,8 +20,8 @@ public:
 
     // Notes that contain `part`.
     int count(const std::string& part) const {
-        return static_cast<int>(
-            std::count_if(notes.begin(), notes.end(), [&](const std::string& n) { return n.find(part) != std::string::npos; }));
+        return static_cast<int>(std::count_if(notes.begin(), notes.end(),
+                                              [&](const std::string& n) { return n.find(part) != std::string::npos; }));
     }
 
     std::vector<std::string> notes;

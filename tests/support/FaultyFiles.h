@@ -18,9 +18,7 @@ public:
     explicit FaultyFiles(sdk::FileLayer& base) : base_(base) {}
 
     // The `nth` call (from 1, counted from now) of `step` fails with `error` and does nothing.
-    void failAt(sdk::CommitStep step, int error, int nth = 1) {
-        fail_ = Arm{step, nth + calls_[idx(step)], error};
-    }
+    void failAt(sdk::CommitStep step, int error, int nth = 1) { fail_ = Arm{step, nth + calls_[idx(step)], error}; }
     // Everything after the `nth` call of `step` (counted from now) does nothing and fails.
     void crashAfter(sdk::CommitStep step, int nth = 1) { crash_ = Arm{step, nth + calls_[idx(step)], 0}; }
     // Writes take at most this many bytes per call, so a commit needs several.
@@ -64,9 +62,7 @@ public:
     int fsyncFolder(const std::string& folder) override {
         return step(sdk::CommitStep::FsyncFolder, [&] { return base_.fsyncFolder(folder); });
     }
-    int readFile(const std::string& path, std::string& out) override {
-        return dead_ ? EIO : base_.readFile(path, out);
-    }
+    int readFile(const std::string& path, std::string& out) override { return dead_ ? EIO : base_.readFile(path, out); }
     int listFolder(const std::string& folder, std::vector<std::string>& names) override {
         return dead_ ? EIO : base_.listFolder(folder, names);
     }

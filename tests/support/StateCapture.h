@@ -58,7 +58,8 @@ private:
 // The world's service sections in order, and one section captured.
 inline std::vector<std::string> serviceSections(engine::World& w) {
     std::vector<std::string> out;
-    w.stateReporters().writeAll([&](const std::string& s, const engine::StateReporters::Reporter&) { out.push_back(s); });
+    w.stateReporters().writeAll(
+        [&](const std::string& s, const engine::StateReporters::Reporter&) { out.push_back(s); });
     return out;
 }
 inline StateCapture captureService(engine::World& w, const std::string& section) {

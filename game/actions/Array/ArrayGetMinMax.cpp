@@ -65,7 +65,9 @@ std::optional<float> ArrayGetMinMax::keyOf(const fsm::Value& v, fsm::VarKind kin
     std::optional<float> key;
     switch (kind) {
         case fsm::VarKind::Float:
-        case fsm::VarKind::Int: key = fsm::numberFromValue(v); break;
+        case fsm::VarKind::Int:
+            key = fsm::numberFromValue(v);
+            break;
         case fsm::VarKind::Vector2: {
             const fsm::Vec2 x = std::get<fsm::Vec2>(v);
             const float sqr = x.x * x.x + x.y * x.y;
@@ -89,8 +91,11 @@ std::optional<float> ArrayGetMinMax::keyOf(const fsm::Value& v, fsm::VarKind kin
             key = mr ? mr->bounds().volume() : 0.0f;
             break;
         }
-        case fsm::VarKind::String: key = fsm::numberFromText(std::get<std::string>(v)); break;
-        default: return std::nullopt;
+        case fsm::VarKind::String:
+            key = fsm::numberFromText(std::get<std::string>(v));
+            break;
+        default:
+            return std::nullopt;
     }
     if (key && std::isnan(*key)) return std::nullopt;
     return key;

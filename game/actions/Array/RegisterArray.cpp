@@ -3,8 +3,6 @@
 
 namespace game {
 
-void registerArrayTypes(fsm::TypeRegistry& r) {
-    r.action<ArrayGetMinMax>("Array");
-}
+void registerArrayTypes(fsm::TypeRegistry& r) { r.action<ArrayGetMinMax>("Array"); }
 
 }  // namespace game

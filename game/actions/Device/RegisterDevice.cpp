@@ -3,8 +3,6 @@
 
 namespace game {
 
-void registerDeviceTypes(fsm::TypeRegistry& r) {
-    r.action<AndroidVibrateAdvance>("Device");
-}
+void registerDeviceTypes(fsm::TypeRegistry& r) { r.action<AndroidVibrateAdvance>("Device"); }
 
 }  // namespace game

@@ -11,10 +11,14 @@ Basis basisFor(std::int32_t plane, const fsm::ObjectRef& relativeTo) {
     const engine::SceneObject* rel = relativeTo.get();  // a destroyed object counts as nothing
     if (!rel) {
         switch (plane) {
-            case kPlaneXZ: return {Vec3(1, 0, 0), Vec3(0, 0, 1)};
-            case kPlaneXY: return {Vec3(1, 0, 0), Vec3(0, 1, 0)};
-            case kPlaneYZ: return {Vec3(0, 0, 1), Vec3(0, 1, 0)};
-            default: return {};
+            case kPlaneXZ:
+                return {Vec3(1, 0, 0), Vec3(0, 0, 1)};
+            case kPlaneXY:
+                return {Vec3(1, 0, 0), Vec3(0, 1, 0)};
+            case kPlaneYZ:
+                return {Vec3(0, 0, 1), Vec3(0, 1, 0)};
+            default:
+                return {};
         }
     }
     switch (plane) {
@@ -26,8 +30,10 @@ Basis basisFor(std::int32_t plane, const fsm::ObjectRef& relativeTo) {
             return {Vec3(f.z, 0.0f, -f.x), f};
         }
         case kPlaneXY:
-        case kPlaneYZ: return {rel->transform().right(), Vec3(0, 1, 0)};
-        default: return {};
+        case kPlaneYZ:
+            return {rel->transform().right(), Vec3(0, 1, 0)};
+        default:
+            return {};
     }
 }
 

@@ -9,7 +9,8 @@
 
 namespace game {
 
-class GetAxisVectorAdvancedIfBool : public fsm::StateAction, public axis::AdvancedVectorFields<GetAxisVectorAdvancedIfBool> {
+class GetAxisVectorAdvancedIfBool : public fsm::StateAction,
+                                    public axis::AdvancedVectorFields<GetAxisVectorAdvancedIfBool> {
 public:
     FSM_TYPE(GetAxisVectorAdvancedIfBool)
 

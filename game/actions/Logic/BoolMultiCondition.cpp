@@ -45,8 +45,8 @@ bool BoolMultiCondition::DoEvaluate() {
         if (booleans[i].value() == conditions[i].value()) continue;
         if (debug)
             world().log().info("Failure at bool <b>Element " + std::to_string(i) + ": (" + booleans[i].variableName() +
-                               ")</b> against its pass condition of <b>" +
-                               (conditions[i].value() ? "True" : "False") + ".</b>");
+                               ")</b> against its pass condition of <b>" + (conditions[i].value() ? "True" : "False") +
+                               ".</b>");
         if (_lastResult != 0) {
             _lastResult = 0;
             sendEvent(failEvent);

@@ -10,8 +10,10 @@ bool savableKind(fsm::VarKind kind) {
         case fsm::VarKind::Float:
         case fsm::VarKind::String:
         case fsm::VarKind::Vector2:
-        case fsm::VarKind::Vector3: return true;
-        default: return false;
+        case fsm::VarKind::Vector3:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -21,7 +23,8 @@ std::optional<sdk::SaveValue> saveValueOf(const fsm::Value& value, fsm::VarKind 
         [](const auto& x) -> std::optional<sdk::SaveValue> {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::int32_t> || std::is_same_v<T, float> ||
-                          std::is_same_v<T, std::string> || std::is_same_v<T, fsm::Vec2> || std::is_same_v<T, fsm::Vec3>)
+                          std::is_same_v<T, std::string> || std::is_same_v<T, fsm::Vec2> ||
+                          std::is_same_v<T, fsm::Vec3>)
                 return sdk::SaveValue(x);
             else return std::nullopt;
         },
@@ -55,7 +58,8 @@ std::optional<fsm::Value> variableValueOf(const sdk::SaveValue& value, fsm::VarK
         case fsm::VarKind::Vector3:
             if (type == sdk::SaveType::Vector3) return fsm::Value(std::get<fsm::Vec3>(value));
             break;
-        default: break;
+        default:
+            break;
     }
     return std::nullopt;
 }

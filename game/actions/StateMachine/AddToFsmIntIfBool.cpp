@@ -50,8 +50,8 @@ void AddToFsmIntIfBool::DoAddToFsmInt() {
     }
     // A name the machine lacks acts as a fresh detached holder: the sum starts from 0.
     const std::int32_t before = variable_ ? *variable_->storage<std::int32_t>() : 0;
-    const auto sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(before) +
-                                               static_cast<std::uint32_t>(add.value()));
+    const auto sum =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(before) + static_cast<std::uint32_t>(add.value()));
     if (variable_) *variable_->storage<std::int32_t>() = sum;
     storeResult.setValue(sum);
 }

@@ -5,16 +5,16 @@
 namespace game {
 
 const fsm::EnumInfo GetTimeSpanBetweenDates::kTimeSpanInfoInfo{"TimeSpanInfo",
-                                                              {{"Milliseconds", 0},
-                                                               {"TotalMilliseconds", 1},
-                                                               {"Seconds", 2},
-                                                               {"TotalSeconds", 3},
-                                                               {"Minutes", 4},
-                                                               {"totalMinutes", 5},
-                                                               {"Hours", 6},
-                                                               {"TotalHours", 7},
-                                                               {"Days", 8},
-                                                               {"TotalDays", 9}}};
+                                                               {{"Milliseconds", 0},
+                                                                {"TotalMilliseconds", 1},
+                                                                {"Seconds", 2},
+                                                                {"TotalSeconds", 3},
+                                                                {"Minutes", 4},
+                                                                {"totalMinutes", 5},
+                                                                {"Hours", 6},
+                                                                {"TotalHours", 7},
+                                                                {"Days", 8},
+                                                                {"TotalDays", 9}}};
 
 void GetTimeSpanBetweenDates::describe(fsm::FieldVisitor& v) {
     v.field("getSpanInfo", fsm::enumField(getSpanInfo, kTimeSpanInfoInfo));
@@ -67,16 +67,36 @@ void GetTimeSpanBetweenDates::DoGetSpanTimeInfo() {
     const engine::TimeSpan span = end - start;
     double measure = 0;
     switch (getSpanInfo) {
-        case TimeSpanInfo::Milliseconds: measure = span.milliseconds(); break;
-        case TimeSpanInfo::TotalMilliseconds: measure = span.totalMilliseconds(); break;
-        case TimeSpanInfo::Seconds: measure = span.seconds(); break;
-        case TimeSpanInfo::TotalSeconds: measure = span.totalSeconds(); break;
-        case TimeSpanInfo::Minutes: measure = span.minutes(); break;
-        case TimeSpanInfo::totalMinutes: measure = span.totalMinutes(); break;
-        case TimeSpanInfo::Hours: measure = span.hours(); break;
-        case TimeSpanInfo::TotalHours: measure = span.totalHours(); break;
-        case TimeSpanInfo::Days: measure = span.days(); break;
-        case TimeSpanInfo::TotalDays: measure = span.totalDays(); break;
+        case TimeSpanInfo::Milliseconds:
+            measure = span.milliseconds();
+            break;
+        case TimeSpanInfo::TotalMilliseconds:
+            measure = span.totalMilliseconds();
+            break;
+        case TimeSpanInfo::Seconds:
+            measure = span.seconds();
+            break;
+        case TimeSpanInfo::TotalSeconds:
+            measure = span.totalSeconds();
+            break;
+        case TimeSpanInfo::Minutes:
+            measure = span.minutes();
+            break;
+        case TimeSpanInfo::totalMinutes:
+            measure = span.totalMinutes();
+            break;
+        case TimeSpanInfo::Hours:
+            measure = span.hours();
+            break;
+        case TimeSpanInfo::TotalHours:
+            measure = span.totalHours();
+            break;
+        case TimeSpanInfo::Days:
+            measure = span.days();
+            break;
+        case TimeSpanInfo::TotalDays:
+            measure = span.totalDays();
+            break;
     }
     storeValue.setValue(static_cast<float>(measure));
 }

@@ -6,8 +6,8 @@
 
 namespace game {
 
-const fsm::EnumInfo GetTransformVelocity::kUpdateTypeInfo{
-    "UpdateType", {{"OnUpdate", 0}, {"OnFixedUpdate", 1}, {"OnLateUpdate", 2}}};
+const fsm::EnumInfo GetTransformVelocity::kUpdateTypeInfo{"UpdateType",
+                                                          {{"OnUpdate", 0}, {"OnFixedUpdate", 1}, {"OnLateUpdate", 2}}};
 
 void GetTransformVelocity::describe(fsm::FieldVisitor& v) {
     v.field("gameObject", &gameObject, fsm::required());

@@ -3,8 +3,6 @@
 
 namespace game {
 
-void registerVector2Types(fsm::TypeRegistry& r) {
-    r.action<Vector2SmoothDamp>("Vector2");
-}
+void registerVector2Types(fsm::TypeRegistry& r) { r.action<Vector2SmoothDamp>("Vector2"); }
 
 }  // namespace game

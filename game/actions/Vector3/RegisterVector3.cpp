@@ -3,8 +3,6 @@
 
 namespace game {
 
-void registerVector3Types(fsm::TypeRegistry& r) {
-    r.action<Vector3AddAdvanced>("Vector3");
-}
+void registerVector3Types(fsm::TypeRegistry& r) { r.action<Vector3AddAdvanced>("Vector3"); }
 
 }  // namespace game

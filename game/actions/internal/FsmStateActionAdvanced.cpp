@@ -2,8 +2,8 @@
 
 namespace game {
 
-const fsm::EnumInfo kFrameUpdateSelectorInfo{
-    "FrameUpdateSelector", {{"OnUpdate", 0}, {"OnLateUpdate", 1}, {"OnFixedUpdate", 2}}};
+const fsm::EnumInfo kFrameUpdateSelectorInfo{"FrameUpdateSelector",
+                                             {{"OnUpdate", 0}, {"OnLateUpdate", 1}, {"OnFixedUpdate", 2}}};
 
 void FsmStateActionAdvanced::describe(fsm::FieldVisitor& v) {
     v.field("everyFrame", &everyFrame, {.tooltip = "Repeat every frame.", .section = "Update type"});

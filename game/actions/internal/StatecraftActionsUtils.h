@@ -12,7 +12,7 @@ public:
     enum class EveryFrameUpdateSelector : std::int32_t { OnUpdate = 0, OnLateUpdate = 1, OnFixedUpdate = 2 };
 };
 
-inline const fsm::EnumInfo kEveryFrameUpdateSelectorInfo{
-    "EveryFrameUpdateSelector", {{"OnUpdate", 0}, {"OnLateUpdate", 1}, {"OnFixedUpdate", 2}}};
+inline const fsm::EnumInfo kEveryFrameUpdateSelectorInfo{"EveryFrameUpdateSelector",
+                                                         {{"OnUpdate", 0}, {"OnLateUpdate", 1}, {"OnFixedUpdate", 2}}};
 
 }  // namespace game

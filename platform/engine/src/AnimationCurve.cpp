@@ -15,8 +15,8 @@ void AnimationCurve::setKeys(std::vector<Keyframe> keys) {
 }
 
 void AnimationCurve::addKey(const Keyframe& key) {
-    auto at = std::upper_bound(keys_.begin(), keys_.end(), key.time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
+    auto at =
+        std::upper_bound(keys_.begin(), keys_.end(), key.time, [](float t, const Keyframe& k) { return t < k.time; });
     keys_.insert(at, key);
 }
 

@@ -76,9 +76,13 @@ void Animator::crossFade(std::string_view stateName, float normalizedTransitionD
     const float start = std::isfinite(normalizedTimeOffset) ? normalizedTimeOffset : 0.0f;
     if (world().effects().listened()) {
         const LayerPlay& lp = layers_[static_cast<std::size_t>(layer)];
-        const std::string from = lp.current >= 0 ? c.layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(lp.current)].name : "";
-        note("cross-fade " + from + " -> " + std::string(stateName) + " over " + numberText(normalizedTransitionDuration) +
-         " (" + layerLabel(layer) + (std::isfinite(normalizedTimeOffset) ? ", from " + numberText(start) : "") + ")");
+        const std::string from =
+            lp.current >= 0
+                ? c.layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(lp.current)].name
+                : "";
+        note("cross-fade " + from + " -> " + std::string(stateName) + " over " +
+             numberText(normalizedTransitionDuration) + " (" + layerLabel(layer) +
+             (std::isfinite(normalizedTimeOffset) ? ", from " + numberText(start) : "") + ")");
     }
     startFade(layer, state, normalizedTransitionDuration, start);
 }
@@ -87,7 +91,8 @@ void Animator::startFade(int layer, int to, float normalizedDuration, float star
     LayerPlay& lp = layers_[static_cast<std::size_t>(layer)];
     const auto& states = controller->layers[static_cast<std::size_t>(layer)].states;
     const float sourceLength = lp.current >= 0 ? states[static_cast<std::size_t>(lp.current)].length : 0.0f;
-    const float seconds = std::isfinite(normalizedDuration) && normalizedDuration > 0 ? normalizedDuration * sourceLength : 0.0f;
+    const float seconds =
+        std::isfinite(normalizedDuration) && normalizedDuration > 0 ? normalizedDuration * sourceLength : 0.0f;
     if (!(seconds > 0)) {  // no time to blend: the state starts at once
         lp.current = to;
         lp.time = startTime;
@@ -133,13 +138,15 @@ int Animator::layerCount() const { return ready() ? static_cast<int>(layers_.siz
 std::string_view Animator::currentStateName(int layer) const {
     if (!ready() || layer < 0 || layer >= static_cast<int>(layers_.size())) return {};
     const int s = layers_[static_cast<std::size_t>(layer)].current;
-    return s < 0 ? std::string_view() : controller->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(s)].name;
+    return s < 0 ? std::string_view()
+                 : controller->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(s)].name;
 }
 
 std::string_view Animator::nextStateName(int layer) const {
     if (!ready() || layer < 0 || layer >= static_cast<int>(layers_.size())) return {};
     const int s = layers_[static_cast<std::size_t>(layer)].next;
-    return s < 0 ? std::string_view() : controller->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(s)].name;
+    return s < 0 ? std::string_view()
+                 : controller->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(s)].name;
 }
 
 float Animator::normalizedTime(int layer) const {
@@ -154,7 +161,9 @@ void Animator::lateUpdate() {
     // Triggers first, so a trigger set this frame starts its transition now.
     for (const AnimatorTransitionInfo& tr : c.transitions) {
         if (tr.layer < 0 || tr.layer >= static_cast<int>(layers_.size())) continue;
-        if (tr.trigger < 0 || tr.trigger >= static_cast<int>(triggers_.size()) || !triggers_[static_cast<std::size_t>(tr.trigger)]) continue;
+        if (tr.trigger < 0 || tr.trigger >= static_cast<int>(triggers_.size()) ||
+            !triggers_[static_cast<std::size_t>(tr.trigger)])
+            continue;
         LayerPlay& lp = layers_[static_cast<std::size_t>(tr.layer)];
         if (lp.next >= 0 || lp.current < 0) continue;  // a layer takes a transition once it has finished fading
         if (tr.from >= 0 && tr.from != lp.current) continue;
@@ -163,8 +172,8 @@ void Animator::lateUpdate() {
         triggers_[static_cast<std::size_t>(tr.trigger)] = 0;
         if (world().effects().listened())
             note("trigger " + c.triggers[static_cast<std::size_t>(tr.trigger)] + ": " +
-             states[static_cast<std::size_t>(lp.current)].name + " -> " + states[static_cast<std::size_t>(tr.to)].name +
-             " (" + layerLabel(tr.layer) + ")");
+                 states[static_cast<std::size_t>(lp.current)].name + " -> " +
+                 states[static_cast<std::size_t>(tr.to)].name + " (" + layerLabel(tr.layer) + ")");
         startFade(tr.layer, tr.to, tr.duration, 0.0f);
     }
     for (std::size_t i = 0; i < layers_.size(); ++i) {
@@ -184,7 +193,8 @@ void Animator::lateUpdate() {
             lp.time = lp.nextTime;
             lp.next = -1;
             if (world().effects().listened())
-                note("in " + states[static_cast<std::size_t>(lp.current)].name + " (" + layerLabel(static_cast<int>(i)) + ")");
+                note("in " + states[static_cast<std::size_t>(lp.current)].name + " (" +
+                     layerLabel(static_cast<int>(i)) + ")");
         }
     }
 }
@@ -198,7 +208,8 @@ void Animator::reportState(StateWriter& out) const {
         const auto& states = c.layers[i].states;
         out.beginObject("");
         out.value("layer", c.layers[i].name);
-        out.value("state", lp.current >= 0 ? std::string_view(states[static_cast<std::size_t>(lp.current)].name) : std::string_view());
+        out.value("state", lp.current >= 0 ? std::string_view(states[static_cast<std::size_t>(lp.current)].name)
+                                           : std::string_view());
         out.value("normalizedTime", lp.time);
         if (lp.next >= 0) {
             out.value("fadingTo", states[static_cast<std::size_t>(lp.next)].name);

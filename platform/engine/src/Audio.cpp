@@ -19,8 +19,8 @@ void AudioSource::play() {
     ownEnd_ = now() + c->length;
     const Effects& fx = world().effects();
     if (fx.listened())
-        fx.note(gameObject().path(), "sound " + c->name() + " (own clip" + (loop ? ", looping" : "") + "), volume " +
-                                         numberText(volume));
+        fx.note(gameObject().path(),
+                "sound " + c->name() + " (own clip" + (loop ? ", looping" : "") + "), volume " + numberText(volume));
 }
 
 void AudioSource::stop() { playing_ = false; }

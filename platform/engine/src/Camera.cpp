@@ -28,8 +28,8 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
     if (local.z == 0.0f || tanHalf == 0.0f) return Vec3(pixelWidth * 0.5f, pixelHeight * 0.5f, local.z);
     const float ndcX = local.x / (local.z * tanHalf * aspect);
     const float ndcY = local.y / (local.z * tanHalf);
-    return Vec3((ndcX + 1.0f) * 0.5f * static_cast<float>(pixelWidth), (ndcY + 1.0f) * 0.5f * static_cast<float>(pixelHeight),
-                local.z);
+    return Vec3((ndcX + 1.0f) * 0.5f * static_cast<float>(pixelWidth),
+                (ndcY + 1.0f) * 0.5f * static_cast<float>(pixelHeight), local.z);
 }
 
 bool Camera::seesBounds(const Vec3& center, const Vec3& extents) const {
@@ -51,7 +51,8 @@ bool Camera::seesBounds(const Vec3& center, const Vec3& extents) const {
     // The box in camera space against the frustum's slabs at the box's far depth.
     if (hi.z < nearClipPlane || lo.z > farClipPlane) return false;
     const float depth = std::min(hi.z, farClipPlane);
-    return lo.x <= depth * tanHalfX && hi.x >= -depth * tanHalfX && lo.y <= depth * tanHalfY && hi.y >= -depth * tanHalfY;
+    return lo.x <= depth * tanHalfX && hi.x >= -depth * tanHalfX && lo.y <= depth * tanHalfY &&
+           hi.y >= -depth * tanHalfY;
 }
 
 namespace {

@@ -20,8 +20,9 @@ std::int64_t daysFromCivil(int y, int m, int d) {
     return era * 146097 + static_cast<std::int64_t>(doe) - 719468 + 719162;
 }
 
-constexpr std::array<const char*, 12> kMonthNames{"January", "February", "March",     "April",   "May",      "June",
-                                                  "July",    "August",   "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> kMonthNames{"January",   "February", "March",    "April",
+                                                  "May",       "June",     "July",     "August",
+                                                  "September", "October",  "November", "December"};
 constexpr std::array<const char*, 7> kDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                "Thursday", "Friday", "Saturday"};
 
@@ -31,9 +32,19 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isPatternLetter(char c) {
     switch (c) {
-        case 'd': case 'M': case 'y': case 'H': case 'h': case 'm': case 's': case 'f': case 'F': case 't':
+        case 'd':
+        case 'M':
+        case 'y':
+        case 'H':
+        case 'h':
+        case 'm':
+        case 's':
+        case 'f':
+        case 'F':
+        case 't':
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -83,7 +94,8 @@ public:
                 if (p + 1 < pattern_.size() && pattern_[p + 1] == letter)
                     return patternError("'%' followed by more than one letter", letterAt - 1);
             }
-            if (isUnsupportedLetter(letter)) return patternError(std::string("the unsupported letter '") + letter + "'", p);
+            if (isUnsupportedLetter(letter))
+                return patternError(std::string("the unsupported letter '") + letter + "'", p);
             if (!isPatternLetter(letter)) {
                 if (!literal(letter)) return false;
                 ++p;
@@ -105,7 +117,8 @@ public:
 private:
     bool fail(const std::string& detail) {
         if (error_)
-            *error_ = "'" + std::string(text_) + "' does not match the pattern '" + std::string(pattern_) + "': " + detail;
+            *error_ =
+                "'" + std::string(text_) + "' does not match the pattern '" + std::string(pattern_) + "': " + detail;
         return false;
     }
     bool patternError(const std::string& what, std::size_t at) {
@@ -137,9 +150,9 @@ private:
         }
         if (n >= minDigits) return true;
         pos_ -= static_cast<std::size_t>(n);
-        std::string want = minDigits == maxDigits ? std::to_string(minDigits) + (minDigits == 1 ? " digit" : " digits")
-                                                  : std::to_string(minDigits) + " to " + std::to_string(maxDigits) +
-                                                        " digits";
+        std::string want = minDigits == maxDigits
+                               ? std::to_string(minDigits) + (minDigits == 1 ? " digit" : " digits")
+                               : std::to_string(minDigits) + " to " + std::to_string(maxDigits) + " digits";
         return fail("expected " + want + " for \"" + std::string(token) + "\" " + where());
     }
 
@@ -213,7 +226,9 @@ private:
                        set(second_, int(v), "second", at);
             case 'f':
             case 'F': {
-                if (count > 7) return patternError("more than 7 fraction letters", static_cast<std::size_t>(token.data() - pattern_.data()));
+                if (count > 7)
+                    return patternError("more than 7 fraction letters",
+                                        static_cast<std::size_t>(token.data() - pattern_.data()));
                 const std::size_t before = pos_;
                 if (!digits(letter == 'f' ? count : 0, count, token, v)) return false;
                 for (auto n = pos_ - before; n < 7; ++n) v *= 10;
@@ -232,7 +247,8 @@ private:
                 return fail(std::string("expected ") + (two ? "AM or PM" : "A or P") + " for \"" + std::string(token) +
                             "\" " + where());
             }
-            default: return false;
+            default:
+                return false;
         }
     }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace engine {
 
 void Dropdown::addOptions(const std::vector<std::string>& texts) {
@@ -38,6 +37,5 @@ int Dropdown::onValueChanged(Listener listener) {
 void Dropdown::removeListener(int id) {
     std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
-
 
 }  // namespace engine

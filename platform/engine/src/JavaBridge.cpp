@@ -6,33 +6,49 @@ namespace engine {
 
 JavaType javaType(const JavaValue& v) {
     switch (v.index()) {
-        case 1: return JavaType::Long;
-        case 2: return JavaType::LongArray;
-        case 3: return JavaType::Int;
-        case 4: return JavaType::String;
-        case 5: return std::get<JavaObject*>(v) ? JavaType::Object : JavaType::Null;
-        default: return JavaType::Null;
+        case 1:
+            return JavaType::Long;
+        case 2:
+            return JavaType::LongArray;
+        case 3:
+            return JavaType::Int;
+        case 4:
+            return JavaType::String;
+        case 5:
+            return std::get<JavaObject*>(v) ? JavaType::Object : JavaType::Null;
+        default:
+            return JavaType::Null;
     }
 }
 
 const char* javaTypeName(JavaType t) {
     switch (t) {
-        case JavaType::Long: return "long";
-        case JavaType::LongArray: return "long[]";
-        case JavaType::Int: return "int";
-        case JavaType::String: return "String";
-        case JavaType::Object: return "Object";
-        case JavaType::Null: return "null";
+        case JavaType::Long:
+            return "long";
+        case JavaType::LongArray:
+            return "long[]";
+        case JavaType::Int:
+            return "int";
+        case JavaType::String:
+            return "String";
+        case JavaType::Object:
+            return "Object";
+        case JavaType::Null:
+            return "null";
     }
     return "null";
 }
 
 std::string javaText(const JavaValue& v) {
     switch (javaType(v)) {
-        case JavaType::Long: return std::to_string(std::get<std::int64_t>(v));
-        case JavaType::Int: return std::to_string(std::get<std::int32_t>(v));
-        case JavaType::String: return "\"" + std::get<std::string>(v) + "\"";
-        case JavaType::Object: return std::get<JavaObject*>(v)->text();
+        case JavaType::Long:
+            return std::to_string(std::get<std::int64_t>(v));
+        case JavaType::Int:
+            return std::to_string(std::get<std::int32_t>(v));
+        case JavaType::String:
+            return "\"" + std::get<std::string>(v) + "\"";
+        case JavaType::Object:
+            return std::get<JavaObject*>(v)->text();
         case JavaType::LongArray: {
             std::string s = "[";
             for (std::int64_t n : std::get<std::vector<std::int64_t>>(v)) {
@@ -41,7 +57,8 @@ std::string javaText(const JavaValue& v) {
             }
             return s + "]";
         }
-        case JavaType::Null: break;
+        case JavaType::Null:
+            break;
     }
     return "null";
 }
@@ -65,7 +82,9 @@ void JavaObject::defineMethod(std::string name, std::vector<JavaType> params, Me
     methods_.push_back({std::move(name), std::move(params), std::move(fn)});
 }
 
-void JavaObject::defineField(std::string name, JavaValue value) { fields_.emplace_back(std::move(name), std::move(value)); }
+void JavaObject::defineField(std::string name, JavaValue value) {
+    fields_.emplace_back(std::move(name), std::move(value));
+}
 
 JavaValue JavaObject::call(std::string_view method, std::initializer_list<JavaValue> args) {
     return call(method, std::span<const JavaValue>(args.begin(), args.size()));
@@ -131,21 +150,24 @@ class VibrationEffectClass : public JavaObject {
 public:
     explicit VibrationEffectClass(JavaBridge& b) : JavaObject(b, JavaBridge::kVibrationEffectClass) {
         defineField("DEFAULT_AMPLITUDE", VibrationEffect::kDefaultAmplitude);
-        defineMethod("createOneShot", {JavaType::Long, JavaType::Int}, [this](std::span<const JavaValue> a) -> JavaValue {
-            const auto ms = std::get<std::int64_t>(a[0]);
-            const auto amplitude = std::get<std::int32_t>(a[1]);
-            if (ms <= 0) {
-                bridge().javaError("java.lang.IllegalArgumentException: timing must be positive (" +
-                                   std::to_string(ms) + ")");
-                return {};
-            }
-            if (amplitude != VibrationEffect::kDefaultAmplitude && (amplitude < 1 || amplitude > 255)) {
-                bridge().javaError("java.lang.IllegalArgumentException: amplitude must either be DEFAULT_AMPLITUDE, "
-                                   "or between 1 and 255 inclusive (" + std::to_string(amplitude) + ")");
-                return {};
-            }
-            return bridge().make<VibrationEffect>(ms, amplitude);
-        });
+        defineMethod("createOneShot", {JavaType::Long, JavaType::Int},
+                     [this](std::span<const JavaValue> a) -> JavaValue {
+                         const auto ms = std::get<std::int64_t>(a[0]);
+                         const auto amplitude = std::get<std::int32_t>(a[1]);
+                         if (ms <= 0) {
+                             bridge().javaError("java.lang.IllegalArgumentException: timing must be positive (" +
+                                                std::to_string(ms) + ")");
+                             return {};
+                         }
+                         if (amplitude != VibrationEffect::kDefaultAmplitude && (amplitude < 1 || amplitude > 255)) {
+                             bridge().javaError(
+                                 "java.lang.IllegalArgumentException: amplitude must either be DEFAULT_AMPLITUDE, "
+                                 "or between 1 and 255 inclusive (" +
+                                 std::to_string(amplitude) + ")");
+                             return {};
+                         }
+                         return bridge().make<VibrationEffect>(ms, amplitude);
+                     });
     }
 };
 

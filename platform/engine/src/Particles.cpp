@@ -4,12 +4,18 @@ namespace engine {
 
 const char* particleRenderModeName(ParticleSystemRenderMode m) {
     switch (m) {
-        case ParticleSystemRenderMode::Billboard: return "Billboard";
-        case ParticleSystemRenderMode::Stretch: return "Stretch";
-        case ParticleSystemRenderMode::HorizontalBillboard: return "HorizontalBillboard";
-        case ParticleSystemRenderMode::VerticalBillboard: return "VerticalBillboard";
-        case ParticleSystemRenderMode::Mesh: return "Mesh";
-        case ParticleSystemRenderMode::None: return "None";
+        case ParticleSystemRenderMode::Billboard:
+            return "Billboard";
+        case ParticleSystemRenderMode::Stretch:
+            return "Stretch";
+        case ParticleSystemRenderMode::HorizontalBillboard:
+            return "HorizontalBillboard";
+        case ParticleSystemRenderMode::VerticalBillboard:
+            return "VerticalBillboard";
+        case ParticleSystemRenderMode::Mesh:
+            return "Mesh";
+        case ParticleSystemRenderMode::None:
+            return "None";
     }
     return "?";
 }

@@ -107,10 +107,18 @@ void RoutineScheduler::step(const Time& time) {
         bool ready = false;
         switch (w.kind) {
             case RoutineWait::Kind::None:
-            case RoutineWait::Kind::Frame: ready = true; break;
-            case RoutineWait::Kind::ScaledSeconds: ready = time.time() + kTimeTieMargin >= w.deadline; break;
-            case RoutineWait::Kind::RealSeconds: ready = time.realtimeSinceStartup() + kTimeTieMargin >= w.deadline; break;
-            case RoutineWait::Kind::Until: ready = !w.until || w.until(); break;
+            case RoutineWait::Kind::Frame:
+                ready = true;
+                break;
+            case RoutineWait::Kind::ScaledSeconds:
+                ready = time.time() + kTimeTieMargin >= w.deadline;
+                break;
+            case RoutineWait::Kind::RealSeconds:
+                ready = time.realtimeSinceStartup() + kTimeTieMargin >= w.deadline;
+                break;
+            case RoutineWait::Kind::Until:
+                ready = !w.until || w.until();
+                break;
         }
         if (ready) resume(i, time);
     }

@@ -23,9 +23,7 @@ Vec3 Transform::lossyScale() const {
     return p ? p->lossyScale() * localScale_ : localScale_;
 }
 
-Vec3 Transform::transformPoint(const Vec3& p) const {
-    return position() + rotation() * (lossyScale() * p);
-}
+Vec3 Transform::transformPoint(const Vec3& p) const { return position() + rotation() * (lossyScale() * p); }
 
 Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
     const Vec3 s = lossyScale();
@@ -159,9 +157,7 @@ SceneObject* SceneObject::find(std::string_view path) const {
     return cur == this ? nullptr : const_cast<SceneObject*>(cur);
 }
 
-std::string SceneObject::path() const {
-    return parent_ ? parent_->path() + "/" + name() : name();
-}
+std::string SceneObject::path() const { return parent_ ? parent_->path() + "/" + name() : name(); }
 
 bool SceneObject::isDescendantOf(const SceneObject* other) const {
     for (const SceneObject* o = parent_; o; o = o->parent_)
@@ -201,7 +197,8 @@ void Component::setFramePhases(std::uint8_t phases) {
 RoutineId Component::startRoutine(Routine routine) {
     World& w = world();
     SceneObject* go = gameObject_;
-    return w.routines().start(std::move(routine), this, [go] { return go->activeInHierarchy(); }, w.time());
+    return w.routines().start(
+        std::move(routine), this, [go] { return go->activeInHierarchy(); }, w.time());
 }
 
 void Component::stopRoutine(RoutineId id) { world().routines().stop(id); }

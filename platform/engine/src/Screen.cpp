@@ -6,8 +6,10 @@ namespace engine {
 
 const char* runtimePlatformName(RuntimePlatform p) {
     switch (p) {
-        case RuntimePlatform::Android: return "android";
-        case RuntimePlatform::Desktop: return "desktop";
+        case RuntimePlatform::Android:
+            return "android";
+        case RuntimePlatform::Desktop:
+            return "desktop";
     }
     return "android";
 }
@@ -24,7 +26,7 @@ void Screen::report(StateWriter& out) const {
     out.value("display", std::to_string(displayWidth) + " x " + std::to_string(displayHeight));
     out.value("resolution", std::to_string(width_) + " x " + std::to_string(height_));
     out.value("fullScreen", fullScreen_);
-    out.value("sleepTimeout", sleepTimeout_ == kNeverSleep       ? std::string("never")
+    out.value("sleepTimeout", sleepTimeout_ == kNeverSleep      ? std::string("never")
                               : sleepTimeout_ == kSystemSetting ? std::string("system setting")
                                                                 : std::to_string(sleepTimeout_) + " s");
 }
@@ -43,7 +45,7 @@ void Screen::setSleepTimeout(int timeout) {
     changed();
     sleepTimeout_ = timeout;
     if (effects_.listened())
-        effects_.note("screen", timeout == kNeverSleep       ? std::string("screen sleep: never")
+        effects_.note("screen", timeout == kNeverSleep      ? std::string("screen sleep: never")
                                 : timeout == kSystemSetting ? std::string("screen sleep: system setting")
                                                             : "screen sleep: " + std::to_string(timeout) + " s");
 }

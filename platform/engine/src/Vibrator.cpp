@@ -89,14 +89,13 @@ Vibrator::Vibrator(JavaBridge& b) : JavaObject(b, "android.os.Vibrator") {
         if (repeat < -1 || repeat >= static_cast<std::int32_t>(pattern.size()))
             refuse("java.lang.ArrayIndexOutOfBoundsException: repeat index " + std::to_string(repeat) +
                    " outside the pattern of " + std::to_string(pattern.size()));
-        else if (pattern.empty())
-            refuse("java.lang.IllegalArgumentException: the pattern is empty");
+        else if (pattern.empty()) refuse("java.lang.IllegalArgumentException: the pattern is empty");
         else if (std::any_of(pattern.begin(), pattern.end(), [](std::int64_t v) { return v < 0; }))
-            refuse("java.lang.IllegalArgumentException: pattern timings must not be negative (" + joined(pattern) + ")");
+            refuse("java.lang.IllegalArgumentException: pattern timings must not be negative (" + joined(pattern) +
+                   ")");
         else if (total(pattern, 0) == 0)
             refuse("java.lang.IllegalArgumentException: at least one pattern timing must be positive");
-        else
-            start(pattern, repeat, false, VibrationEffect::kDefaultAmplitude);
+        else start(pattern, repeat, false, VibrationEffect::kDefaultAmplitude);
         return {};
     });
     defineMethod("vibrate", {JavaType::Object}, [this](std::span<const JavaValue> a) -> JavaValue {
@@ -188,7 +187,8 @@ void Vibrator::report(StateWriter& out) const {
         out.beginObject("");
         out.value("at", r.start);
         out.value("what", r.text());
-        if (r.end != std::numeric_limits<double>::infinity()) out.value(r.cancelled ? "cancelledAt" : "replacedAt", r.end);
+        if (r.end != std::numeric_limits<double>::infinity())
+            out.value(r.cancelled ? "cancelledAt" : "replacedAt", r.end);
         out.end();
     }
     out.end();

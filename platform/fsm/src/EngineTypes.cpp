@@ -15,13 +15,9 @@
 namespace fsm {
 
 namespace {
-const EnumInfo kParticleRenderModeInfo{"ParticleSystemRenderMode",
-                                       {{"Billboard", 0},
-                                        {"Stretch", 1},
-                                        {"HorizontalBillboard", 2},
-                                        {"VerticalBillboard", 3},
-                                        {"Mesh", 4},
-                                        {"None", 5}}};
+const EnumInfo kParticleRenderModeInfo{
+    "ParticleSystemRenderMode",
+    {{"Billboard", 0}, {"Stretch", 1}, {"HorizontalBillboard", 2}, {"VerticalBillboard", 3}, {"Mesh", 4}, {"None", 5}}};
 }  // namespace
 
 void registerEngineTypes(TypeRegistry& r) {

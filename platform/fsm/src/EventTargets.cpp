@@ -62,7 +62,9 @@ void sendEventToDestination(StateMachine& from, const EventTargetSpec& target, F
     if (!event) return;
     const StateMachine* exclude = target.excludeSelf.value() ? &from : nullptr;
     switch (target.target) {
-        case EventTargetKind::Self: deliver(from, event); break;
+        case EventTargetKind::Self:
+            deliver(from, event);
+            break;
         case EventTargetKind::SceneObjects:
             if (engine::SceneObject* o = resolveObject(from, target.gameObject))
                 sendEventToObjectTree(*o, event, target.sendToChildren.value(), exclude);
@@ -79,7 +81,9 @@ void sendEventToDestination(StateMachine& from, const EventTargetSpec& target, F
         case EventTargetKind::HostComponents:
             if (auto* h = dynamic_cast<StatecraftFSM*>(target.fsmComponent.value().get())) deliver(h->machine(), event);
             break;
-        case EventTargetKind::BroadcastAll: runtime(from.world()).broadcast(event, exclude); break;
+        case EventTargetKind::BroadcastAll:
+            runtime(from.world()).broadcast(event, exclude);
+            break;
         case EventTargetKind::HostMachine:
             if (StateMachine* host = from.hostMachine()) deliver(*host, event);
             break;
@@ -100,9 +104,7 @@ bool StateAction::isGlobal(const EventRef& e) const {
     return ev && ev->isGlobal();
 }
 
-const std::string& StateAction::eventName(const EventRef& e) const {
-    return e.event() ? e.event()->name() : e.name();
-}
+const std::string& StateAction::eventName(const EventRef& e) const { return e.event() ? e.event()->name() : e.name(); }
 
 void StateAction::sendEventTo(StateMachine& target, const EventRef& e) {
     if (e.empty() || !target.running()) return;
@@ -130,8 +132,7 @@ void StateAction::sendEventToDestination(const EventTargetSpec& target, FsmEvent
     fsm::sendEventToDestination(*machine_, target, event);
 }
 
-DelayedEvent StateAction::sendDelayedEventToDestination(const EventTargetSpec& target, const EventRef& e,
-                                                        float delay) {
+DelayedEvent StateAction::sendDelayedEventToDestination(const EventTargetSpec& target, const EventRef& e, float delay) {
     if (e.empty() || !machine_) return {};
     FsmEvent* ev = resolveEvent(world(), e);
     if (ev->name().empty()) return {};

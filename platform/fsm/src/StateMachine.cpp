@@ -55,7 +55,9 @@ private:
     void bindOne(engine::Ref<engine::SceneObject>*, const FieldMeta&) {}
     void bindOne(ObjectRefField, const FieldMeta&) {}
     template <class T, VarKind K>
-    void bindOne(Var<T, K>* h, const FieldMeta& meta) { holder(*h, meta); }
+    void bindOne(Var<T, K>* h, const FieldMeta& meta) {
+        holder(*h, meta);
+    }
     void bindOne(EnumVar* h, const FieldMeta& meta) { holder(*h, meta); }
     void bindOne(ArrayVar* h, const FieldMeta& meta) { holder(*h, meta); }
     void bindOne(AnyVar* h, const FieldMeta& meta) {
@@ -312,7 +314,9 @@ void StateMachine::sendEvent(FsmEvent* event) {
     if (hookDepth_ == 0) settle();
 }
 
-DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay) { return sendDelayedEvent(event, delay, nullptr); }
+DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay) {
+    return sendDelayedEvent(event, delay, nullptr);
+}
 
 DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay, const EventTargetSpec* destination) {
     if (!event) return {};

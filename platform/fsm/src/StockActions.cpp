@@ -21,19 +21,27 @@ public:
 // Which list feeds a parameter of this kind; -1 when no list does.
 int listFor(VarKind k) {
     switch (k) {
-        case VarKind::Float: return 0;
+        case VarKind::Float:
+            return 0;
         case VarKind::Int:
-        case VarKind::Enum: return 1;
-        case VarKind::Bool: return 2;
-        case VarKind::String: return 3;
+        case VarKind::Enum:
+            return 1;
+        case VarKind::Bool:
+            return 2;
+        case VarKind::String:
+            return 3;
         case VarKind::Vector2:
-        case VarKind::Vector3: return 4;
-        case VarKind::Object: return 5;
-        case VarKind::Asset: return 6;
-        default: return -1;
+        case VarKind::Vector3:
+            return 4;
+        case VarKind::Object:
+            return 5;
+        case VarKind::Asset:
+            return 6;
+        default:
+            return -1;
     }
 }
-constexpr const char* kListNames[] = {"floatArgs", "intArgs", "boolArgs", "stringArgs",
+constexpr const char* kListNames[] = {"floatArgs",   "intArgs",    "boolArgs", "stringArgs",
                                       "vector3Args", "objectArgs", "assetArgs"};
 
 template <class F>
@@ -103,30 +111,45 @@ void OperationArgs::clear() { *this = OperationArgs{}; }
 namespace {
 Value argValue(const OperationArgs& a, VarKind k, std::size_t i) {
     switch (listFor(k)) {
-        case 0: return a.floatArgs[i].value();
-        case 1: return a.intArgs[i].value();
-        case 2: return a.boolArgs[i].value();
-        case 3: return a.stringArgs[i].value();
+        case 0:
+            return a.floatArgs[i].value();
+        case 1:
+            return a.intArgs[i].value();
+        case 2:
+            return a.boolArgs[i].value();
+        case 3:
+            return a.stringArgs[i].value();
         case 4: {
             const Vec3 v = a.vector3Args[i].value();
             if (k == VarKind::Vector2) return Vec2(v.x, v.y);
             return v;
         }
-        case 5: return a.objectArgs[i].value();
-        case 6: return a.assetArgs[i].value();
-        default: return zeroValue(k);
+        case 5:
+            return a.objectArgs[i].value();
+        case 6:
+            return a.assetArgs[i].value();
+        default:
+            return zeroValue(k);
     }
 }
 std::size_t listSize(const OperationArgs& a, int list) {
     switch (list) {
-        case 0: return a.floatArgs.size();
-        case 1: return a.intArgs.size();
-        case 2: return a.boolArgs.size();
-        case 3: return a.stringArgs.size();
-        case 4: return a.vector3Args.size();
-        case 5: return a.objectArgs.size();
-        case 6: return a.assetArgs.size();
-        default: return 0;
+        case 0:
+            return a.floatArgs.size();
+        case 1:
+            return a.intArgs.size();
+        case 2:
+            return a.boolArgs.size();
+        case 3:
+            return a.stringArgs.size();
+        case 4:
+            return a.vector3Args.size();
+        case 5:
+            return a.objectArgs.size();
+        case 6:
+            return a.assetArgs.size();
+        default:
+            return 0;
     }
 }
 }  // namespace
@@ -197,10 +220,10 @@ void CallMethod::enter() {
             target_ = f.component;
             std::string problem;
             args.prepare(op_->params, values_, problem);
-            if (!problem.empty()) logWarning("CallMethod: " + component.value() + "." + methodName.value() + " " + problem);
+            if (!problem.empty())
+                logWarning("CallMethod: " + component.value() + "." + methodName.value() + " " + problem);
             if (storeResult.bound() && !op_->result)
-                logWarning("CallMethod: " + component.value() + "." + methodName.value() +
-                           " returns nothing to store");
+                logWarning("CallMethod: " + component.value() + "." + methodName.value() + " returns nothing to store");
             invoke();
         }
     }
@@ -404,10 +427,10 @@ void SetProperty::enter() {
     if (const Found f = findNamedComponent(gameObject, component.value()); f.component) {
         FieldFinder finder(property.value());
         f.type->describe(*f.component, finder);
-        const bool plain = finder.found && (std::holds_alternative<bool*>(finder.result) ||
-                                            std::holds_alternative<std::int32_t*>(finder.result) ||
-                                            std::holds_alternative<float*>(finder.result) ||
-                                            std::holds_alternative<std::string*>(finder.result));
+        const bool plain =
+            finder.found &&
+            (std::holds_alternative<bool*>(finder.result) || std::holds_alternative<std::int32_t*>(finder.result) ||
+             std::holds_alternative<float*>(finder.result) || std::holds_alternative<std::string*>(finder.result));
         if (!finder.found) {
             logError("SetProperty: " + component.value() + " has no field \"" + property.value() + "\"");
         } else if (!plain) {

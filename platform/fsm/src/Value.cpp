@@ -3,8 +3,8 @@
 namespace fsm {
 
 namespace {
-constexpr const char* kNames[kVarKindCount] = {"float",  "int",  "bool",       "string", "vector2", "vector3", "color",
-                                               "rect",   "quaternion", "object", "asset",   "enum",    "array"};
+constexpr const char* kNames[kVarKindCount] = {"float", "int",        "bool",   "string", "vector2", "vector3", "color",
+                                               "rect",  "quaternion", "object", "asset",  "enum",    "array"};
 }
 
 const char* varKindName(VarKind kind) { return kNames[static_cast<int>(kind)]; }
@@ -17,19 +17,32 @@ std::optional<VarKind> varKindFromName(std::string_view name) {
 
 Value zeroValue(VarKind kind) {
     switch (kind) {
-        case VarKind::Float: return 0.0f;
-        case VarKind::Int: return std::int32_t{0};
-        case VarKind::Bool: return false;
-        case VarKind::String: return std::string();
-        case VarKind::Vector2: return Vec2(0.0f);
-        case VarKind::Vector3: return Vec3(0.0f);
-        case VarKind::Color: return Color{0, 0, 0, 0};
-        case VarKind::Rect: return Rect{};
-        case VarKind::Quaternion: return engine::identityQuat();
-        case VarKind::Object: return ObjectRef();
-        case VarKind::Asset: return AssetRef();
-        case VarKind::Enum: return std::int32_t{0};
-        case VarKind::Array: return 0.0f;
+        case VarKind::Float:
+            return 0.0f;
+        case VarKind::Int:
+            return std::int32_t{0};
+        case VarKind::Bool:
+            return false;
+        case VarKind::String:
+            return std::string();
+        case VarKind::Vector2:
+            return Vec2(0.0f);
+        case VarKind::Vector3:
+            return Vec3(0.0f);
+        case VarKind::Color:
+            return Color{0, 0, 0, 0};
+        case VarKind::Rect:
+            return Rect{};
+        case VarKind::Quaternion:
+            return engine::identityQuat();
+        case VarKind::Object:
+            return ObjectRef();
+        case VarKind::Asset:
+            return AssetRef();
+        case VarKind::Enum:
+            return std::int32_t{0};
+        case VarKind::Array:
+            return 0.0f;
     }
     return 0.0f;
 }

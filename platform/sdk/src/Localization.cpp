@@ -33,8 +33,8 @@ bool LanguageManager::loadLanguage(const Language& language) {
         if (fx.listened()) fx.note("localization", "language: " + language.code + " (" + language.nativeName + ")");
         return true;
     }
-    world_.log().warning("LanguageManager: no language " + language.code + " (" + language.nativeName +
-                         ") among the " + std::to_string(languages_.size()) + " available; nothing loaded");
+    world_.log().warning("LanguageManager: no language " + language.code + " (" + language.nativeName + ") among the " +
+                         std::to_string(languages_.size()) + " available; nothing loaded");
     return false;
 }
 

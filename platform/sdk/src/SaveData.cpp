@@ -107,12 +107,18 @@ std::optional<SaveType> saveTypeFromName(std::string_view name) {
 
 const char* commitStepName(CommitStep step) {
     switch (step) {
-        case CommitStep::Open: return "open";
-        case CommitStep::Write: return "write";
-        case CommitStep::Fsync: return "fsync";
-        case CommitStep::Close: return "close";
-        case CommitStep::Rename: return "rename";
-        case CommitStep::FsyncFolder: return "fsync of the folder";
+        case CommitStep::Open:
+            return "open";
+        case CommitStep::Write:
+            return "write";
+        case CommitStep::Fsync:
+            return "fsync";
+        case CommitStep::Close:
+            return "close";
+        case CommitStep::Rename:
+            return "rename";
+        case CommitStep::FsyncFolder:
+            return "fsync of the folder";
     }
     return "?";
 }
@@ -185,22 +191,26 @@ std::string SaveData::open(const std::string& folder, FileLayer* files) {
     keys_.clear();
 
     if (folder.empty()) return fileTrouble("no save folder given", 0);
-    if (int err = files_->makeFolders(folder)) return fileTrouble("cannot create the save folder " + inQuotes(folder), err);
+    if (int err = files_->makeFolders(folder))
+        return fileTrouble("cannot create the save folder " + inQuotes(folder), err);
 
     // A commit that was cut short leaves its temporary file; it never holds the only copy of anything.
     const std::string tempPrefix = std::string(kFileName) + kTempSuffix;
     std::vector<std::string> names;
-    if (int err = files_->listFolder(folder, names)) return fileTrouble("cannot read the save folder " + inQuotes(folder), err);
+    if (int err = files_->listFolder(folder, names))
+        return fileTrouble("cannot read the save folder " + inQuotes(folder), err);
     for (const std::string& name : names) {
         if (name.rfind(tempPrefix, 0) != 0) continue;
         if (int err = files_->remove(joinPath(folder, name)))
             return fileTrouble("cannot remove " + inQuotes(name) + " left over from an interrupted commit", err);
-        world_.log().info(std::string(kSource) + ": removed " + inQuotes(name) + " left over from an interrupted commit");
+        world_.log().info(std::string(kSource) + ": removed " + inQuotes(name) +
+                          " left over from an interrupted commit");
     }
 
     // The folder must take files before the game relies on saving there.
     int fd = -1;
-    if (int err = files_->openForWrite(tempPath(), fd)) return fileTrouble("cannot write in the save folder " + inQuotes(folder), err);
+    if (int err = files_->openForWrite(tempPath(), fd))
+        return fileTrouble("cannot write in the save folder " + inQuotes(folder), err);
     files_->close(fd);
     files_->remove(tempPath());
 
@@ -333,7 +343,8 @@ bool SaveData::storeCachedFile() {
     ++failed_;
     unsaved_ = true;
     if (r.error == 0) {
-        world_.log().error(std::string(kSource) + ": commit " + n + " failed: no save folder is open; the keys stay unsaved");
+        world_.log().error(std::string(kSource) + ": commit " + n +
+                           " failed: no save folder is open; the keys stay unsaved");
         world_.effects().note(kSource, "commit " + n + " failed: no save folder");
         return false;
     }

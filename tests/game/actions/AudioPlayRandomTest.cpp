@@ -29,7 +29,8 @@ struct AudioFixture {
         f.dt = 0.1f;
         source->clip = &own;
         action = &f.add<A>();
-        for (int i = 0; i < 3; ++i) action->audioClips[static_cast<std::size_t>(i)] = fsm::AssetVar(fsm::AssetRef(&clips[i]));
+        for (int i = 0; i < 3; ++i)
+            action->audioClips[static_cast<std::size_t>(i)] = fsm::AssetVar(fsm::AssetRef(&clips[i]));
         f.state->addTransition(f.machine().declareEvent("ended"), &done);
     }
     void weights(std::vector<float> w) {
@@ -81,7 +82,8 @@ TEST(AudioPlayRandom, WeightsGiveTheShareOfSeededPicks) {
         const int counts[3] = {fx.count("sound Step1"), fx.count("sound Step2"), fx.count("sound Step3")};
         EXPECT_EQ(counts[0] + counts[1] + counts[2], picks);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(counts[i] / static_cast<double>(picks), c.shares[static_cast<std::size_t>(i)], c.tolerance) << i;
+            EXPECT_NEAR(counts[i] / static_cast<double>(picks), c.shares[static_cast<std::size_t>(i)], c.tolerance)
+                << i;
         }
     }
 }
@@ -169,8 +171,8 @@ TEST(AudioPlayRandom, VolumeRulesOfEnterAndUpdate) {
         const char* what;
         bool volumeNone;
         float volume;
-        bool ownClip;           // the picked slot holds no variable at all
-        const char* note;       // the sound noted in enter
+        bool ownClip;      // the picked slot holds no variable at all
+        const char* note;  // the sound noted in enter
         float sourceAfterEnter;
         float sourceAfterUpdate;
     };

@@ -25,7 +25,8 @@ class ChangeLanguageCases : public testing::TestWithParam<Case> {};
 TEST_P(ChangeLanguageCases, LoadsTheEntryAtTheIndex) {
     const Case& c = GetParam();
     MachineFixture f("Menu");
-    LanguageManager::instance(f.world).setAvailableLanguages({{"en", "English"}, {"fr", "Français"}, {"de", "Deutsch"}});
+    LanguageManager::instance(f.world).setAvailableLanguages(
+        {{"en", "English"}, {"fr", "Français"}, {"de", "Deutsch"}});
     auto& a = f.add<ChangeLanguage>();
     a.value = c.value;
     f.begin();
@@ -42,11 +43,11 @@ TEST_P(ChangeLanguageCases, LoadsTheEntryAtTheIndex) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChangeLanguageCases,
-    testing::Values(
-        Case{"SecondOfThree", 1, "fr", ""}, Case{"Third", 2, "de", ""}, Case{"First", 0, "en", ""},
-        Case{"PastTheEnd", 3, "en", "ChangeLanguage on \"Menu\": no language at index 3 (the list has 3); nothing loaded"},
-        Case{"Negative", -1, "en",
-             "ChangeLanguage on \"Menu\": no language at index -1 (the list has 3); nothing loaded"}),
+    testing::Values(Case{"SecondOfThree", 1, "fr", ""}, Case{"Third", 2, "de", ""}, Case{"First", 0, "en", ""},
+                    Case{"PastTheEnd", 3, "en",
+                         "ChangeLanguage on \"Menu\": no language at index 3 (the list has 3); nothing loaded"},
+                    Case{"Negative", -1, "en",
+                         "ChangeLanguage on \"Menu\": no language at index -1 (the list has 3); nothing loaded"}),
     [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.label); });
 
 TEST(ChangeLanguage, NewActionHasIndexZeroAndTheLanguageOutlivesTheState) {
@@ -71,7 +72,8 @@ TEST(ChangeLanguage, EmptyListWarns) {
     f.begin();
     EXPECT_EQ(LanguageManager::instance(f.world).currentLanguage(), nullptr);
     EXPECT_EQ(logTexts(f.world, engine::LogLevel::Warning),
-              std::vector<std::string>{"ChangeLanguage on \"Menu\": no language at index 0 (the list has 0); nothing loaded"});
+              std::vector<std::string>{
+                  "ChangeLanguage on \"Menu\": no language at index 0 (the list has 0); nothing loaded"});
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ TEST(HealthBarSprite, ColoursTheSpriteRendererByTheHealthFraction) {
 
 TEST(HealthBar, FieldsAndDefaults) {
     game::HealthBar bar;
-    EXPECT_EQ(script_tests::fieldNames(bar), (std::vector<std::string>{"Gradient", "MaxHealth", "CurrentHealth", "image"}));
+    EXPECT_EQ(script_tests::fieldNames(bar),
+              (std::vector<std::string>{"Gradient", "MaxHealth", "CurrentHealth", "image"}));
     EXPECT_EQ(bar.MaxHealth, 200);
     EXPECT_EQ(bar.CurrentHealth, 0);
     game::HealthBarSprite sprite;

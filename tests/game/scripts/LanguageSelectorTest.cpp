@@ -21,7 +21,8 @@ struct Menu {
     std::vector<std::string> notes;
 
     explicit Menu(std::vector<std::string> existing = {}) {
-        LanguageManager::instance(f.world).setAvailableLanguages({{"en", "English"}, {"fr", "Français"}, {"de", "Deutsch"}});
+        LanguageManager::instance(f.world).setAvailableLanguages(
+            {{"en", "English"}, {"fr", "Français"}, {"de", "Deutsch"}});
         dropdown->addOptions(existing);
         f.owner->addComponent<LanguageSelector>();
         f.world.effects().addSink([this](const engine::Effect& e) { notes.push_back(std::string(e.text)); });
@@ -70,13 +71,16 @@ TEST_P(LanguageSelectorPick, LoadsTheLanguageAtTheOptionsIndex) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LanguageSelectorPick,
-    testing::Values(
-        PickCase{"SecondOfThree", {}, 1, "fr", {"language: fr (Français)"}, ""},
-        PickCase{"Third", {}, 2, "de", {"language: de (Deutsch)"}, ""},
-        // With an option of its own in front, option i no longer matches language i.
-        PickCase{"ExistingOptionShiftsTheIndex", {"Language"}, 1, "fr", {"language: fr (Français)"}, ""},
-        PickCase{"PastTheListWarns", {"Language"}, 3, "en", {},
-                 "LanguageSelector on \"Menu\": no language at index 3 (the list has 3); nothing loaded"}),
+    testing::Values(PickCase{"SecondOfThree", {}, 1, "fr", {"language: fr (Français)"}, ""},
+                    PickCase{"Third", {}, 2, "de", {"language: de (Deutsch)"}, ""},
+                    // With an option of its own in front, option i no longer matches language i.
+                    PickCase{"ExistingOptionShiftsTheIndex", {"Language"}, 1, "fr", {"language: fr (Français)"}, ""},
+                    PickCase{"PastTheListWarns",
+                             {"Language"},
+                             3,
+                             "en",
+                             {},
+                             "LanguageSelector on \"Menu\": no language at index 3 (the list has 3); nothing loaded"}),
     [](const testing::TestParamInfo<PickCase>& i) { return std::string(i.param.label); });
 
 TEST(LanguageSelector, WithoutADropdownItWarns) {
@@ -84,8 +88,9 @@ TEST(LanguageSelector, WithoutADropdownItWarns) {
     f.owner->addComponent<LanguageSelector>();
     f.begin();
     f.frame();
-    EXPECT_EQ(logTexts(f.world, engine::LogLevel::Warning),
-              std::vector<std::string>{"LanguageSelector on \"Menu\" finds no Dropdown on its object; no languages offered"});
+    EXPECT_EQ(
+        logTexts(f.world, engine::LogLevel::Warning),
+        std::vector<std::string>{"LanguageSelector on \"Menu\" finds no Dropdown on its object; no languages offered"});
 }
 
 }  // namespace

@@ -49,8 +49,9 @@ TEST(ParticleRenderMode, WithoutARendererWarnsAndChangesNothing) {
     auto* switcher = fx->addComponent<game::ParticleRenderMode>();
     script_tests::operation("ParticleRenderMode", "HorizontalBillboard")->invoke(*switcher, {});
     EXPECT_EQ(r->renderMode, engine::ParticleSystemRenderMode::Billboard);
-    EXPECT_TRUE(world.log().contains("ParticleRenderMode on \"Fx\": no ParticleSystemRenderer on the object or its "
-                                     "active descendants; render mode unchanged"));
+    EXPECT_TRUE(
+        world.log().contains("ParticleRenderMode on \"Fx\": no ParticleSystemRenderer on the object or its "
+                             "active descendants; render mode unchanged"));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(Projectile, StaysBeforeFirstActivation) {
 TEST(Projectile, StraightFlightAlongForward) {
     ProjectileWorld w;
     w.shot->transform().setEulerAngles(Vec3(0, 90, 0));  // forward is +X
-    w.p->target = w.goal;                                  // not used by a straight launch
+    w.p->target = w.goal;                                // not used by a straight launch
     w.goal->transform().setPosition(Vec3(0, 0, 50));
     w.p->ActivateProjectile2();
     EXPECT_FALSE(w.p->tracking());
@@ -177,7 +177,7 @@ TEST(Projectile, TurnCheckIsStrict) {
         ProjectileWorld w;
         w.p->speed = 0;
         w.p->maxTurnDotProduct = c.maxTurn;
-        w.p->ActivateProjectile(nullptr);  // launch direction +Z
+        w.p->ActivateProjectile(nullptr);                // launch direction +Z
         w.goal->transform().setPosition(Vec3(6, 0, 8));  // unit direction (0.6, 0, 0.8)
         w.p->target = w.goal;
         w.frame();  // blend: direction becomes (0.6, 0, 0.8), dot with launch 0.8

@@ -58,8 +58,12 @@ TEST(QuadraticCurve, EvaluatesTheBezierPointAndClamps) {
     const Vec3 a = w.pa(), b = w.pb(), c = w.pc();
     auto bezier = [&](float t) { return (1 - t) * (1 - t) * a + 2 * (1 - t) * t * c + t * t * b; };
     const Case cases[] = {
-        {0.0f, a},   {1.0f, b},  {-1.0f, a},           {2.0f, b},
-        {0.5f, 0.25f * a + 0.5f * c + 0.25f * b},      {0.25f, bezier(0.25f)},
+        {0.0f, a},
+        {1.0f, b},
+        {-1.0f, a},
+        {2.0f, b},
+        {0.5f, 0.25f * a + 0.5f * c + 0.25f * b},
+        {0.25f, bezier(0.25f)},
         {0.9f, bezier(0.9f)},
     };
     for (const Case& k : cases) {
@@ -88,9 +92,15 @@ TEST(QuadraticCurve, MissingPointGivesOwnPosition) {
         SCOPED_TRACE(static_cast<int>(m));
         CurveWorld w;
         switch (m) {
-            case Missing::A: w.curve->A = nullptr; break;
-            case Missing::B: w.curve->B = nullptr; break;
-            case Missing::Control: w.curve->Control = nullptr; break;
+            case Missing::A:
+                w.curve->A = nullptr;
+                break;
+            case Missing::B:
+                w.curve->B = nullptr;
+                break;
+            case Missing::Control:
+                w.curve->Control = nullptr;
+                break;
             case Missing::DestroyedControl:
                 w.world.destroy(w.control);
                 w.world.step(0.1f);

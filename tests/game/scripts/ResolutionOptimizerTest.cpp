@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WindowedStaysWindowed", Android, 1080, 2400, 0.75f, false, 810, 1800, ""},
         Case{"DesktopUnchanged", Desktop, 1920, 1080, 0.5f, true, 1920, 1080, ""},
         Case{"ZeroLeavesTheResolution", Android, 1080, 2400, 0.0f, true, 1080, 2400,
-             "ResolutionOptimizer on \"Display\": factor 0 gives 0 x 0 from 1080 x 2400; resolution left at 1080 x 2400"},
+             "ResolutionOptimizer on \"Display\": factor 0 gives 0 x 0 from 1080 x 2400; resolution left at 1080 x "
+             "2400"},
         Case{"BelowOnePixelLeavesTheResolution", Android, 1080, 2400, 0.0004f, true, 1080, 2400,
              "ResolutionOptimizer on \"Display\": factor 0.0004 gives 0.432 x 0.96 from 1080 x 2400; resolution left "
              "at 1080 x 2400"},

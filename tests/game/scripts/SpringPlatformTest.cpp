@@ -185,7 +185,7 @@ TEST(SpringPlatform, OtherStopsKeepTheParameterAndAStartAtTheEndCompletesAtOnce)
 
 TEST(SpringPlatform, InterruptedMotionContinuesWhereItStopped) {
     PlatformWorld w;
-    w.start();  // 0.25
+    w.start();                 // 0.25
     w.deck->setActive(false);  // deactivation stops the routine
     w.frame();
     EXPECT_EQ(w.routines(), 0);
@@ -197,8 +197,8 @@ TEST(SpringPlatform, InterruptedMotionContinuesWhereItStopped) {
 
 TEST(SpringPlatform, UsesTheSmoothedFrameTime) {
     PlatformWorld w;
-    w.start();     // 0.25 with smoothed 0.25
-    w.dt = 0.5f;   // the frame time jumps; the smoothed time follows slowly
+    w.start();    // 0.25 with smoothed 0.25
+    w.dt = 0.5f;  // the frame time jumps; the smoothed time follows slowly
     w.frame();
     const float smooth = w.world.time().smoothDeltaTime();
     EXPECT_NEAR(smooth, 0.25f * 0.8f + 0.5f * 0.2f, 1e-6f);

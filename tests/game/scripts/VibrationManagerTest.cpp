@@ -70,12 +70,11 @@ TEST_P(VibrationManagerStart, PreparesTheHelperAndSaysWhetherMobile) {
     EXPECT_EQ(v && !v->requests().empty(), c.platform == engine::RuntimePlatform::Android);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VibrationManagerStart,
-    testing::Values(StartCase{"Android", engine::RuntimePlatform::Android,
-                              "VibrationManager: haptics ready; mobile platform: True", 2},
-                    StartCase{"Desktop", engine::RuntimePlatform::Desktop,
-                              "VibrationManager: haptics ready; mobile platform: False", 0}),
-    [](const testing::TestParamInfo<StartCase>& i) { return std::string(i.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, VibrationManagerStart,
+                         testing::Values(StartCase{"Android", engine::RuntimePlatform::Android,
+                                                   "VibrationManager: haptics ready; mobile platform: True", 2},
+                                         StartCase{"Desktop", engine::RuntimePlatform::Desktop,
+                                                   "VibrationManager: haptics ready; mobile platform: False", 0}),
+                         [](const testing::TestParamInfo<StartCase>& i) { return std::string(i.param.label); });
 
 }  // namespace

@@ -41,7 +41,8 @@ TEST(ActiveInHierarchy, FollowsEveryChange) {
     const std::vector<Case> cases = {
         {"nothing changed", {}, {true, true, true, true}},
         {"root off", {[](Tree& t) { t.root->setActive(false); }}, {false, false, false, true}},
-        {"root off and on", {[](Tree& t) { t.root->setActive(false); }, [](Tree& t) { t.root->setActive(true); }},
+        {"root off and on",
+         {[](Tree& t) { t.root->setActive(false); }, [](Tree& t) { t.root->setActive(true); }},
          {true, true, true, true}},
         {"child off, root off, root on",
          {[](Tree& t) { t.child->setActive(false); }, [](Tree& t) { t.root->setActive(false); },
@@ -69,16 +70,17 @@ TEST(ActiveInHierarchy, FollowsEveryChange) {
          {true, false, false, true}},
         {"a copy of a stored template, then its child off",
          {[](Tree& t) {
-              engine::SceneObject* copy = t.world.instantiate(t.stored);
-              t.all.push_back(copy);
-              for (engine::SceneObject* c : copy->children()) {
-                  t.all.push_back(c);
-                  c->setActive(false);
-                  c->setActive(true);
-              }
-          }},
+             engine::SceneObject* copy = t.world.instantiate(t.stored);
+             t.all.push_back(copy);
+             for (engine::SceneObject* c : copy->children()) {
+                 t.all.push_back(c);
+                 c->setActive(false);
+                 c->setActive(true);
+             }
+         }},
          {true, true, true, true}},
-        {"stored objects switched", {[](Tree& t) { t.stored->setActive(false); }, [](Tree& t) { t.stored->setActive(true); }},
+        {"stored objects switched",
+         {[](Tree& t) { t.stored->setActive(false); }, [](Tree& t) { t.stored->setActive(true); }},
          {true, true, true, true}},
     };
     for (const Case& c : cases) {

@@ -11,8 +11,7 @@ namespace {
 
 float hermite(float s, float v0, float m0, float v1, float m1, float span) {
     const float s2 = s * s, s3 = s2 * s;
-    return (2 * s3 - 3 * s2 + 1) * v0 + (s3 - 2 * s2 + s) * span * m0 + (-2 * s3 + 3 * s2) * v1 +
-           (s3 - s2) * span * m1;
+    return (2 * s3 - 3 * s2 + 1) * v0 + (s3 - 2 * s2 + s) * span * m0 + (-2 * s3 + 3 * s2) * v1 + (s3 - s2) * span * m1;
 }
 
 }  // namespace

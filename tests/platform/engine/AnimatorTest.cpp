@@ -18,8 +18,8 @@ struct AnimWorld {
         controller.layers = {{"Base", {{"Idle", 2.0f}, {"Run", 0.5f}, {"Jump", 1.0f}}, 0},
                              {"Upper", {{"Rest", 1.0f}, {"Wave", 1.0f}}, 0}};
         controller.triggers = {"Jump", "Wave"};
-        controller.transitions = {{0, 1, 2, 0, 0.0f},   // Run -> Jump on Jump, at once
-                                  {1, -1, 1, 1, 0.5f}}; // any -> Wave on Wave
+        controller.transitions = {{0, 1, 2, 0, 0.0f},    // Run -> Jump on Jump, at once
+                                  {1, -1, 1, 1, 0.5f}};  // any -> Wave on Wave
         animator->controller = &controller;
     }
     void frames(int n, float dt = 0.125f) {
@@ -124,8 +124,7 @@ TEST(Animator, NotesCrossFadesTriggersAndArrivals) {
     w.animator->setTrigger("Wave");
     w.frames(1);
     const std::vector<std::string> want = {"Hero: cross-fade Idle -> Run over 0.05 (layer Base)",
-                                           "Hero: trigger Wave set",
-                                           "Hero: trigger Wave: Rest -> Wave (layer Upper)",
+                                           "Hero: trigger Wave set", "Hero: trigger Wave: Rest -> Wave (layer Upper)",
                                            "Hero: in Run (layer Base)"};
     EXPECT_EQ(fx.notes, want);
 }

@@ -22,9 +22,9 @@ struct AudioWorld {
 TEST(AudioSource, PlayingFollowsTheClipLengthsInScaledTime) {
     struct Case {
         const char* what;
-        bool own;        // play the own clip (else a one-shot)
+        bool own;  // play the own clip (else a one-shot)
         float timeScale;
-        int frames;      // of 0.1 s after starting
+        int frames;  // of 0.1 s after starting
         bool playing;
     };
     const Case cases[] = {

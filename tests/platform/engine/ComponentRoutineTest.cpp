@@ -55,7 +55,8 @@ TEST(ComponentRoutines, StopAllFromInsideEndsEveryRoutineOfThatComponentOnly) {
         int stopAt;  // 1: inside the starting call
         bool stopperFirst;
     };
-    const Case cases[] = {{"in the first step", 1, false}, {"later, stopper last", 3, false}, {"later, stopper first", 3, true}};
+    const Case cases[] = {
+        {"in the first step", 1, false}, {"later, stopper last", 3, false}, {"later, stopper first", 3, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RoutineWorld w;

@@ -37,8 +37,8 @@ TEST(DateTime, CalendarRoundTrip) {
         int dayOfWeek;
     };
     const std::vector<Case> cases{
-        {1, 1, 1, 0, 0, 0, 0, 1},          {2024, 2, 29, 23, 59, 59, 999, 4}, {2000, 2, 29, 12, 0, 0, 0, 2},
-        {1900, 3, 1, 6, 30, 0, 0, 4},      {9999, 12, 31, 23, 59, 59, 999, 5}, {2024, 1, 1, 0, 0, 0, 0, 1},
+        {1, 1, 1, 0, 0, 0, 0, 1},      {2024, 2, 29, 23, 59, 59, 999, 4},  {2000, 2, 29, 12, 0, 0, 0, 2},
+        {1900, 3, 1, 6, 30, 0, 0, 4},  {9999, 12, 31, 23, 59, 59, 999, 5}, {2024, 1, 1, 0, 0, 0, 0, 1},
         {1600, 12, 31, 1, 2, 3, 4, 0},
     };
     for (const Case& c : cases) {
@@ -132,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"OneDigitMonth", "1/02/2024 11:30", "MM/d/yyyy HH:mm", nullptr,
                   "'1/02/2024 11:30' does not match the pattern 'MM/d/yyyy HH:mm': expected 2 digits for \"MM\" at "
                   "index 0"},
-        ParseCase{"TwoDigitDayStrict", "01/2/2024", "MM/dd/yyyy", nullptr,
-                  "~expected 2 digits for \"dd\" at index 3"},
+        ParseCase{"TwoDigitDayStrict", "01/2/2024", "MM/dd/yyyy", nullptr, "~expected 2 digits for \"dd\" at index 3"},
         ParseCase{"Fraction", "12/31/1999 23:59:59.1234567", "MM/dd/yyyy HH:mm:ss.fffffff",
                   "1999-12-31 23:59:59.1234567", ""},
         ParseCase{"ShortFraction", "10:20:30.25", "HH:mm:ss.ff", "0001-01-01 10:20:30.2500000", ""},
@@ -169,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"ConflictingFields", "01 02", "MM MM", nullptr, "~a second, different month at index 3"},
         ParseCase{"UnsupportedLetter", "10:00 +1", "HH:mm z", nullptr,
                   "the pattern 'HH:mm z' has the unsupported letter 'z' at index 6"},
-        ParseCase{"UnclosedQuote", "abc", "'abc", nullptr, "the pattern ''abc' has quoted text that is not closed at index 0"},
+        ParseCase{"UnclosedQuote", "abc", "'abc", nullptr,
+                  "the pattern ''abc' has quoted text that is not closed at index 0"},
         ParseCase{"DanglingBackslash", "a", "a\\", nullptr, "~a backslash with nothing to escape at index 1"},
         ParseCase{"EmptyBoth", "", "", "0001-01-01 00:00:00.0000000", ""}),
     [](const testing::TestParamInfo<ParseCase>& i) { return std::string(i.param.label); });

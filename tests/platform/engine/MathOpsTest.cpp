@@ -31,8 +31,8 @@ TEST(MathOps, LookRotationPointsForwardAndKeepsUpInPlane) {
         Vec3 forward, up;
     };
     const std::vector<Case> cases = {
-        {{0, 0, 1}, {0, 1, 0}},  {{1, 0, 0}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}},
-        {{3, 4, 5}, {0, 1, 0}},  {{1, -2, 0.5f}, {0, 1, 0}}, {{0, 0, 2}, {1, 1, 0}}, {{2, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}},     {{-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}},
+        {{3, 4, 5}, {0, 1, 0}}, {{1, -2, 0.5f}, {0, 1, 0}}, {{0, 0, 2}, {1, 1, 0}},  {{2, 0, 0}, {0, 0, 1}},
     };
     for (const Case& c : cases) {
         const std::string what = "forward (" + std::to_string(c.forward.x) + "," + std::to_string(c.forward.y) + "," +
@@ -87,8 +87,12 @@ TEST(MathOps, SlerpEndsClampsAndTakesShortestPath) {
         float expectedYaw;  // degrees about Y of the result
     };
     const std::vector<Case> cases = {
-        {"start", a, b, 0.0f, 0.0f},       {"end", a, b, 1.0f, 90.0f},         {"middle", a, b, 0.5f, 45.0f},
-        {"tenth", a, b, 0.1f, 9.0f},       {"below 0 clamps", a, b, -2.0f, 0.0f}, {"above 1 clamps", a, b, 3.0f, 90.0f},
+        {"start", a, b, 0.0f, 0.0f},
+        {"end", a, b, 1.0f, 90.0f},
+        {"middle", a, b, 0.5f, 45.0f},
+        {"tenth", a, b, 0.1f, 9.0f},
+        {"below 0 clamps", a, b, -2.0f, 0.0f},
+        {"above 1 clamps", a, b, 3.0f, 90.0f},
         {"negated target", a, -b, 0.5f, 45.0f},
     };
     for (const Case& c : cases) {
@@ -109,8 +113,8 @@ TEST(MathOps, AngleBetweenVectors) {
         float degrees;
     };
     const std::vector<Case> cases = {
-        {{1, 0, 0}, {0, 1, 0}, 90.0f}, {{1, 0, 0}, {2, 0, 0}, 0.0f},   {{1, 0, 0}, {-3, 0, 0}, 180.0f},
-        {{1, 1, 0}, {1, 0, 0}, 45.0f}, {{0, 0, 0}, {1, 0, 0}, 0.0f},   {{1, 0, 0}, {0, 0, 0}, 0.0f},
+        {{1, 0, 0}, {0, 1, 0}, 90.0f}, {{1, 0, 0}, {2, 0, 0}, 0.0f},         {{1, 0, 0}, {-3, 0, 0}, 180.0f},
+        {{1, 1, 0}, {1, 0, 0}, 45.0f}, {{0, 0, 0}, {1, 0, 0}, 0.0f},         {{1, 0, 0}, {0, 0, 0}, 0.0f},
         {{0, 0, 5}, {0, 3, 3}, 45.0f}, {{1e-9f, 0, 0}, {0, 1e-9f, 0}, 0.0f},  // product below 1e-15: 0
     };
     for (const Case& c : cases) EXPECT_NEAR(engine::angle(c.a, c.b), c.degrees, 1e-3f);

@@ -94,10 +94,11 @@ TEST(SceneObject, FindByNameAndPath) {
         const SceneObject* expected;
     };
     const std::vector<Case> cases = {
-        {nullptr, "Player", player},      {nullptr, "Player/Arm/Hand", hand}, {nullptr, "Arm", nullptr},
-        {nullptr, "Player/Leg", nullptr}, {nullptr, "Other", other},          {player, "Arm", arm},
-        {player, "Arm/Hand", hand},       {player, "Hand", nullptr},          {arm, "Hand", hand},
-        {player, "", nullptr},
+        {nullptr, "Player", player}, {nullptr, "Player/Arm/Hand", hand},
+        {nullptr, "Arm", nullptr},   {nullptr, "Player/Leg", nullptr},
+        {nullptr, "Other", other},   {player, "Arm", arm},
+        {player, "Arm/Hand", hand},  {player, "Hand", nullptr},
+        {arm, "Hand", hand},         {player, "", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -99,7 +99,10 @@ TEST(Physics, ClosestPointOnBounds) {
         engine::Vec3 from, expected;
     };
     const std::vector<Case> cases = {
-        {{5, 0, 0}, {2, 0, 0}}, {{1, 5, -5}, {1, 1, -1}}, {{1.5f, 0.5f, 0}, {1.5f, 0.5f, 0}}, {{-3, -3, 3}, {0, -1, 1}},
+        {{5, 0, 0}, {2, 0, 0}},
+        {{1, 5, -5}, {1, 1, -1}},
+        {{1.5f, 0.5f, 0}, {1.5f, 0.5f, 0}},
+        {{-3, -3, 3}, {0, -1, 1}},
     };
     for (const Case& c : cases) {
         const engine::Vec3 p = box->closestPointOnBounds(c.from);

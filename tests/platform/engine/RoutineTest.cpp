@@ -92,8 +92,12 @@ public:
 
 void startBy(Route route, Rig& r, std::function<void()> start) {
     switch (route) {
-        case Route::BetweenFrames: start(); break;
-        case Route::MainThreadQueue: r.w.mainThread().post(std::move(start)); break;
+        case Route::BetweenFrames:
+            start();
+            break;
+        case Route::MainThreadQueue:
+            r.w.mainThread().post(std::move(start));
+            break;
         case Route::InsideFrame:
             r.w.createObject("S")->addComponent<Starter>()->startNow = std::move(start);
             r.w.step(0.1f);  // frame 1 starts the new component, whose update starts the routine
@@ -115,10 +119,12 @@ TEST(Routine, WaitsCountFromTheClockReadingAtWhichTheyBegan) {
     // Frames are 0.1 s and frame 0 has run (clock 0.1). Between frames and from the queue the wait
     // counts from 0.1; inside a frame the routine starts in frame 1, at 0.2.
     const std::vector<Case> cases = {
-        {"between frames: 0.25 s are due at 0.35, in frame 3 (0.4)", Route::BetweenFrames, 1.0f, false, 0.25, "done @3"},
+        {"between frames: 0.25 s are due at 0.35, in frame 3 (0.4)", Route::BetweenFrames, 1.0f, false, 0.25,
+         "done @3"},
         {"queued work: the same", Route::MainThreadQueue, 1.0f, false, 0.25, "done @3"},
         {"inside frame 1: due at 0.45, in frame 4 (0.5)", Route::InsideFrame, 1.0f, false, 0.25, "done @4"},
-        {"a wait that ends on a frame's time completes in that frame", Route::BetweenFrames, 1.0f, false, 0.3, "done @3"},
+        {"a wait that ends on a frame's time completes in that frame", Route::BetweenFrames, 1.0f, false, 0.3,
+         "done @3"},
         {"the same inside a frame", Route::InsideFrame, 1.0f, false, 0.3, "done @4"},
         {"scale 0.5: 0.05 s a frame, 0.25 s after five frames", Route::BetweenFrames, 0.5f, false, 0.25, "done @5"},
         {"scale 0.5 from the queue", Route::MainThreadQueue, 0.5f, false, 0.25, "done @5"},

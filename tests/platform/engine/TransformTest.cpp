@@ -42,9 +42,9 @@ TEST(Transform, EulerAxesFollowTheConvention) {
 }
 
 TEST(Transform, EulerRoundTrip) {
-    const std::vector<Vec3> angles = {{0, 0, 0},    {10, 20, 30},   {80, 190, 350}, {300, 45, 100},
-                                      {0, 270, 0},  {359, 1, 181},  {45, 0, 0},     {0, 0, 200},
-                                      {90, 30, 0},  {270, 10, 0},   {90, 0, 40}};  // the last three: gimbal lock
+    const std::vector<Vec3> angles = {{0, 0, 0},   {10, 20, 30},  {80, 190, 350}, {300, 45, 100},
+                                      {0, 270, 0}, {359, 1, 181}, {45, 0, 0},     {0, 0, 200},
+                                      {90, 30, 0}, {270, 10, 0},  {90, 0, 40}};  // the last three: gimbal lock
     for (const Vec3& e : angles) {
         SCOPED_TRACE(testing::Message() << e.x << "," << e.y << "," << e.z);
         const engine::Quat q = engine::quatFromEuler(e);

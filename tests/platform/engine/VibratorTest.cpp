@@ -23,7 +23,8 @@ struct Phone {
 
     Phone() {
         f.dt = 0.01f;
-        f.world.effects().addSink([this](const engine::Effect& e) { notes.push_back(std::string(e.source) + ": " + std::string(e.text)); });
+        f.world.effects().addSink(
+            [this](const engine::Effect& e) { notes.push_back(std::string(e.source) + ": " + std::string(e.text)); });
         JavaObject* player = JavaBridge::of(f.world).findClass(JavaBridge::kPlayerClass);
         auto* activity = std::get<JavaObject*>(player->getStatic(JavaBridge::kCurrentActivityField));
         vib = std::get<JavaObject*>(activity->call("getSystemService", {std::string("vibrator")}));
@@ -69,15 +70,29 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      -1,
                      -1,
-                     {{0, true}, {199, true}, {200, false}, {299, false}, {300, true}, {499, true}, {500, false},
-                      {700, false}, {800, false}}},
+                     {{0, true},
+                      {199, true},
+                      {200, false},
+                      {299, false},
+                      {300, true},
+                      {499, true},
+                      {500, false},
+                      {700, false},
+                      {800, false}}},
         TimelineCase{"PatternRepeatsFromTheStart",
                      {0, 200, 100, 200},
                      0,
                      0,
                      -1,
-                     {{0, true}, {250, false}, {450, true}, {500, true}, {699, true}, {700, false}, {800, true},
-                      {100000, true}, {100250, false}}},
+                     {{0, true},
+                      {250, false},
+                      {450, true},
+                      {500, true},
+                      {699, true},
+                      {700, false},
+                      {800, true},
+                      {100000, true},
+                      {100250, false}}},
         TimelineCase{"RepeatFromIndexTwo",
                      {50, 100, 30, 70},
                      0,
@@ -129,9 +144,9 @@ TEST(Vibrator, EffectsInWords) {
     p.vib->call("vibrate", {std::int64_t{85}});
     p.vib->call("vibrate", {std::vector<std::int64_t>{0, 200, 100, 200}, std::int32_t{-1}});
     p.vib->call("cancel");
-    EXPECT_EQ(p.notes, (std::vector<std::string>{"vibrator: vibrate 85 ms",
-                                                 "vibrator: vibrate pattern 0,200,100,200 repeat -1",
-                                                 "vibrator: vibration cancelled"}));
+    EXPECT_EQ(p.notes,
+              (std::vector<std::string>{"vibrator: vibrate 85 ms", "vibrator: vibrate pattern 0,200,100,200 repeat -1",
+                                        "vibrator: vibration cancelled"}));
     EXPECT_TRUE(p.vibrator().requests().back().cancelled);
 }
 

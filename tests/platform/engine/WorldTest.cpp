@@ -62,8 +62,8 @@ TEST(World, FrameOrder) {
     w.step(0.05f);
     // A component whose destruction was asked for gets no further hooks; its routines run out the
     // frame, and the destruction completes at the end of the frame, after every other phase.
-    EXPECT_EQ(journal, (std::vector<std::string>{"r:fixed", "physics", "r:update", "r:routine", "r:disable",
-                                                 "r:destroy"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"r:fixed", "physics", "r:update", "r:routine", "r:disable", "r:destroy"}));
 }
 
 TEST(World, ClocksFollowTheDriver) {

@@ -14,12 +14,12 @@ namespace {
 struct Case {
     const char* label;
     EventTargetKind kind;
-    bool fromSub;           // resolve from the sub-machine "Sub" instead of "FSM"
-    std::string object;     // "" for the owner, else a path
+    bool fromSub;        // resolve from the sub-machine "Sub" instead of "FSM"
+    std::string object;  // "" for the owner, else a path
     std::string fsmName;
     bool children;
     bool excludeSelf;
-    bool component;         // fsmComponent holds B's second machine
+    bool component;  // fsmComponent holds B's second machine
     std::vector<std::string> received;
 };
 
@@ -59,16 +59,44 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Self", EventTargetKind::Self, false, "", "", false, false, false, {"FSM:e"}},
         Case{"OwnerObject", EventTargetKind::SceneObjects, false, "", "", false, false, false, {"FSM:e"}},
         Case{"OwnerObjectExcludeSelf", EventTargetKind::SceneObjects, false, "", "", false, true, false, {}},
-        Case{"ObjectWithoutChildren", EventTargetKind::SceneObjects, false, "A", "", false, false, false,
+        Case{"ObjectWithoutChildren",
+             EventTargetKind::SceneObjects,
+             false,
+             "A",
+             "",
+             false,
+             false,
+             false,
              {"M1:e", "M2:e"}},
-        Case{"ObjectWithChildren", EventTargetKind::SceneObjects, false, "A", "", true, false, false,
+        Case{"ObjectWithChildren",
+             EventTargetKind::SceneObjects,
+             false,
+             "A",
+             "",
+             true,
+             false,
+             false,
              {"M1:e", "M2:e", "K:e"}},
         Case{"MachineByName", EventTargetKind::SceneObjectMachines, false, "B", "B2", false, false, false, {"B2:e"}},
-        Case{"MachinesAllWhenNameEmpty", EventTargetKind::SceneObjectMachines, false, "B", "", false, false, false,
+        Case{"MachinesAllWhenNameEmpty",
+             EventTargetKind::SceneObjectMachines,
+             false,
+             "B",
+             "",
+             false,
+             false,
+             false,
              {"B1:e", "B2:e"}},
         Case{"HostComponent", EventTargetKind::HostComponents, false, "", "", false, false, true, {"B2:e"}},
         Case{"HostComponentMissing", EventTargetKind::HostComponents, false, "", "", false, false, false, {}},
-        Case{"BroadcastExcludeSelf", EventTargetKind::BroadcastAll, false, "", "", false, true, false,
+        Case{"BroadcastExcludeSelf",
+             EventTargetKind::BroadcastAll,
+             false,
+             "",
+             "",
+             false,
+             true,
+             false,
              {"Sub:e", "M1:e", "M2:e", "K:e", "B1:e", "B2:e"}},
         Case{"HostMachineFromSub", EventTargetKind::HostMachine, true, "", "", false, false, false, {"FSM:e"}},
         Case{"HostMachineOfTopMachine", EventTargetKind::HostMachine, false, "", "", false, false, false, {}},

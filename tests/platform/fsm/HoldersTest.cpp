@@ -85,4 +85,3 @@ TEST(Holders, LongVariableNamesBindLikeShortOnes) {
     a.number.setValue(1.5f);
     EXPECT_EQ(f.value<float>(name), 1.5f);
 }
-

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory_resource>
-#include <utility>
 #include <cstdint>
+#include <memory_resource>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fsm/Variables.h"
@@ -59,7 +59,8 @@ TEST(VariableSet, AddressesStayAndReservedOnesSitTogether) {
             EXPECT_EQ(*made[static_cast<std::size_t>(i)]->storage<float>(), static_cast<float>(i));
         }
         // Those added into one reserved room sit side by side.
-        const std::size_t together = c.reserveAgainAt >= 0 ? std::min<std::size_t>(c.reserved, c.reserveAgainAt) : c.reserved;
+        const std::size_t together =
+            c.reserveAgainAt >= 0 ? std::min<std::size_t>(c.reserved, c.reserveAgainAt) : c.reserved;
         for (std::size_t i = 1; i < together && i < made.size(); ++i) EXPECT_EQ(made[i], made[i - 1] + 1);
     }
 }
@@ -143,10 +144,10 @@ namespace {
 // Reserving the bytes valueBytes gives for the kinds, in the order they are added, is room for all
 // of them in one block, whatever the mix of their sizes and alignments.
 TEST(VariableSet, ReservedValueBytesHoldAnyMixOfKinds) {
-    const std::vector<fsm::VarKind> kinds = {VarKind::Bool,   VarKind::String, VarKind::Bool,   VarKind::Vector3,
-                                             VarKind::Int,    VarKind::Object, VarKind::Bool,   VarKind::Quaternion,
-                                             VarKind::Float,  VarKind::Asset,  VarKind::Vector2, VarKind::Color,
-                                             VarKind::Enum,   VarKind::Bool,   VarKind::Array,  VarKind::Int};
+    const std::vector<fsm::VarKind> kinds = {VarKind::Bool,  VarKind::String, VarKind::Bool,    VarKind::Vector3,
+                                             VarKind::Int,   VarKind::Object, VarKind::Bool,    VarKind::Quaternion,
+                                             VarKind::Float, VarKind::Asset,  VarKind::Vector2, VarKind::Color,
+                                             VarKind::Enum,  VarKind::Bool,   VarKind::Array,   VarKind::Int};
     const std::size_t bytes = fsm::VariableSet::valueBytes(kinds);
     fsm::VariableSet vars;
     vars.reserve(kinds.size(), bytes);
@@ -174,8 +175,8 @@ namespace {
 TEST(VariableSet, EnumsAndElementsBelongToTheirKindsOnly) {
     const fsm::EnumInfo* someEnum = reinterpret_cast<const fsm::EnumInfo*>(&someEnum);  // only compared
     std::pmr::monotonic_buffer_resource arena;
-    for (std::pmr::memory_resource* source : {static_cast<std::pmr::memory_resource*>(nullptr),
-                                              static_cast<std::pmr::memory_resource*>(&arena)}) {
+    for (std::pmr::memory_resource* source :
+         {static_cast<std::pmr::memory_resource*>(nullptr), static_cast<std::pmr::memory_resource*>(&arena)}) {
         SCOPED_TRACE(source ? "values in an arena" : "values in the set's own blocks");
         fsm::VariableSet vars(source);
         fsm::Variable* e = vars.add("e", VarKind::Enum);

@@ -50,22 +50,23 @@ TEST_P(HapticsOnDevices, VibrateForALength) {
     EXPECT_TRUE(f.world.log().entries().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HapticsOnDevices,
-    testing::Values(DeviceCase{"OneShotEffectFrom26",
-                               RuntimePlatform::Android,
-                               26,
-                               {"Activity.getSystemService(\"vibrator\")", "Activity.getApplicationContext()",
-                                "VibrationEffect.createOneShot(85, -1)", "Vibrator.vibrate(OneShot(85 ms, amplitude -1))"},
-                               "vibrate 85 ms"},
-                    DeviceCase{"PlainLengthBelow26",
-                               RuntimePlatform::Android,
-                               25,
-                               {"Activity.getSystemService(\"vibrator\")", "Activity.getApplicationContext()",
-                                "Vibrator.vibrate(85)"},
-                               "vibrate 85 ms"},
-                    DeviceCase{"NothingOnDesktop", RuntimePlatform::Desktop, 30, {}, ""}),
-    [](const testing::TestParamInfo<DeviceCase>& i) { return std::string(i.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, HapticsOnDevices,
+                         testing::Values(DeviceCase{"OneShotEffectFrom26",
+                                                    RuntimePlatform::Android,
+                                                    26,
+                                                    {"Activity.getSystemService(\"vibrator\")",
+                                                     "Activity.getApplicationContext()",
+                                                     "VibrationEffect.createOneShot(85, -1)",
+                                                     "Vibrator.vibrate(OneShot(85 ms, amplitude -1))"},
+                                                    "vibrate 85 ms"},
+                                         DeviceCase{"PlainLengthBelow26",
+                                                    RuntimePlatform::Android,
+                                                    25,
+                                                    {"Activity.getSystemService(\"vibrator\")",
+                                                     "Activity.getApplicationContext()", "Vibrator.vibrate(85)"},
+                                                    "vibrate 85 ms"},
+                                         DeviceCase{"NothingOnDesktop", RuntimePlatform::Desktop, 30, {}, ""}),
+                         [](const testing::TestParamInfo<DeviceCase>& i) { return std::string(i.param.label); });
 
 TEST(Haptics, PreparedOnceAndOnFirstUse) {
     MachineFixture f;

@@ -65,7 +65,8 @@ TEST(LanguageManager, LoadSwitchesAndNotes) {
     MachineFixture f;
     auto& m = withTable(f);
     std::vector<std::string> notes;
-    f.world.effects().addSink([&](const engine::Effect& e) { notes.push_back(std::string(e.source) + ": " + std::string(e.text)); });
+    f.world.effects().addSink(
+        [&](const engine::Effect& e) { notes.push_back(std::string(e.source) + ": " + std::string(e.text)); });
     EXPECT_TRUE(m.loadLanguage(kThree[1]));
     ASSERT_NE(m.currentLanguage(), nullptr);
     EXPECT_EQ(m.currentLanguage()->code, "fr");
@@ -83,8 +84,9 @@ TEST(LanguageManager, ALanguageNotInTheListIsRefused) {
     m.loadLanguage(kThree[1]);
     EXPECT_FALSE(m.loadLanguage({"it", "Italiano"}));
     EXPECT_EQ(m.currentLanguage()->code, "fr");
-    EXPECT_EQ(logTexts(f.world, engine::LogLevel::Warning),
-              std::vector<std::string>{"LanguageManager: no language it (Italiano) among the 3 available; nothing loaded"});
+    EXPECT_EQ(
+        logTexts(f.world, engine::LogLevel::Warning),
+        std::vector<std::string>{"LanguageManager: no language it (Italiano) among the 3 available; nothing loaded"});
 }
 
 TEST(LanguageManager, ReportedOnlyOnceInUse) {

@@ -25,8 +25,10 @@ struct CrashCase {
 };
 
 const sdk::SaveKeys kOld{{"coins", std::int32_t{10}}, {"name", std::string("old")}};
-const sdk::SaveKeys kNew{{"coins", std::int32_t{25}}, {"name", std::string("a longer name that takes a few writes")},
-                         {"where", engine::Vec2(4, 5)}, {"music", false}};
+const sdk::SaveKeys kNew{{"coins", std::int32_t{25}},
+                         {"name", std::string("a longer name that takes a few writes")},
+                         {"where", engine::Vec2(4, 5)},
+                         {"music", false}};
 
 // One place the commit can stop: after the nth call of a step.
 struct CrashPoint {
@@ -137,8 +139,12 @@ TEST_P(CrashPoints, EveryPointLeavesTheOldFileOrTheNewOneWhole) {
         EXPECT_TRUE(o.whole);
         EXPECT_FALSE(o.leftovers);
         // Until the rename the old file is what there is; once the folder is synced the new one is.
-        if (p.step < CommitStep::Rename) { EXPECT_FALSE(o.isNew); }
-        if (p.step == CommitStep::FsyncFolder) { EXPECT_TRUE(o.isNew); }
+        if (p.step < CommitStep::Rename) {
+            EXPECT_FALSE(o.isNew);
+        }
+        if (p.step == CommitStep::FsyncFolder) {
+            EXPECT_TRUE(o.isNew);
+        }
         newOnes += o.isNew;
     }
     EXPECT_GE(newOnes, 1);

@@ -45,7 +45,8 @@ const FaultCase kFaults[] = {
 };
 
 const sdk::SaveKeys kOld{{"coins", std::int32_t{10}}, {"name", std::string("old")}};
-const sdk::SaveKeys kNew{{"coins", std::int32_t{25}}, {"name", std::string("new and longer, so it takes several writes")},
+const sdk::SaveKeys kNew{{"coins", std::int32_t{25}},
+                         {"name", std::string("new and longer, so it takes several writes")},
                          {"spot", engine::Vec3(1, 2, 3)}};
 
 std::string readText(const std::string& path) {
@@ -85,7 +86,9 @@ TEST_P(CommitFault, OldFileStaysErrorIsLoggedAndTheNextCommitSucceeds) {
     const auto onDisk = sdk::parseSaveText(readText(dir.file("save.json")));
     ASSERT_TRUE(onDisk.has_value());
     EXPECT_EQ(*onDisk, c.newFileAfter ? kNew : kOld);
-    if (!c.newFileAfter) { EXPECT_EQ(readText(dir.file("save.json")), oldText); }
+    if (!c.newFileAfter) {
+        EXPECT_EQ(readText(dir.file("save.json")), oldText);
+    }
     EXPECT_FALSE(std::filesystem::exists(dir.file("save.json.tmp")));
 
     // Logged with the step and the system's own text; the keys stay unsaved.
@@ -138,7 +141,9 @@ TEST_P(CommitFaultThenPowerCut, LeavesAWholeSaveFile) {
     ASSERT_EQ(s.open("/save", &mem), "");
     EXPECT_EQ(w.log().count(engine::LogLevel::Error), 0);
     EXPECT_TRUE(s.keys() == kOld || s.keys() == kNew);
-    if (!c.newFileAfter) { EXPECT_EQ(s.keys(), kOld); }
+    if (!c.newFileAfter) {
+        EXPECT_EQ(s.keys(), kOld);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, CommitFaultThenPowerCut, ::testing::ValuesIn(kFaults), caseName);

@@ -68,19 +68,20 @@ TEST_P(SaveRoundTrip, KeyComesBackWithItsTypeAfterACommitAndAFreshStart) {
     EXPECT_FALSE(s.unsaved());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, SaveRoundTrip,
-    ::testing::Values(RoundTripCase{"BoolTrue", true}, RoundTripCase{"BoolFalse", false},
-                      RoundTripCase{"Int", std::int32_t{42}}, RoundTripCase{"IntMin", std::numeric_limits<std::int32_t>::min()},
-                      RoundTripCase{"IntMax", std::numeric_limits<std::int32_t>::max()},
-                      RoundTripCase{"Float", 0.1f}, RoundTripCase{"FloatTiny", 1e-38f},
-                      RoundTripCase{"FloatInfinite", std::numeric_limits<float>::infinity()},
-                      RoundTripCase{"FloatMinusInfinite", -std::numeric_limits<float>::infinity()},
-                      RoundTripCase{"FloatNaN", std::numeric_limits<float>::quiet_NaN()},
-                      RoundTripCase{"String", std::string("Zoë \"quoted\"\n\t")}, RoundTripCase{"EmptyString", std::string()},
-                      RoundTripCase{"Vector2", engine::Vec2(1.5f, -2.25f)},
-                      RoundTripCase{"Vector3", engine::Vec3(0.3f, 1e9f, -7.0f)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Types, SaveRoundTrip,
+                         ::testing::Values(RoundTripCase{"BoolTrue", true}, RoundTripCase{"BoolFalse", false},
+                                           RoundTripCase{"Int", std::int32_t{42}},
+                                           RoundTripCase{"IntMin", std::numeric_limits<std::int32_t>::min()},
+                                           RoundTripCase{"IntMax", std::numeric_limits<std::int32_t>::max()},
+                                           RoundTripCase{"Float", 0.1f}, RoundTripCase{"FloatTiny", 1e-38f},
+                                           RoundTripCase{"FloatInfinite", std::numeric_limits<float>::infinity()},
+                                           RoundTripCase{"FloatMinusInfinite", -std::numeric_limits<float>::infinity()},
+                                           RoundTripCase{"FloatNaN", std::numeric_limits<float>::quiet_NaN()},
+                                           RoundTripCase{"String", std::string("Zoë \"quoted\"\n\t")},
+                                           RoundTripCase{"EmptyString", std::string()},
+                                           RoundTripCase{"Vector2", engine::Vec2(1.5f, -2.25f)},
+                                           RoundTripCase{"Vector3", engine::Vec3(0.3f, 1e9f, -7.0f)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveData, ManyKeysSurviveTogetherAndDeletedOnesStayDeleted) {
     TempFolder dir;
@@ -130,13 +131,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadTextCase{"EntryNotObject", R"({"version": 1, "keys": {"a": 3}})", "key \"a\" is not an object"},
         BadTextCase{"UnknownType", R"({"version": 1, "keys": {"a": {"type": "color", "value": 1}}})", "unknown type"},
         BadTextCase{"NoValue", R"({"version": 1, "keys": {"a": {"type": "int"}}})", "has no value"},
-        BadTextCase{"IntWithFraction", R"({"version": 1, "keys": {"a": {"type": "int", "value": 1.5}}})", "no int value"},
-        BadTextCase{"IntTooLarge", R"({"version": 1, "keys": {"a": {"type": "int", "value": 3000000000}}})", "no int value"},
-        BadTextCase{"FloatBeyondRange", R"({"version": 1, "keys": {"a": {"type": "float", "value": 1e300}}})", "no float value"},
-        BadTextCase{"FloatWord", R"({"version": 1, "keys": {"a": {"type": "float", "value": "lots"}}})", "no float value"},
+        BadTextCase{"IntWithFraction", R"({"version": 1, "keys": {"a": {"type": "int", "value": 1.5}}})",
+                    "no int value"},
+        BadTextCase{"IntTooLarge", R"({"version": 1, "keys": {"a": {"type": "int", "value": 3000000000}}})",
+                    "no int value"},
+        BadTextCase{"FloatBeyondRange", R"({"version": 1, "keys": {"a": {"type": "float", "value": 1e300}}})",
+                    "no float value"},
+        BadTextCase{"FloatWord", R"({"version": 1, "keys": {"a": {"type": "float", "value": "lots"}}})",
+                    "no float value"},
         BadTextCase{"BoolAsNumber", R"({"version": 1, "keys": {"a": {"type": "bool", "value": 1}}})", "no bool value"},
-        BadTextCase{"Vector2OfThree", R"({"version": 1, "keys": {"a": {"type": "vector2", "value": [1, 2, 3]}}})", "no vector2 value"},
-        BadTextCase{"Vector3WithText", R"({"version": 1, "keys": {"a": {"type": "vector3", "value": [1, "x", 3]}}})", "no vector3 value"}),
+        BadTextCase{"Vector2OfThree", R"({"version": 1, "keys": {"a": {"type": "vector2", "value": [1, 2, 3]}}})",
+                    "no vector2 value"},
+        BadTextCase{"Vector3WithText", R"({"version": 1, "keys": {"a": {"type": "vector3", "value": [1, "x", 3]}}})",
+                    "no vector3 value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveData, TextThatIsNotUtf8IsCommittedWithReplacementCharacters) {
@@ -144,11 +151,14 @@ TEST(SaveData, TextThatIsNotUtf8IsCommittedWithReplacementCharacters) {
     engine::World w;
     SaveData& s = SaveData::of(w);
     ASSERT_EQ(s.open(dir.path()), "");
-    s.set("name", std::string("Ad\xff" "a"));
+    s.set("name", std::string("Ad\xff"
+                              "a"));
     ASSERT_TRUE(s.storeCachedFile());
     auto back = sdk::parseSaveText(readText(dir.file("save.json")));
     ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(std::get<std::string>(back->at("name")), "Ad\xEF\xBF\xBD" "a");
+    EXPECT_EQ(std::get<std::string>(back->at("name")),
+              "Ad\xEF\xBF\xBD"
+              "a");
 }
 
 TEST(SaveData, FileTextIsTheFormatOthersCanRead) {
@@ -291,7 +301,9 @@ public:
     void value(std::string_view n, std::int64_t v) override { put(n, std::to_string(v)); }
     void value(std::string_view n, double v) override { put(n, std::to_string(v)); }
     void value(std::string_view n, std::string_view v) override { put(n, std::string(v)); }
-    void value(std::string_view n, const engine::Vec2& v) override { put(n, std::to_string(v.x) + "," + std::to_string(v.y)); }
+    void value(std::string_view n, const engine::Vec2& v) override {
+        put(n, std::to_string(v.x) + "," + std::to_string(v.y));
+    }
     void value(std::string_view n, const engine::Vec3& v) override {
         put(n, std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z));
     }
@@ -331,10 +343,10 @@ TEST(SaveData, ReportShowsKeysAndCommitsOnceTheCacheIsUsed) {
     s.set("coins", std::int32_t{12});
     ASSERT_TRUE(s.storeCachedFile());
     const std::vector<std::string> lines = reportOf(w);
-    const std::vector<std::string> expected = {
-        "saveData.file=save.json",          "saveData.keys.coins.type=int", "saveData.keys.coins.value=12",
-        "saveData.unsaved=false",           "saveData.commits=1",           "saveData.failedCommits=0",
-        "saveData.lastCommit.number=1",     "saveData.lastCommit.succeeded=true"};
+    const std::vector<std::string> expected = {"saveData.file=save.json",      "saveData.keys.coins.type=int",
+                                               "saveData.keys.coins.value=12", "saveData.unsaved=false",
+                                               "saveData.commits=1",           "saveData.failedCommits=0",
+                                               "saveData.lastCommit.number=1", "saveData.lastCommit.succeeded=true"};
     EXPECT_EQ(lines, expected);
 }
 
@@ -349,7 +361,8 @@ TEST(SaveData, ReportOfAFailedCommitNamesTheStepAndTheError) {
     const std::vector<std::string> lines = reportOf(w);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "saveData.lastCommit.succeeded=false"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "saveData.lastCommit.failedAt=rename"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "saveData.lastCommit.error=" + sdk::errorText(ENOSPC)), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "saveData.lastCommit.error=" + sdk::errorText(ENOSPC)),
+              lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "saveData.unsaved=true"), lines.end());
 }
 
@@ -357,7 +370,8 @@ TEST(SaveData, EachCommitIsNotedForTheTrace) {
     TempFolder dir;
     engine::World w;
     std::vector<std::string> notes;
-    w.effects().addSink([&](const engine::Effect& e) { notes.push_back(std::string(e.source) + ": " + std::string(e.text)); });
+    w.effects().addSink(
+        [&](const engine::Effect& e) { notes.push_back(std::string(e.source) + ": " + std::string(e.text)); });
     SaveData& s = SaveData::of(w);
     ASSERT_EQ(s.open(dir.path()), "");
     s.set("coins", std::int32_t{12});

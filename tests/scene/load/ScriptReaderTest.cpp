@@ -83,8 +83,11 @@ class BrokenDropdownStep : public testing::TestWithParam<BrokenStep> {};
 
 TEST_P(BrokenDropdownStep, IsALoadError) {
     engine::World w;
-    const std::string text = std::string(R"({"objects": [ { "name": "Plain" }, { "name": "Menu", "components": [ { "type": "Dropdown" } ] } ],
-      "script": [ { "frame": 1, "dropdown": )") + GetParam().step + "} ] }";
+    const std::string text =
+        std::string(
+            R"({"objects": [ { "name": "Plain" }, { "name": "Menu", "components": [ { "type": "Dropdown" } ] } ],
+      "script": [ { "frame": 1, "dropdown": )") +
+        GetParam().step + "} ] }";
     const scene::LoadResult r = scene::loadSceneText(text, "menu.json", registry(), w);
     EXPECT_FALSE(r.ok);
     ASSERT_FALSE(r.diagnostics.empty());
@@ -94,10 +97,12 @@ TEST_P(BrokenDropdownStep, IsALoadError) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenDropdownStep,
     testing::Values(
-        BrokenStep{"NoOption", R"({ "object": "Menu" })",
-                   "/script/0/dropdown: script dropdown: expected \"object\" and \"option\" (an index or an option's text)"},
+        BrokenStep{
+            "NoOption", R"({ "object": "Menu" })",
+            "/script/0/dropdown: script dropdown: expected \"object\" and \"option\" (an index or an option's text)"},
         BrokenStep{"NegativeOption", R"({ "object": "Menu", "option": -1 })",
-                   "/script/0/dropdown/option: script dropdown option: expected an index of 0 or more or an option's text, got the integer -1"}),
+                   "/script/0/dropdown/option: script dropdown option: expected an index of 0 or more or an option's "
+                   "text, got the integer -1"}),
     [](const testing::TestParamInfo<BrokenStep>& i) { return std::string(i.param.label); });
 
 TEST(BrokenDropdownStep, AnObjectWithoutADropdown) {

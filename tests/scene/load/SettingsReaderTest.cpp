@@ -7,8 +7,8 @@
 #include "game/scripts/ResolutionOptimizer.h"
 #include "scene/SceneLoader.h"
 #include "sdk/Localization.h"
-#include "support/StateCapture.h"
 #include "support/GameRegistry.h"
+#include "support/StateCapture.h"
 
 using testing_support::serviceSections;
 
@@ -46,28 +46,35 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Broken{"UnknownPlatform", R"({"platform": "ios"})",
                "/settings/platform: settings platform: expected \"android\" or \"desktop\", got a string"},
-        Broken{"ApiLevelZero", R"({"androidApiLevel": 0})",
-               "/settings/androidApiLevel: settings androidApiLevel: expected an integer from 1 to 99, got the integer 0"},
+        Broken{
+            "ApiLevelZero", R"({"androidApiLevel": 0})",
+            "/settings/androidApiLevel: settings androidApiLevel: expected an integer from 1 to 99, got the integer 0"},
         Broken{"DisplayWithoutPixels", R"({"display": [0, 2400]})",
-               "/settings/display: settings display: expected [width, height] in pixels, each from 1 to 16384, got an array of 2"},
+               "/settings/display: settings display: expected [width, height] in pixels, each from 1 to 16384, got an "
+               "array of 2"},
         Broken{"DisplayAsText", R"({"display": "1080x2400"})",
-               "/settings/display: settings display: expected [width, height] in pixels, each from 1 to 16384, got a string"},
+               "/settings/display: settings display: expected [width, height] in pixels, each from 1 to 16384, got a "
+               "string"},
         Broken{"SleepTimeoutZero", R"({"sleepTimeout": 0})",
-               "/settings/sleepTimeout: settings sleepTimeout: expected \"never\", \"system\" or whole seconds of 1 or more, got the integer 0"},
-        Broken{"LanguageTwice", R"({"languages": [{"code": "fr", "name": "Français"}, {"code": "fr", "name": "French"}]})",
+               "/settings/sleepTimeout: settings sleepTimeout: expected \"never\", \"system\" or whole seconds of 1 or "
+               "more, got the integer 0"},
+        Broken{"LanguageTwice",
+               R"({"languages": [{"code": "fr", "name": "Français"}, {"code": "fr", "name": "French"}]})",
                "/settings/languages/1/code: language code 'fr' is listed twice"},
         Broken{"LanguageWithoutName", R"({"languages": [{"code": "fr"}]})",
                "/settings/languages/0: a language: expected its native \"name\""},
-        Broken{"TextOfAnUnlistedLanguage",
-               R"({"languages": [{"code": "en", "name": "English"}, {"code": "fr", "name": "Français"}], "strings": {"play": {"en": "Play", "fe": "Jouer"}}})",
-               "/settings/strings/play/fe: string 'play': no language 'fe' in settings languages; did you mean 'fr'?"}),
+        Broken{
+            "TextOfAnUnlistedLanguage",
+            R"({"languages": [{"code": "en", "name": "English"}, {"code": "fr", "name": "Français"}], "strings": {"play": {"en": "Play", "fe": "Jouer"}}})",
+            "/settings/strings/play/fe: string 'play': no language 'fe' in settings languages; did you mean 'fr'?"}),
     [](const testing::TestParamInfo<Broken>& i) { return std::string(i.param.label); });
 
 TEST(DeviceSettings, TheDeviceIsSetBeforeTheObjectsWake) {
     engine::World w;
-    const auto r = loadSettings(w, R"({"platform": "android", "androidApiLevel": 25, "display": [720, 1600],
+    const auto r =
+        loadSettings(w, R"({"platform": "android", "androidApiLevel": 25, "display": [720, 1600],
                                        "fullScreen": false, "sleepTimeout": 30})",
-                                R"([{"name": "D", "components": [{"type": "ResolutionOptimizer", "fields": {"value": 0.5}}]}])");
+                     R"([{"name": "D", "components": [{"type": "ResolutionOptimizer", "fields": {"value": 0.5}}]}])");
     ASSERT_TRUE(r.ok) << firstDiagnostic(r);
     const engine::Screen& s = w.screen();
     EXPECT_EQ(s.androidApiLevel, 25);
@@ -116,7 +123,8 @@ TEST(DeviceSettings, NoDeviceSettingsLeaveTheDeviceAndTheReportAlone) {
 
 TEST(LanguageSettings, ReachTheLanguageManager) {
     engine::World w;
-    const auto r = loadSettings(w, R"({"languages": [{"code": "en", "name": "English"}, {"code": "fr", "name": "Français"}],
+    const auto r =
+        loadSettings(w, R"({"languages": [{"code": "en", "name": "English"}, {"code": "fr", "name": "Français"}],
                                        "strings": {"play": {"en": "Play", "fr": "Jouer"}}})");
     ASSERT_TRUE(r.ok) << firstDiagnostic(r);
     auto& m = sdk::LanguageManager::instance(w);

@@ -45,9 +45,10 @@ TEST(Expect, MissingPartsAndTheFormattedLines) {
     const Json actual = Json::parse(R"({ "list": [1, 5] })");
     const auto diffs = player::compareReports(expected, actual);
     ASSERT_EQ(diffs.size(), 3u);
-    EXPECT_EQ(player::formatDifferences(diffs), "  /a: expected 1, actual (missing)\n"
-                                                "  /list/1: expected 2, actual 5\n"
-                                                "  /list/2: expected 3, actual (missing)\n");
+    EXPECT_EQ(player::formatDifferences(diffs),
+              "  /a: expected 1, actual (missing)\n"
+              "  /list/1: expected 2, actual 5\n"
+              "  /list/2: expected 3, actual (missing)\n");
     EXPECT_EQ(player::formatDifferences(diffs, 1), "  /a: expected 1, actual (missing)\n  ... and 2 more\n");
 }
 

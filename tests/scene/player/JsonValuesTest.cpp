@@ -12,7 +12,7 @@ TEST(JsonValues, NumbersAreRoundedToSixSignificantDigitsAndMinusZeroIsZero) {
         const char* out;
     };
     const std::vector<Case> cases = {
-        {0.1 + 0.2, "0.3"},          {-0.0, "0.0"},        {1.0 / 3.0, "0.333333"},
+        {0.1 + 0.2, "0.3"},           {-0.0, "0.0"},         {1.0 / 3.0, "0.333333"},
         {123456789.0, "123457000.0"}, {-2.5e-7, "-2.5e-07"}, {static_cast<float>(0.1), "0.1"},
         {-1e-30, "-1e-30"},
     };
@@ -85,16 +85,17 @@ TEST(JsonValues, VariablesOfEveryKind) {
 
 TEST(JsonValues, ReadableDumpKeepsPlainListsOnOneLineAndParsesBack) {
     const Json j = Json::parse(R"({"a": [1.5, -2.0, 3], "b": {"c": "x", "d": [ {"e": null}, [] ]}, "f": {}})");
-    EXPECT_EQ(player::dumpReadable(j), "{\n"
-                                       "  \"a\": [1.5, -2.0, 3],\n"
-                                       "  \"b\": {\n"
-                                       "    \"c\": \"x\",\n"
-                                       "    \"d\": [\n"
-                                       "      { \"e\": null },\n"
-                                       "      []\n"
-                                       "    ]\n"
-                                       "  },\n"
-                                       "  \"f\": {}\n"
-                                       "}");
+    EXPECT_EQ(player::dumpReadable(j),
+              "{\n"
+              "  \"a\": [1.5, -2.0, 3],\n"
+              "  \"b\": {\n"
+              "    \"c\": \"x\",\n"
+              "    \"d\": [\n"
+              "      { \"e\": null },\n"
+              "      []\n"
+              "    ]\n"
+              "  },\n"
+              "  \"f\": {}\n"
+              "}");
     EXPECT_EQ(Json::parse(player::dumpReadable(j)), j);
 }

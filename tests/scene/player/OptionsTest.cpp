@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "scene/player/Player.h"
-#include "scene/player/TypeList.h"
 #include "fsm/EngineTypes.h"
 #include "game/GameTypes.h"
+#include "scene/player/Player.h"
+#include "scene/player/TypeList.h"
 
 TEST(PlayerOptions, ParsesEveryOption) {
     const auto r = player::parseArguments({"scenes/demo.json", "--frames", "120", "--dt=0.02", "--fixed-dt", "0.01",
@@ -73,9 +73,11 @@ TEST(TypeList, ListsActionsAndComponentsWithFieldsInDeclarationOrder) {
     fsm::registerEngineTypes(r);
     const std::string list = player::listTypes(r);
     // Each field with its kind, its reset value and its markings.
-    EXPECT_NE(list.find("component Camera\n  fieldOfView float = 60\n  nearClipPlane float = 0.3\n"), std::string::npos);
-    EXPECT_NE(list.find("action Time Wait\n  time FloatVar = 1\n  finishEvent EventRef = null\n  realTime bool = false\n"),
+    EXPECT_NE(list.find("component Camera\n  fieldOfView float = 60\n  nearClipPlane float = 0.3\n"),
               std::string::npos);
+    EXPECT_NE(
+        list.find("action Time Wait\n  time FloatVar = 1\n  finishEvent EventRef = null\n  realTime bool = false\n"),
+        std::string::npos);
     EXPECT_NE(list.find("action ScriptControl CallMethod\n  gameObject OwnerTarget = \"owner\"\n"
                         "  component StringVar = \"\" (required)\n"),
               std::string::npos);
@@ -94,15 +96,18 @@ public:
     }
     void Fire(float, fsm::ObjectRef) {}
     engine::Routine Sweep() { co_return; }
-    static void operations(fsm::Operations<Turret>& ops) { ops.add("Fire", &Turret::Fire).add("Sweep", &Turret::Sweep); }
+    static void operations(fsm::Operations<Turret>& ops) {
+        ops.add("Fire", &Turret::Fire).add("Sweep", &Turret::Sweep);
+    }
 };
 }  // namespace
 
 TEST(TypeList, ComponentsListTheirOperations) {
     fsm::TypeRegistry r;
     r.component<Turret>();
-    EXPECT_EQ(player::listTypes(r), "component Turret\n  range float = 5\n  aim object = null\n"
-                                    "  operation Fire(float, object)\n  routine Sweep()\n");
+    EXPECT_EQ(player::listTypes(r),
+              "component Turret\n  range float = 5\n  aim object = null\n"
+              "  operation Fire(float, object)\n  routine Sweep()\n");
 }
 
 namespace {
@@ -154,7 +159,8 @@ TEST(PlayerOptions, TheGuideListsTheOptionsAsHelpPrintsThem) {
 }
 
 TEST(PlayerOptions, TheDevice) {
-    const auto r = player::parseArguments({"x.json", "--platform", "desktop", "--android-api", "25", "--display", "720x1600"});
+    const auto r =
+        player::parseArguments({"x.json", "--platform", "desktop", "--android-api", "25", "--display", "720x1600"});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.options.device.platform, engine::RuntimePlatform::Desktop);
     EXPECT_EQ(r.options.device.androidApiLevel, 25);

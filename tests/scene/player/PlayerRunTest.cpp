@@ -70,8 +70,8 @@ TEST(PlayerRun, PrintsStateChangesAndEventsNothingHandles) {
 TEST(PlayerRun, QuietReportAndPicture) {
     TempDir d;
     const std::string scene = d.write("two.json", kTwoStates);
-    const Played p = play({scene, "--quiet", "--report", (d.path / "r.json").string(), "--svg",
-                           (d.path / "p.svg").string()});
+    const Played p =
+        play({scene, "--quiet", "--report", (d.path / "r.json").string(), "--svg", (d.path / "p.svg").string()});
     ASSERT_EQ(p.status, player::kRan) << p.err;
     EXPECT_EQ(p.out, "");
     const auto report = player::Json::parse(d.read("r.json"));
@@ -83,7 +83,8 @@ TEST(PlayerRun, QuietReportAndPicture) {
 
 TEST(PlayerRun, BadScenesAreExitStatusOneWithTheirErrors) {
     TempDir d;
-    const std::string bad = d.write("bad.json", R"({ "objects": [ { "name": "X", "components": [ { "type": "Camra" } ] } ] })");
+    const std::string bad =
+        d.write("bad.json", R"({ "objects": [ { "name": "X", "components": [ { "type": "Camra" } ] } ] })");
     const Played run = play({bad});
     EXPECT_EQ(run.status, player::kBadScene);
     EXPECT_NE(run.err.find("bad.json:"), std::string::npos) << run.err;

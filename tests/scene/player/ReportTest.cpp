@@ -169,8 +169,8 @@ TEST(Report, AServiceWithNothingToSayIsLeftOut) {
     request.send();
     f.frame();
     const Json report = player::buildReport(f.world, nullptr, {"test", 2, trace.counts()});
-    EXPECT_EQ(report["services"], (Json{{"http", {{"transport", "canned"}, {"sent", 1}, {"connection error", 1},
-                                                   {"inFlight", 0}}}}));
+    EXPECT_EQ(report["services"],
+              (Json{{"http", {{"transport", "canned"}, {"sent", 1}, {"connection error", 1}, {"inFlight", 0}}}}));
 }
 
 TEST(Report, SaysWhenTheLogDroppedEntriesAndKeepsItsLayoutOtherwise) {
@@ -212,8 +212,11 @@ TEST(Report, SaysWhenTheLogDroppedEntriesAndKeepsItsLayoutOtherwise) {
         EXPECT_EQ(d["entries"], c.errors + 1 - static_cast<int>(c.capacity));
         EXPECT_EQ(d["kept"], c.capacity);
         ASSERT_EQ(d["texts"].size(), 2u);
-        EXPECT_EQ(d["texts"][0], (Json{{"level", "error"}, {"text", "still broken"}, {"count", c.errors},
-                                       {"firstFrame", 0}, {"lastFrame", c.errors - 1}}));  // frames 0..49 ran
+        EXPECT_EQ(d["texts"][0], (Json{{"level", "error"},
+                                       {"text", "still broken"},
+                                       {"count", c.errors},
+                                       {"firstFrame", 0},
+                                       {"lastFrame", c.errors - 1}}));  // frames 0..49 ran
         EXPECT_EQ(d["texts"][1]["text"], "careful");
         EXPECT_EQ(d["texts"][1]["count"], 1);
     }

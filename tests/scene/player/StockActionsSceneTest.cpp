@@ -19,7 +19,9 @@ public:
         at = target;
     }
     void Ping() { ++pings; }
-    static void operations(fsm::Operations<Launcher>& ops) { ops.add("Launch", &Launcher::Launch).add("Ping", &Launcher::Ping); }
+    static void operations(fsm::Operations<Launcher>& ops) {
+        ops.add("Launch", &Launcher::Launch).add("Ping", &Launcher::Ping);
+    }
 };
 
 const char* kScene = R"({

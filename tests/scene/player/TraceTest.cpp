@@ -54,9 +54,9 @@ TEST(Trace, StartsStateChangesWithTheirEventAndLogLines) {
     t.f.machine().sendEvent(t.open);
     t.f.world.log().warning("hinge squeaks");
     t.trace->flush();
-    EXPECT_EQ(bodies(t.text.str()), (std::vector<std::string>{"Door (Logic): starts in State", "Bell (Ring): starts in Idle",
-                                                              "Door (Logic): State -> Open (open)",
-                                                              "[warning] hinge squeaks"}));
+    EXPECT_EQ(bodies(t.text.str()),
+              (std::vector<std::string>{"Door (Logic): starts in State", "Bell (Ring): starts in Idle",
+                                        "Door (Logic): State -> Open (open)", "[warning] hinge squeaks"}));
     EXPECT_EQ(t.trace->counts().stateChanges, 1u);
     EXPECT_EQ(t.trace->counts().statesEntered, 3u);
 }
@@ -95,10 +95,11 @@ TEST(Trace, AnEventBehindAHeldChangeOfStateIsReportedAsPending) {
     trace.setText(&text);
     f.begin();
     trace.flush();
-    EXPECT_EQ(bodies(text.str()),
-              (std::vector<std::string>{"Door (Logic): starts in State",
-                                        "Door (Logic): event second ignored in State: a change of state is already pending",
-                                        "Door (Logic): State -> A (first)"}));
+    EXPECT_EQ(
+        bodies(text.str()),
+        (std::vector<std::string>{"Door (Logic): starts in State",
+                                  "Door (Logic): event second ignored in State: a change of state is already pending",
+                                  "Door (Logic): State -> A (first)"}));
 }
 
 TEST(Trace, JsonLinesCarryTheSameHappenings) {
@@ -117,17 +118,26 @@ TEST(Trace, JsonLinesCarryTheSameHappenings) {
     EXPECT_EQ(records[0]["from"], nullptr);
     EXPECT_EQ(records[1]["event"], "FINISHED");
     EXPECT_EQ(records[2]["machine"], "Bell (Ring)");
-    EXPECT_EQ(records[4], (Json{{"frame", 1}, {"time", player::number(1.0 / 60.0)}, {"kind", "event"},
-                                {"machine", "Door (Logic)"}, {"object", "Door"}, {"name", "Logic"},
-                                {"event", "knock"}, {"state", "State"}, {"target", nullptr}, {"handled", false},
+    EXPECT_EQ(records[4], (Json{{"frame", 1},
+                                {"time", player::number(1.0 / 60.0)},
+                                {"kind", "event"},
+                                {"machine", "Door (Logic)"},
+                                {"object", "Door"},
+                                {"name", "Logic"},
+                                {"event", "knock"},
+                                {"state", "State"},
+                                {"target", nullptr},
+                                {"handled", false},
                                 {"pending", false}}));
     EXPECT_EQ(records[5]["event"], "open");
     EXPECT_EQ(records[5]["target"], "Open");
     EXPECT_EQ(records[6]["kind"], "state");
     EXPECT_EQ(records[6]["from"], "State");
     EXPECT_EQ(records[6]["event"], "open");
-    EXPECT_EQ(records[8], (Json{{"frame", 1}, {"time", player::number(1.0 / 60.0)}, {"kind", "log"},
-                                {"level", "info"}, {"text", "done"}}));
+    EXPECT_EQ(
+        records[8],
+        (Json{
+            {"frame", 1}, {"time", player::number(1.0 / 60.0)}, {"kind", "log"}, {"level", "info"}, {"text", "done"}}));
 }
 
 TEST(Trace, DelayedEventsAreShownWhenScheduled) {

@@ -38,7 +38,6 @@ public:
     int onValueChanged(Listener listener);
     void removeListener(int id);
 
-
 private:
     std::int32_t clamp(std::int32_t index) const;
 

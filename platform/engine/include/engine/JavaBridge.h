@@ -27,8 +27,8 @@ class JavaBridge;
 class Vibrator;
 
 // A Java value: nothing (void or null), long, long[], int, String, or an object.
-using JavaValue = std::variant<std::monostate, std::int64_t, std::vector<std::int64_t>, std::int32_t, std::string,
-                               JavaObject*>;
+using JavaValue =
+    std::variant<std::monostate, std::int64_t, std::vector<std::int64_t>, std::int32_t, std::string, JavaObject*>;
 enum class JavaType { Null, Long, LongArray, Int, String, Object };
 JavaType javaType(const JavaValue& v);
 const char* javaTypeName(JavaType t);  // "long", "long[]", "int", "String", "Object", "null"
@@ -79,9 +79,9 @@ private:
 
 // One call that went through the bridge.
 struct JavaCall {
-    double time = 0;       // real seconds since start
-    std::string target;    // the object's or class's simple name: "Vibrator", "VibrationEffect"
-    std::string method;    // "vibrate"
+    double time = 0;     // real seconds since start
+    std::string target;  // the object's or class's simple name: "Vibrator", "VibrationEffect"
+    std::string method;  // "vibrate"
     std::vector<JavaValue> args;
     std::string text() const;  // "Vibrator.vibrate(85)"
 };

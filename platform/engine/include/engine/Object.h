@@ -4,8 +4,8 @@
 // its target has been destroyed, without owning it.
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -50,8 +50,7 @@ public:
         }
     }
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     // The live target, or nullptr when it was never set or has been destroyed.
     T* get() const {

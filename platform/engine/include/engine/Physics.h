@@ -68,7 +68,7 @@ public:
     static constexpr const char* kTypeName = "CharacterController";
     const char* typeName() const override { return kTypeName; }
 
-    Vec3 center{0.0f};        // local centre of the capsule
+    Vec3 center{0.0f};  // local centre of the capsule
     float radius = 0.5f;
     float height = 2.0f;
     float skinWidth = 0.08f;  // contact tolerance

@@ -12,9 +12,9 @@
 // the routine phase, when its wait has completed. A wait counts from the clock reading at which it
 // began and is first tested in the frame after the one the clocks show (Time::clockFrame), so a
 // routine started between frames (a script step, work from the main-thread queue) is tested in
-// the frame about to run, and one started inside a frame in the next one. Stopping destroys the coroutine frame, also when a
-// routine stops itself (or its component's routines) from inside its own step: the frame is then
-// destroyed once the step has suspended.
+// the frame about to run, and one started inside a frame in the next one. Stopping destroys the coroutine frame, also
+// when a routine stops itself (or its component's routines) from inside its own step: the frame is then destroyed once
+// the step has suspended.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

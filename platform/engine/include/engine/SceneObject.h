@@ -152,8 +152,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool surviveSceneLoad_ = false;
-    bool removed_ = false;  // taken out in the current destruction round
-    bool swept_ = false;    // out of every list; freed at the end of the round
+    bool removed_ = false;        // taken out in the current destruction round
+    bool swept_ = false;          // out of every list; freed at the end of the round
     bool childrenSwept_ = false;  // its child list is due for a sweep in this round
     bool stored_ = false;
     std::uint32_t listenerKey_ = 0;

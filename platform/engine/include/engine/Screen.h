@@ -24,7 +24,7 @@ public:
     // What the device is; set before the scene is built.
     RuntimePlatform platform = RuntimePlatform::Android;
     int androidApiLevel = 30;
-    int displayWidth = 1080;   // the main display's native (system) size in pixels
+    int displayWidth = 1080;  // the main display's native (system) size in pixels
     int displayHeight = 2400;
     bool isMobilePlatform() const { return platform == RuntimePlatform::Android; }
 

@@ -74,8 +74,8 @@ using FieldRef = std::variant<
     // plain values
     bool*, std::int32_t*, float*, std::string*, EnumField, engine::Vec2*, engine::Vec3*, engine::Color*,
     // holders
-    FloatVar*, IntVar*, BoolVar*, StringVar*, Vector2Var*, Vector3Var*, ColorVar*, RectVar*, QuaternionVar*,
-    ObjectVar*, AssetVar*, EnumVar*, ArrayVar*, AnyVar*, EventRef*, OwnerTarget*, EventTargetSpec*,
+    FloatVar*, IntVar*, BoolVar*, StringVar*, Vector2Var*, Vector3Var*, ColorVar*, RectVar*, QuaternionVar*, ObjectVar*,
+    AssetVar*, EnumVar*, ArrayVar*, AnyVar*, EventRef*, OwnerTarget*, EventTargetSpec*,
     // lists of holders
     std::vector<FloatVar>*, std::vector<IntVar>*, std::vector<BoolVar>*, std::vector<StringVar>*,
     std::vector<Vector3Var>*, std::vector<ObjectVar>*, std::vector<AssetVar>*, std::vector<EventRef>*,

@@ -21,17 +21,50 @@ struct EnumInfo;
 
 template <class T>
 struct HolderKind;
-template <> struct HolderKind<float> { static constexpr VarKind kind = VarKind::Float; };
-template <> struct HolderKind<std::int32_t> { static constexpr VarKind kind = VarKind::Int; };
-template <> struct HolderKind<bool> { static constexpr VarKind kind = VarKind::Bool; };
-template <> struct HolderKind<std::string> { static constexpr VarKind kind = VarKind::String; };
-template <> struct HolderKind<Vec2> { static constexpr VarKind kind = VarKind::Vector2; };
-template <> struct HolderKind<Vec3> { static constexpr VarKind kind = VarKind::Vector3; };
-template <> struct HolderKind<Color> { static constexpr VarKind kind = VarKind::Color; };
-template <> struct HolderKind<Rect> { static constexpr VarKind kind = VarKind::Rect; };
-template <> struct HolderKind<Quat> { static constexpr VarKind kind = VarKind::Quaternion; };
-template <> struct HolderKind<ObjectRef> { static constexpr VarKind kind = VarKind::Object; };
-template <> struct HolderKind<AssetRef> { static constexpr VarKind kind = VarKind::Asset; };
+template <>
+struct HolderKind<float> {
+    static constexpr VarKind kind = VarKind::Float;
+};
+template <>
+struct HolderKind<std::int32_t> {
+    static constexpr VarKind kind = VarKind::Int;
+};
+template <>
+struct HolderKind<bool> {
+    static constexpr VarKind kind = VarKind::Bool;
+};
+template <>
+struct HolderKind<std::string> {
+    static constexpr VarKind kind = VarKind::String;
+};
+template <>
+struct HolderKind<Vec2> {
+    static constexpr VarKind kind = VarKind::Vector2;
+};
+template <>
+struct HolderKind<Vec3> {
+    static constexpr VarKind kind = VarKind::Vector3;
+};
+template <>
+struct HolderKind<Color> {
+    static constexpr VarKind kind = VarKind::Color;
+};
+template <>
+struct HolderKind<Rect> {
+    static constexpr VarKind kind = VarKind::Rect;
+};
+template <>
+struct HolderKind<Quat> {
+    static constexpr VarKind kind = VarKind::Quaternion;
+};
+template <>
+struct HolderKind<ObjectRef> {
+    static constexpr VarKind kind = VarKind::Object;
+};
+template <>
+struct HolderKind<AssetRef> {
+    static constexpr VarKind kind = VarKind::Asset;
+};
 
 enum class HolderMode : std::uint8_t { Unset, Inline, Variable };
 
@@ -55,7 +88,8 @@ protected:
     static constexpr int kModeShift = 30;
     static constexpr std::uint32_t kNameMask = kMaxNameId;
     // Variable mode with the empty name.
-    static constexpr std::uint32_t kNoneBits = std::uint32_t{static_cast<std::uint8_t>(HolderMode::Variable)} << kModeShift;
+    static constexpr std::uint32_t kNoneBits = std::uint32_t{static_cast<std::uint8_t>(HolderMode::Variable)}
+                                               << kModeShift;
     void setMode(HolderMode m) {
         nameAndMode_ = (nameAndMode_ & kNameMask) | (std::uint32_t{static_cast<std::uint8_t>(m)} << kModeShift);
     }
@@ -124,7 +158,7 @@ using AssetVar = Var<AssetRef>;
 class EnumVar : public Var<std::int32_t, VarKind::Enum> {
 public:
     using Var::Var;
-    EnumVar(const Var& v) : Var(v) {}  // NOLINT
+    EnumVar(const Var& v) : Var(v) {}    // NOLINT
     const EnumInfo* enumType = nullptr;  // the enum the editor offers, when known
 };
 
@@ -200,7 +234,7 @@ class EventRef {
 public:
     EventRef() = default;
     EventRef(std::string name) : name_(internName(name)) {}  // NOLINT
-    EventRef(FsmEvent* e);                                  // NOLINT
+    EventRef(FsmEvent* e);                                   // NOLINT
     bool empty() const { return name_->empty() && !event_; }
     const std::string& name() const { return *name_; }
     FsmEvent* event() const { return event_; }

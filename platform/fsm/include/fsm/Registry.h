@@ -129,13 +129,13 @@ struct TypeInfo {
     std::string name;
     std::string category;  // actions: the editor category; components: empty
     TypeKind kind = TypeKind::Action;
-    std::function<std::unique_ptr<StateAction>()> createAction;         // actions
-    ActionPtr (*placeAction)(std::pmr::memory_resource&) = nullptr;     // actions, into an arena
-    std::size_t actionBytes = 0;                                        // actions: what one takes there
-    std::function<engine::Component*(engine::SceneObject&)> addTo;      // components
-    std::function<void(engine::Component&, FieldVisitor&)> describe;    // components
-    std::vector<Operation> operations;                                  // components
-    std::vector<BuildSetting> buildSettings;                            // components
+    std::function<std::unique_ptr<StateAction>()> createAction;       // actions
+    ActionPtr (*placeAction)(std::pmr::memory_resource&) = nullptr;   // actions, into an arena
+    std::size_t actionBytes = 0;                                      // actions: what one takes there
+    std::function<engine::Component*(engine::SceneObject&)> addTo;    // components
+    std::function<void(engine::Component&, FieldVisitor&)> describe;  // components
+    std::vector<Operation> operations;                                // components
+    std::vector<BuildSetting> buildSettings;                          // components
 
     const Operation* operation(std::string_view opName) const;
 };
@@ -165,12 +165,12 @@ public:
         t.addTo = [](engine::SceneObject& o) -> engine::Component* { return o.addComponent<C>(); };
         if (describe) {
             t.describe = [describe](engine::Component& c, FieldVisitor& v) { describe(static_cast<C&>(c), v); };
-        } else if constexpr (requires(C& c, FieldVisitor& v) { c.describe(v); }) {
+        } else if constexpr (requires(C & c, FieldVisitor & v) { c.describe(v); }) {
             t.describe = [](engine::Component& c, FieldVisitor& v) { static_cast<C&>(c).describe(v); };
         } else {
             t.describe = [](engine::Component&, FieldVisitor&) {};
         }
-        if constexpr (requires(Operations<C>& ops) { C::operations(ops); }) {
+        if constexpr (requires(Operations<C> & ops) { C::operations(ops); }) {
             Operations<C> ops(t.operations);
             C::operations(ops);
         }

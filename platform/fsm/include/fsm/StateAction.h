@@ -20,8 +20,8 @@ class StateMachine;
 class FsmComponent;
 
 // Declares the registered type name of an action or component class.
-#define FSM_TYPE(Name)                                 \
-    static constexpr const char* kTypeName = #Name;   \
+#define FSM_TYPE(Name)                              \
+    static constexpr const char* kTypeName = #Name; \
     const char* typeName() const override { return kTypeName; }
 
 class StateAction {

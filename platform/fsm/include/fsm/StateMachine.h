@@ -180,8 +180,8 @@ private:
     struct Pending {
         std::uint64_t id;
         FsmEvent* event;
-        double fireAt;  // scaled time
-        long frame;     // the clock frame it was scheduled in (Time::clockFrame)
+        double fireAt;                                 // scaled time
+        long frame;                                    // the clock frame it was scheduled in (Time::clockFrame)
         const EventTargetSpec* destination = nullptr;  // null: the machine itself
     };
     void bindAll();

@@ -31,7 +31,9 @@ public:
     // is refused with a warning, since no table has texts for it.
     bool loadLanguage(const Language& language);
     // The first language of the list until another is loaded; nothing while the list is empty.
-    const Language* currentLanguage() const { return current_ < 0 ? nullptr : &languages_[static_cast<std::size_t>(current_)]; }
+    const Language* currentLanguage() const {
+        return current_ < 0 ? nullptr : &languages_[static_cast<std::size_t>(current_)];
+    }
 
     // The string table: a text per key and language code.
     void setText(std::string key, std::string code, std::string text);

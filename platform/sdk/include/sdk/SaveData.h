@@ -57,7 +57,7 @@ struct CommitResult {
 class SaveData : public engine::WorldService {
 public:
     static constexpr const char* kFileName = "save.json";
-    static constexpr const char* kTempSuffix = ".tmp";         // save.json.tmp while a commit writes
+    static constexpr const char* kTempSuffix = ".tmp";                // save.json.tmp while a commit writes
     static constexpr const char* kUnreadableSuffix = ".unreadable-";  // save.json.unreadable-1, -2...
 
     explicit SaveData(engine::World& world);

@@ -18,7 +18,8 @@ struct CrossFadeFixture {
     game::AnimatorCrossFadeIfBool* action = nullptr;
 
     explicit CrossFadeFixture(bool withAnimator = true) {
-        controller.layers = {{"Base", {{"Idle", 1.0f}, {"Run", 0.5f}}, 0}, {"Top", {{"Rest", 1.0f}, {"Wave", 1.0f}}, 0},
+        controller.layers = {{"Base", {{"Idle", 1.0f}, {"Run", 0.5f}}, 0},
+                             {"Top", {{"Rest", 1.0f}, {"Wave", 1.0f}}, 0},
                              {"Face", {{"Calm", 1.0f}, {"Run", 1.0f}}, 0}};
         if (withAnimator) {
             animator = f.owner->addComponent<engine::Animator>();

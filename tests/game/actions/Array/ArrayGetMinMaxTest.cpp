@@ -6,9 +6,9 @@
 #include "game/actions/Array/ArrayGetMinMax.h"
 #include "support/Fixture.h"
 
-using testing_support::MachineFixture;
 using fsm::Value;
 using fsm::VarKind;
+using testing_support::MachineFixture;
 
 namespace {
 
@@ -85,20 +85,35 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ints", VarKind::Int, {Value(4), Value(-2), Value(9), Value(-2)}, VarKind::Int, 2, 1},
         Case{"ints into a float variable", VarKind::Int, {Value(4), Value(-2), Value(9)}, VarKind::Float, 2, 1},
         Case{"vector3 by squared length", VarKind::Vector3, {V3(0, 3, 0), V3(2, 2, 2)}, VarKind::Vector3, 1, 0},
-        Case{"vector2 by squared length", VarKind::Vector2, {V2(1, 1), V2(-2, 0), V2(0, 0.5f)}, VarKind::Vector2, 1,
-             2},
+        Case{"vector2 by squared length", VarKind::Vector2, {V2(1, 1), V2(-2, 0), V2(0, 0.5f)}, VarKind::Vector2, 1, 2},
         Case{"tiny vectors count as zero", VarKind::Vector3, {V3(1e-6f, 0, 0), V3(0, 0, 0)}, VarKind::Vector3, 0, 0},
         Case{"rects by area", VarKind::Rect, {R{0, 0, 2, 5}, R{9, 9, 3, 3}}, VarKind::Rect, 0, 1},
         Case{"strings as numbers", VarKind::String, {S("9"), S("10"), S("-1.5")}, VarKind::String, 1, 2},
-        Case{"strings that spell no number are skipped", VarKind::String, {S("abc"), S("3"), S(""), S("12x"), S("2")},
-             VarKind::String, 1, 4},
+        Case{"strings that spell no number are skipped",
+             VarKind::String,
+             {S("abc"), S("3"), S(""), S("12x"), S("2")},
+             VarKind::String,
+             1,
+             4},
         Case{"no string spells a number", VarKind::String, {S("a"), S("b")}, VarKind::String, -9, -9},
         Case{"one element", VarKind::Float, {5.0f}, VarKind::Float, 0, 0},
-        Case{"objects without mesh renderer are all zero", VarKind::Object,
-             {Value(fsm::ObjectRef()), Value(fsm::ObjectRef())}, VarKind::Object, 0, 0},
-        Case{"elements not fitting the receiving kind are skipped", VarKind::Float, {1.0f, 2.0f}, VarKind::Vector3, -9,
+        Case{"objects without mesh renderer are all zero",
+             VarKind::Object,
+             {Value(fsm::ObjectRef()), Value(fsm::ObjectRef())},
+             VarKind::Object,
+             0,
+             0},
+        Case{"elements not fitting the receiving kind are skipped",
+             VarKind::Float,
+             {1.0f, 2.0f},
+             VarKind::Vector3,
+             -9,
              -9},
-        Case{"unsupported receiving kind writes nothing", VarKind::Bool, {Value(true), Value(false)}, VarKind::Bool, -9,
+        Case{"unsupported receiving kind writes nothing",
+             VarKind::Bool,
+             {Value(true), Value(false)},
+             VarKind::Bool,
+             -9,
              -9}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string n = info.param.what;
@@ -114,7 +129,7 @@ TEST(ArrayGetMinMax, SceneObjectsByMeshRendererVolume) {
     auto* big = r.f.object("Big");
     big->addComponent<engine::MeshRenderer>()->size = {1, 1, 1};
     big->transform().setLocalScale({2, 2, 2});  // 8
-    auto* bare = r.f.object("Bare");  // 0
+    auto* bare = r.f.object("Bare");            // 0
     r.arr->elements() = {Value(fsm::ObjectRef(small)), Value(fsm::ObjectRef(big)), Value(fsm::ObjectRef(bare))};
     r.f.begin();
     EXPECT_EQ(r.maxIndex(), 1);
@@ -172,10 +187,10 @@ TEST(ArrayGetMinMax, ErrorCheckCoversBothVariables) {
 }
 
 TEST(ArrayGetMinMax, SupportedTypesInOrder) {
-    EXPECT_EQ(std::vector<VarKind>(game::ArrayGetMinMax::supportedTypes.begin(),
-                                   game::ArrayGetMinMax::supportedTypes.end()),
-              (std::vector<VarKind>{VarKind::Float, VarKind::Int, VarKind::Rect, VarKind::Vector2, VarKind::Vector3,
-                                    VarKind::Object, VarKind::String}));
+    EXPECT_EQ(
+        std::vector<VarKind>(game::ArrayGetMinMax::supportedTypes.begin(), game::ArrayGetMinMax::supportedTypes.end()),
+        (std::vector<VarKind>{VarKind::Float, VarKind::Int, VarKind::Rect, VarKind::Vector2, VarKind::Vector3,
+                              VarKind::Object, VarKind::String}));
 }
 
 TEST(ArrayGetMinMax, ResetValues) {
@@ -193,9 +208,10 @@ TEST(ValueHelpers, NumberFromText) {
         const char* text;
         std::optional<float> expected;
     };
-    const std::vector<Case> cases = {{"10", 10.0f}, {" -2.5 ", -2.5f}, {"+3", 3.0f}, {"1e3", 1000.0f},
-                                     {"", std::nullopt}, {"abc", std::nullopt}, {"12x", std::nullopt},
-                                     {"inf", std::nullopt}, {"nan", std::nullopt}, {"1e99", std::nullopt}};
+    const std::vector<Case> cases = {{"10", 10.0f},         {" -2.5 ", -2.5f},     {"+3", 3.0f},
+                                     {"1e3", 1000.0f},      {"", std::nullopt},    {"abc", std::nullopt},
+                                     {"12x", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
+                                     {"1e99", std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(fsm::numberFromText(c.text), c.expected);

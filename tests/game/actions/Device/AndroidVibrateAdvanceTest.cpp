@@ -83,13 +83,18 @@ TEST_P(AndroidVibrateStart, OneCallAndStaysActive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AndroidVibrateStart,
-    testing::Values(
-        StartCase{"Single300IgnoresThePattern", 300, {0, 200}, 0, {"Vibrator.vibrate(300)"}},
-        StartCase{"NoneUsesThePattern", fsm::IntVar::none(), {0, 200, 100, 200}, -1,
-                  {"Vibrator.vibrate([0,200,100,200], -1)"}},
-        StartCase{"ZeroUsesThePattern", 0, {0, 200, 100, 200}, 0, {"Vibrator.vibrate([0,200,100,200], 0)"}},
-        StartCase{"EntriesWidenedWithTheirSign", fsm::IntVar::none(), {0, -5, 2147483647}, -1,
-                  {"Vibrator.vibrate([0,-5,2147483647], -1)"}}),
+    testing::Values(StartCase{"Single300IgnoresThePattern", 300, {0, 200}, 0, {"Vibrator.vibrate(300)"}},
+                    StartCase{"NoneUsesThePattern",
+                              fsm::IntVar::none(),
+                              {0, 200, 100, 200},
+                              -1,
+                              {"Vibrator.vibrate([0,200,100,200], -1)"}},
+                    StartCase{"ZeroUsesThePattern", 0, {0, 200, 100, 200}, 0, {"Vibrator.vibrate([0,200,100,200], 0)"}},
+                    StartCase{"EntriesWidenedWithTheirSign",
+                              fsm::IntVar::none(),
+                              {0, -5, 2147483647},
+                              -1,
+                              {"Vibrator.vibrate([0,-5,2147483647], -1)"}}),
     [](const testing::TestParamInfo<StartCase>& i) { return std::string(i.param.label); });
 
 TEST(AndroidVibrateAdvance, PatternOncePlaysItsPulsesAndStops) {
@@ -125,7 +130,8 @@ TEST(AndroidVibrateAdvance, RepeatingPatternGoesOnPastTheStateUntilCancel) {
     EXPECT_FALSE(m.vibrator()->vibratingAt(cancelled + 0.01));
     EXPECT_FALSE(m.vibrator()->vibratingAt(cancelled + 0.5));
     EXPECT_TRUE(m.vibrator()->requests().back().cancelled);
-    EXPECT_EQ(vibratorCalls(m.f.world), (std::vector<std::string>{"Vibrator.vibrate([0,200,100,200], 0)", "Vibrator.cancel()"}));
+    EXPECT_EQ(vibratorCalls(m.f.world),
+              (std::vector<std::string>{"Vibrator.vibrate([0,200,100,200], 0)", "Vibrator.cancel()"}));
 }
 
 TEST(AndroidVibrateAdvance, CancelOnEnterLeavesTheSleepSettingAlone) {

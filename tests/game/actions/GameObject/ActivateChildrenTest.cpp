@@ -37,7 +37,9 @@ TEST(ActivateChildren, DepthCases) {
         a.recursiveDepth = c.depth;
         a.resetOnExit = c.resetOnExit;
         f.begin();
-        auto flags = [&] { return std::array<bool, 4>{c1->activeSelf(), c2->activeSelf(), g->activeSelf(), gg->activeSelf()}; };
+        auto flags = [&] {
+            return std::array<bool, 4>{c1->activeSelf(), c2->activeSelf(), g->activeSelf(), gg->activeSelf()};
+        };
         EXPECT_EQ(flags(), c.afterEnter);
         EXPECT_TRUE(f.owner->activeSelf());
         EXPECT_TRUE(a.finished());

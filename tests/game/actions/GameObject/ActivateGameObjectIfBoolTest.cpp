@@ -54,17 +54,57 @@ TEST(ActivateGameObjectIfBool, Cases) {
     };
     const std::vector<Case> cases = {
         {"deactivate alone", true, false, false, false, true, true, {false, true, true}, {false, true, true}, true},
-        {"deactivate recursively", true, false, true, false, true, true, {false, false, false}, {false, false, false},
+        {"deactivate recursively",
+         true,
+         false,
+         true,
+         false,
+         true,
+         true,
+         {false, false, false},
+         {false, false, false},
          true},
-        {"activate recursively, undone recursively", false, true, true, true, true, true, {true, true, true},
-         {false, false, false}, true},
+        {"activate recursively, undone recursively",
+         false,
+         true,
+         true,
+         true,
+         true,
+         true,
+         {true, true, true},
+         {false, false, false},
+         true},
         // Already active before the state: exit still sets the opposite of `activate`.
-        {"reset sets the opposite, not the old state", true, true, false, true, true, true, {true, true, true},
-         {false, true, true}, true},
-        {"gate false at exit restores nothing", true, false, false, true, true, false, {false, true, true},
-         {false, true, true}, true},
-        {"gate false at enter: nothing, no finish", true, false, false, true, false, false, {true, true, true},
-         {true, true, true}, false},
+        {"reset sets the opposite, not the old state",
+         true,
+         true,
+         false,
+         true,
+         true,
+         true,
+         {true, true, true},
+         {false, true, true},
+         true},
+        {"gate false at exit restores nothing",
+         true,
+         false,
+         false,
+         true,
+         true,
+         false,
+         {false, true, true},
+         {false, true, true},
+         true},
+        {"gate false at enter: nothing, no finish",
+         true,
+         false,
+         false,
+         true,
+         false,
+         false,
+         {true, true, true},
+         {true, true, true},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -75,13 +115,15 @@ TEST(ActivateGameObjectIfBool, Cases) {
         h.a->resetOnExit = c.resetOnExit;
         h.f.value<bool>("gate") = c.gateAtEnter;
         h.f.begin();
-        EXPECT_EQ((std::array<bool, 3>{h.t.target->activeSelf(), h.t.child->activeSelf(), h.t.grandchild->activeSelf()}),
-                  c.afterEnter);
+        EXPECT_EQ(
+            (std::array<bool, 3>{h.t.target->activeSelf(), h.t.child->activeSelf(), h.t.grandchild->activeSelf()}),
+            c.afterEnter);
         EXPECT_EQ(h.a->finished(), c.finishedInEnter);
         h.f.value<bool>("gate") = c.gateAtExit;
         h.send("leave");
-        EXPECT_EQ((std::array<bool, 3>{h.t.target->activeSelf(), h.t.child->activeSelf(), h.t.grandchild->activeSelf()}),
-                  c.afterExit);
+        EXPECT_EQ(
+            (std::array<bool, 3>{h.t.target->activeSelf(), h.t.child->activeSelf(), h.t.grandchild->activeSelf()}),
+            c.afterExit);
     }
 }
 

@@ -95,7 +95,8 @@ TEST(GetAxisAdvanced, AnAxisNameInAVariableIsFollowedWhenItChanges) {
     f.world.input().setAxis("Jump", -0.6f);
     f.begin();
     EXPECT_EQ(f.value<float>("out"), 0.4f);
-    const std::vector<std::pair<const char*, float>> frames = {{"Jump", -0.6f}, {"Jump", -0.6f}, {"Fire", 0.4f}, {"Look", 0.0f}};
+    const std::vector<std::pair<const char*, float>> frames = {
+        {"Jump", -0.6f}, {"Jump", -0.6f}, {"Fire", 0.4f}, {"Look", 0.0f}};
     for (const auto& [name, expected] : frames) {
         f.value<std::string>("axis") = name;
         f.frame();

@@ -9,8 +9,8 @@
 
 #include "game/GameTypes.h"
 #include "game/actions/Input/GetAxisVectorAdvancedIfBool.h"
-#include "support/Fixture.h"
 #include "support/FieldLister.h"
+#include "support/Fixture.h"
 
 using game::GetAxisVectorAdvanced;
 using testing_support::MachineFixture;
@@ -39,8 +39,26 @@ struct VectorCase {
 
 const std::vector<VectorCase> kVectorCases = {
     {"XZ world axes", Plane::XZ, std::nullopt, 1, 0, 0.5f, 0, false, 2, {2, 0, 1}},
-    {"XY: horizontal along X, vertical along Y", Plane::XY, std::nullopt, 0.25f, 0, 0.5f, 0, false, 1, {0.25f, 0.5f, 0}},
-    {"YZ: horizontal along Z, vertical along Y", Plane::YZ, std::nullopt, 0.25f, 0, 0.5f, 0, false, 1, {0, 0.5f, 0.25f}},
+    {"XY: horizontal along X, vertical along Y",
+     Plane::XY,
+     std::nullopt,
+     0.25f,
+     0,
+     0.5f,
+     0,
+     false,
+     1,
+     {0.25f, 0.5f, 0}},
+    {"YZ: horizontal along Z, vertical along Y",
+     Plane::YZ,
+     std::nullopt,
+     0.25f,
+     0,
+     0.5f,
+     0,
+     false,
+     1,
+     {0, 0.5f, 0.25f}},
     // Forward (0.7071, -0.7071, 0) flattens to (1, 0, 0); right becomes (0, 0, -1).
     {"XZ relative, tilted forward, vertical", Plane::XZ, Vec3(45, 90, 0), 0, 0, 1, 0, false, 5, {5, 0, 0}},
     {"XZ relative, tilted forward, horizontal", Plane::XZ, Vec3(45, 90, 0), 1, 0, 0, 0, false, 2, {0, 0, -2}},
@@ -99,8 +117,8 @@ TEST(GetAxisVectorAdvancedIfBool, BasisReadingsAndSnappingWithTheGateClosed) {
 
 TEST(GetAxisVectorAdvanced, EachVectorActionDeclaresItsOwnAxisPlane) {
     static_assert(!std::is_same_v<GetAxisVectorAdvanced::AxisPlane, game::GetAxisVectorAdvancedIfBool::AxisPlane>);
-    for (const fsm::EnumInfo* info : {&GetAxisVectorAdvanced::kAxisPlaneInfo,
-                                      &game::GetAxisVectorAdvancedIfBool::kAxisPlaneInfo}) {
+    for (const fsm::EnumInfo* info :
+         {&GetAxisVectorAdvanced::kAxisPlaneInfo, &game::GetAxisVectorAdvancedIfBool::kAxisPlaneInfo}) {
         EXPECT_STREQ(info->name, "AxisPlane");
         ASSERT_EQ(info->members.size(), 3u);
         std::int32_t v = -1;
@@ -133,7 +151,13 @@ struct ReadingCase {
 
 TEST(GetAxisVectorAdvanced, ReadingSources) {
     const std::vector<ReadingCase> cases = {
-        {"mobile readings taken as they are, even with getRaw", true, true, "Horizontal", 0.1f, -0.05f, {0.1f, 0, -0.05f}},
+        {"mobile readings taken as they are, even with getRaw",
+         true,
+         true,
+         "Horizontal",
+         0.1f,
+         -0.05f,
+         {0.1f, 0, -0.05f}},
         {"engine axes while mobile is off", false, false, "Horizontal", 0.7f, 0.7f, {0.5f, 0, 0.25f}},
         {"empty horizontal name reads 0", false, false, "", 0, 0, {0, 0, 0.25f}},
         {"none horizontal name reads 0", false, false, nullptr, 0, 0, {0, 0, 0.25f}},
@@ -166,7 +190,7 @@ TEST(GetAxisVectorAdvanced, NoneMultiplierScalesByItsOwnValue) {
     auto& a = f.add<GetAxisVectorAdvanced>();
     a.multiplier = fsm::FloatVar::none();  // reads its own zero value
     a.storeVector = fsm::Vector3Var::named("move");
-    f.var("move", fsm::VarKind::Vector3) ;
+    f.var("move", fsm::VarKind::Vector3);
     f.value<Vec3>("move") = Vec3(9);
     f.world.input().setAxis("Horizontal", 1.0f);
     f.begin();
@@ -257,10 +281,10 @@ TEST(GetAxisVectorAdvancedIfBool, GateAppliesOnlyToMobileReadings) {
 TEST(GetAxisVectorAdvanced, FieldsInDeclarationOrderWithMarkings) {
     GetAxisVectorAdvanced a;
     const auto l = testing_support::describeFields(a);
-    const std::vector<std::string> expected = {"horizontalAxis", "verticalAxis", "horizontalAxisMobile",
-                                               "verticalAxisMobile", "multiplier", "mapToPlane",
-                                               "relativeTo", "storeVector", "getRaw",
-                                               "storeMagnitude", "mobileInputActive"};
+    const std::vector<std::string> expected = {"horizontalAxis",     "verticalAxis",     "horizontalAxisMobile",
+                                               "verticalAxisMobile", "multiplier",       "mapToPlane",
+                                               "relativeTo",         "storeVector",      "getRaw",
+                                               "storeMagnitude",     "mobileInputActive"};
     EXPECT_EQ(l.names(), expected);
     EXPECT_TRUE(l.find("mapToPlane")->required);
     EXPECT_EQ(l.find("mapToPlane")->kind, "enum AxisPlane");

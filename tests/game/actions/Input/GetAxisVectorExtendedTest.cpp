@@ -6,9 +6,9 @@
 #include "support/FieldLister.h"
 #include "support/Fixture.h"
 
+using engine::Vec3;
 using game::GetAxisVectorExtended;
 using testing_support::MachineFixture;
-using engine::Vec3;
 
 namespace {
 
@@ -167,7 +167,8 @@ TEST(GetAxisVectorExtended, FieldsResetAndMarkings) {
                                                    "relativeTo", "storeVector", "storeMagnitude", "storeAngle",
                                                    "checkAngleIfAxis0", "useRawAxis"}));
     EXPECT_TRUE(l.find("mapToPlane")->required);
-    for (const char* out : {"storeVector", "storeMagnitude", "storeAngle"}) EXPECT_TRUE(l.find(out)->mustNameVariable) << out;
+    for (const char* out : {"storeVector", "storeMagnitude", "storeAngle"})
+        EXPECT_TRUE(l.find(out)->mustNameVariable) << out;
     EXPECT_EQ(l.find("checkAngleIfAxis0")->kind, "bool");
 
     a.relativeTo = fsm::ObjectVar::named("cam");

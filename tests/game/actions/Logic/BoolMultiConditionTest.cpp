@@ -58,12 +58,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BoolMultiConditionEnter,
     testing::Values(
         EnterCase{"EmptyListsPass", {}, {}, true, {"FSM:pass"}, {"All 0 boolean conditions passed."}, {}},
-        EnterCase{"AllMatch", {true, false}, {true, false}, true, {"FSM:pass"},
-                  {"All 2 boolean conditions passed."}, {}},
-        EnterCase{"FirstOfTwoMismatchesReportsFirst", {false, true, false}, {true, true, true}, false, {"FSM:fail"},
-                  {"Failure at bool <b>Element 0: (b0)</b> against its pass condition of <b>True.</b>"}, {}},
-        EnterCase{"MismatchAgainstFalse", {true, true, true}, {true, false, false}, false, {"FSM:fail"},
-                  {"Failure at bool <b>Element 1: (b1)</b> against its pass condition of <b>False.</b>"}, {}},
+        EnterCase{
+            "AllMatch", {true, false}, {true, false}, true, {"FSM:pass"}, {"All 2 boolean conditions passed."}, {}},
+        EnterCase{"FirstOfTwoMismatchesReportsFirst",
+                  {false, true, false},
+                  {true, true, true},
+                  false,
+                  {"FSM:fail"},
+                  {"Failure at bool <b>Element 0: (b0)</b> against its pass condition of <b>True.</b>"},
+                  {}},
+        EnterCase{"MismatchAgainstFalse",
+                  {true, true, true},
+                  {true, false, false},
+                  false,
+                  {"FSM:fail"},
+                  {"Failure at bool <b>Element 1: (b1)</b> against its pass condition of <b>False.</b>"},
+                  {}},
         EnterCase{"LengthMismatch", {true, true, true}, {true, true}, false, {}, {}, {kFatal}}),
     [](const testing::TestParamInfo<EnterCase>& i) { return std::string(i.param.label); });
 
@@ -74,8 +84,9 @@ TEST(BoolMultiCondition, InlineEntryLogsEmptyName) {
     a.conditions.push_back(true);
     a.debug = true;
     f.begin();
-    EXPECT_EQ(logTexts(f.world, engine::LogLevel::Info),
-              std::vector<std::string>{"Failure at bool <b>Element 0: ()</b> against its pass condition of <b>True.</b>"});
+    EXPECT_EQ(
+        logTexts(f.world, engine::LogLevel::Info),
+        std::vector<std::string>{"Failure at bool <b>Element 0: ()</b> against its pass condition of <b>True.</b>"});
 }
 
 TEST(BoolMultiCondition, EdgeTriggeredWithinAStayAndAgainAfterReentry) {

@@ -37,16 +37,15 @@ TEST_P(FloatSwitchSetFloatCases, FirstBoundAboveTheValueWins) {
     EXPECT_TRUE(a.finished());  // everyFrame off: finishes whether or not a bound matched
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FloatSwitchSetFloatCases,
-    testing::Values(Case{"InsideSecondRange", 15, {10, 20, 30}, {1, 2, 3}, 2.0f},
-                    Case{"AtABoundGoesToTheNext", 10, {10, 20, 30}, {1, 2, 3}, 2.0f},
-                    Case{"BelowAll", -4, {10, 20, 30}, {1, 2, 3}, 1.0f},
-                    Case{"AboveAll", 35, {10, 20, 30}, {1, 2, 3}, std::nullopt},
-                    Case{"ListedOrderNotSorted", 15, {30, 10, 20}, {1, 2, 3}, 1.0f},
-                    Case{"MatchWithoutPairedValueWritesNothing", 25, {10, 30}, {1}, std::nullopt},
-                    Case{"NoBounds", 1, {}, {}, std::nullopt}),
-    [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, FloatSwitchSetFloatCases,
+                         testing::Values(Case{"InsideSecondRange", 15, {10, 20, 30}, {1, 2, 3}, 2.0f},
+                                         Case{"AtABoundGoesToTheNext", 10, {10, 20, 30}, {1, 2, 3}, 2.0f},
+                                         Case{"BelowAll", -4, {10, 20, 30}, {1, 2, 3}, 1.0f},
+                                         Case{"AboveAll", 35, {10, 20, 30}, {1, 2, 3}, std::nullopt},
+                                         Case{"ListedOrderNotSorted", 15, {30, 10, 20}, {1, 2, 3}, 1.0f},
+                                         Case{"MatchWithoutPairedValueWritesNothing", 25, {10, 30}, {1}, std::nullopt},
+                                         Case{"NoBounds", 1, {}, {}, std::nullopt}),
+                         [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.label); });
 
 TEST(FloatSwitchSetFloat, EveryFrameWaitsForAMatchThenFinishes) {
     MachineFixture f;

@@ -40,14 +40,13 @@ TEST_P(StringCompareSetFloatCases, Matches) {
     EXPECT_EQ(a.finished(), c.written.has_value() || c.label == std::string("MatchWithoutPairedValue"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StringCompareSetFloatCases,
-    testing::Values(Case{"Second", "b", {"a", "b"}, {1, 2}, 2.0f},
-                    Case{"CaseSensitive", "B", {"a", "b"}, {1, 2}, std::nullopt},
-                    Case{"LastMatchWins", "x", {"x", "y", "x"}, {1, 2, 3}, 3.0f},
-                    Case{"EmptyTextMatchesEmptyEntry", "", {"a", ""}, {1, 2}, 2.0f},
-                    Case{"MatchWithoutPairedValue", "c", {"a", "c"}, {1}, std::nullopt}),
-    [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, StringCompareSetFloatCases,
+                         testing::Values(Case{"Second", "b", {"a", "b"}, {1, 2}, 2.0f},
+                                         Case{"CaseSensitive", "B", {"a", "b"}, {1, 2}, std::nullopt},
+                                         Case{"LastMatchWins", "x", {"x", "y", "x"}, {1, 2, 3}, 3.0f},
+                                         Case{"EmptyTextMatchesEmptyEntry", "", {"a", ""}, {1, 2}, 2.0f},
+                                         Case{"MatchWithoutPairedValue", "c", {"a", "c"}, {1}, std::nullopt}),
+                         [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.label); });
 
 TEST(StringCompareSetFloat, ResetValues) {
     StringCompareSetFloat a;

@@ -16,7 +16,7 @@ struct Case {
     float radius;
     int layerMask;
     bool includeOwner;
-    bool fromPosition;  // search at (10, 0, 0) instead of the owner
+    bool fromPosition;                  // search at (10, 0, 0) instead of the owner
     std::vector<std::string> expected;  // array afterwards
     bool eventSent;
 };
@@ -75,16 +75,15 @@ const std::vector<std::string> kOld = {"Owner", "Owner"};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GetOverlapSphereCases,
-    ::testing::Values(
-        Case{"owner left out, order kept without gaps", 1.0f, 0, false, false, {"A", "A", "B"}, true},
-        Case{"owner included", 1.0f, 0, true, false, {"Owner", "A", "A", "B"}, true},
-        Case{"only the owner hit: empty array, event still sent", 0.2f, 0, false, false, {}, true},
-        Case{"radius 0 changes nothing", 0.0f, 0, true, false, kOld, false},
-        Case{"named layer", 1.0f, 8, false, false, {"C"}, true},
-        Case{"layer without a name finds nothing", 1.0f, 9, true, false, kOld, false},
-        Case{"layer index out of range finds nothing", 1.0f, 40, true, false, kOld, false},
-        Case{"from a position", 0.5f, 0, false, true, {"Far"}, true},
-        Case{"no hit keeps the array", 0.5f, 8, false, true, kOld, false}),
+    ::testing::Values(Case{"owner left out, order kept without gaps", 1.0f, 0, false, false, {"A", "A", "B"}, true},
+                      Case{"owner included", 1.0f, 0, true, false, {"Owner", "A", "A", "B"}, true},
+                      Case{"only the owner hit: empty array, event still sent", 0.2f, 0, false, false, {}, true},
+                      Case{"radius 0 changes nothing", 0.0f, 0, true, false, kOld, false},
+                      Case{"named layer", 1.0f, 8, false, false, {"C"}, true},
+                      Case{"layer without a name finds nothing", 1.0f, 9, true, false, kOld, false},
+                      Case{"layer index out of range finds nothing", 1.0f, 40, true, false, kOld, false},
+                      Case{"from a position", 0.5f, 0, false, true, {"Far"}, true},
+                      Case{"no hit keeps the array", 0.5f, 8, false, true, kOld, false}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string n = info.param.what;
         for (char& ch : n)

@@ -92,7 +92,8 @@ TEST(SaveKeyGet, WarningNamesTheKeyTheTypeAndTheVariable) {
     GetRun r(VarKind::Int, std::int32_t{0});
     sdk::SaveData::of(r.f.world).set("k", std::string("x"));
     r.f.begin();
-    EXPECT_TRUE(r.f.world.log().contains("SaveKeyGet: key \"k\" holds a string, which does not fit the int variable \"v\""));
+    EXPECT_TRUE(
+        r.f.world.log().contains("SaveKeyGet: key \"k\" holds a string, which does not fit the int variable \"v\""));
 }
 
 }  // namespace

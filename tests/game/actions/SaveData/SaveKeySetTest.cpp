@@ -36,16 +36,16 @@ TEST_P(SaveKeySetKinds, StoresTheVariablesValueWithItsType) {
     EXPECT_EQ(a.errorCheck(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, SaveKeySetKinds,
-    ::testing::Values(SetCase{"Bool", VarKind::Bool, true, true},
-                      SetCase{"Int", VarKind::Int, std::int32_t{-7}, std::int32_t{-7}},
-                      SetCase{"Enum", VarKind::Enum, std::int32_t{2}, std::int32_t{2}},
-                      SetCase{"Float", VarKind::Float, 2.5f, 2.5f},
-                      SetCase{"String", VarKind::String, std::string("Ada"), std::string("Ada")},
-                      SetCase{"Vector2", VarKind::Vector2, fsm::Vec2(1, 2), engine::Vec2(1, 2)},
-                      SetCase{"Vector3", VarKind::Vector3, fsm::Vec3(1, 2, 3), engine::Vec3(1, 2, 3)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveKeySetKinds,
+                         ::testing::Values(SetCase{"Bool", VarKind::Bool, true, true},
+                                           SetCase{"Int", VarKind::Int, std::int32_t{-7}, std::int32_t{-7}},
+                                           SetCase{"Enum", VarKind::Enum, std::int32_t{2}, std::int32_t{2}},
+                                           SetCase{"Float", VarKind::Float, 2.5f, 2.5f},
+                                           SetCase{"String", VarKind::String, std::string("Ada"), std::string("Ada")},
+                                           SetCase{"Vector2", VarKind::Vector2, fsm::Vec2(1, 2), engine::Vec2(1, 2)},
+                                           SetCase{"Vector3", VarKind::Vector3, fsm::Vec3(1, 2, 3),
+                                                   engine::Vec3(1, 2, 3)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveKeySet, KeyFromAStringVariableAndTheValueAtEnterTime) {
     MachineFixture f;
@@ -82,12 +82,13 @@ TEST_P(SaveKeySetRefuses, WritesNothingAndLogsAnError) {
     EXPECT_TRUE(a.finished());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SaveKeySetRefuses,
-                         ::testing::Values(RefusedCase{"Color", VarKind::Color, "k", "a color variable can not be saved (key \"k\")"},
-                                           RefusedCase{"Object", VarKind::Object, "k", "a object variable can not be saved"},
-                                           RefusedCase{"Quaternion", VarKind::Quaternion, "k", "a quaternion variable can not be saved"},
-                                           RefusedCase{"EmptyKey", VarKind::Int, "", "SaveKeySet: no key given; nothing saved"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveKeySetRefuses,
+    ::testing::Values(RefusedCase{"Color", VarKind::Color, "k", "a color variable can not be saved (key \"k\")"},
+                      RefusedCase{"Object", VarKind::Object, "k", "a object variable can not be saved"},
+                      RefusedCase{"Quaternion", VarKind::Quaternion, "k", "a quaternion variable can not be saved"},
+                      RefusedCase{"EmptyKey", VarKind::Int, "", "SaveKeySet: no key given; nothing saved"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveKeySet, ErrorCheckNamesAKindThatCannotBeSaved) {
     MachineFixture f;

@@ -36,7 +36,9 @@ struct Scene {
         action->storeResult = fsm::IntVar::named("stored");
         action->IfBool = fsm::BoolVar::named("gate");
     }
-    std::int32_t count(fsm::StatecraftFSM* h) { return *h->machine().variables().find("count")->storage<std::int32_t>(); }
+    std::int32_t count(fsm::StatecraftFSM* h) {
+        return *h->machine().variables().find("count")->storage<std::int32_t>();
+    }
     void send(const char* e) { f.machine().sendEvent(fsm::events(f.world).find(e)); }
 };
 

@@ -16,9 +16,9 @@ struct Case {
     float time, stopOn;
     bool realTime;
     float timeScale;
-    int frames;                   // of 0.5 s unscaled
-    std::vector<float> written;   // storeValue after each frame (-99: never written)
-    int finishedAtFrame;          // 0: on enter; -1: not within the frames
+    int frames;                  // of 0.5 s unscaled
+    std::vector<float> written;  // storeValue after each frame (-99: never written)
+    int finishedAtFrame;         // 0: on enter; -1: not within the frames
 };
 
 class CountdownTimerCases : public testing::TestWithParam<Case> {};
@@ -50,16 +50,14 @@ TEST_P(CountdownTimerCases, Sequence) {
     EXPECT_EQ(rec.count("FSM:done"), finishedAt >= 0 ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CountdownTimerCases,
-    testing::Values(
-        Case{"ScaledTime", 3, 0, false, 1, 7, {2.5f, 2, 1.5f, 1, 0.5f, 0, 0}, 6},
-        Case{"StopsAtStopOn", 3, 1.2f, false, 1, 5, {2.5f, 2, 1.5f, 1, 1}, 4},
-        Case{"HalfTimeScale", 1, 0, false, 0.5f, 5, {0.75f, 0.5f, 0.25f, 0, 0}, 4},
-        Case{"RealTimeIgnoresTimeScaleZero", 1, 0, true, 0, 3, {0.5f, 0, 0}, 2},
-        Case{"ScaledTimeStandsStillAtTimeScaleZero", 1, 0, false, 0, 3, {1, 1, 1}, -1},
-        Case{"NotAboveStopOnEndsOnEnter", 0, 0, false, 1, 2, {-99, -99}, 0}),
-    [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, CountdownTimerCases,
+                         testing::Values(Case{"ScaledTime", 3, 0, false, 1, 7, {2.5f, 2, 1.5f, 1, 0.5f, 0, 0}, 6},
+                                         Case{"StopsAtStopOn", 3, 1.2f, false, 1, 5, {2.5f, 2, 1.5f, 1, 1}, 4},
+                                         Case{"HalfTimeScale", 1, 0, false, 0.5f, 5, {0.75f, 0.5f, 0.25f, 0, 0}, 4},
+                                         Case{"RealTimeIgnoresTimeScaleZero", 1, 0, true, 0, 3, {0.5f, 0, 0}, 2},
+                                         Case{"ScaledTimeStandsStillAtTimeScaleZero", 1, 0, false, 0, 3, {1, 1, 1}, -1},
+                                         Case{"NotAboveStopOnEndsOnEnter", 0, 0, false, 1, 2, {-99, -99}, 0}),
+                         [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.label); });
 
 TEST(CountdownTimer, EachVisitCountsFromTheStart) {
     MachineFixture f;

@@ -17,8 +17,8 @@ struct Case {
     std::string start, end;
     const char* pattern;  // nullptr: the reset pattern
     Info info;
-    float stored;         // -1 with an error: unchanged
-    const char* error;    // nullptr: none
+    float stored;       // -1 with an error: unchanged
+    const char* error;  // nullptr: none
 };
 
 class GetTimeSpanBetweenDatesCases : public testing::TestWithParam<Case> {};

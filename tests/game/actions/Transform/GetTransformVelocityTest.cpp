@@ -73,8 +73,8 @@ TEST(GetTransformVelocity, RoundToHundredthsHalvesToEven) {
         bool exactHalf;  // the hundredfold value is an exact half in single precision
     };
     const std::vector<Case> cases = {
-        {1.235f, 1.24f, true},  {1.225f, 1.22f, true},      {1.234f, 1.23f, false}, {0.125f, 0.12f, true},
-        {0.375f, 0.38f, true},  {2500.0f, 2500.0f, false}, {0.0f, 0.0f, false},    {0.004f, 0.0f, false},
+        {1.235f, 1.24f, true}, {1.225f, 1.22f, true},     {1.234f, 1.23f, false}, {0.125f, 0.12f, true},
+        {0.375f, 0.38f, true}, {2500.0f, 2500.0f, false}, {0.0f, 0.0f, false},    {0.004f, 0.0f, false},
     };
     for (const Case& c : cases) {
         const float hundredfold = c.in * 100.0f;
@@ -97,7 +97,11 @@ TEST(GetTransformVelocity, MeasuresMovementSinceLastStep) {
         {"speed 1.235 rounds up to even", {1.235f * 0.5f, 0, 0}, 0.5f, 1.24f, 1.53f, {1, 0, 0}},
         {"speed 1.225 rounds down to even", {0, 0, -1.225f * 0.5f}, 0.5f, 1.22f, 1.5f, {0, 0, -1}},
         {"squared 0.125 rounds to 0.12", {0.125f, 0.125f, 0}, 0.5f, 0.35f, 0.12f, {0.70710677f, 0.70710677f, 0}},
-        {"squared 0.375 rounds to 0.38", {0.125f, 0.125f, 0.25f}, 0.5f, 0.61f, 0.38f,
+        {"squared 0.375 rounds to 0.38",
+         {0.125f, 0.125f, 0.25f},
+         0.5f,
+         0.61f,
+         0.38f,
          {0.40824829f, 0.40824829f, 0.81649658f}},
     };
     for (const Case& c : cases) {

@@ -63,9 +63,9 @@ struct DampScene {
 TEST(Vector2SmoothDamp, FieldsInDeclarationOrderAndReset) {
     MachineFixture f;
     auto& a = f.add<Vector2SmoothDamp>();
-    EXPECT_EQ(testing_support::describeFields(a).names(),
-              (std::vector<std::string>{"current", "target", "currentVelocity", "smoothTime", "maxSpeed", "done",
-                                        "isDone"}));
+    EXPECT_EQ(
+        testing_support::describeFields(a).names(),
+        (std::vector<std::string>{"current", "target", "currentVelocity", "smoothTime", "maxSpeed", "done", "isDone"}));
     EXPECT_TRUE(a.current.isUnset());
     EXPECT_EQ(a.target.value(), Vec2(1, 1));
     EXPECT_FLOAT_EQ(a.smoothTime.value(), 1.0f);
