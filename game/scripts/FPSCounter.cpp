@@ -1,9 +1,10 @@
 #include "game/scripts/FPSCounter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "engine/Gui.h"
 #include "engine/World.h"
@@ -23,8 +24,9 @@ int FPSCounter::framesPerSecond() const {
 void FPSCounter::onGUI() {
     if (!(deltaTime > 0)) return;
     char* out = text_.data();
-    std::memcpy(out, "FPS: ", 5);
-    const auto end = std::to_chars(out + 5, out + text_.size() - 1, framesPerSecond()).ptr;
+    constexpr std::string_view kPrefix = "FPS: ";
+    char* digits = std::copy(kPrefix.begin(), kPrefix.end(), out);
+    const auto end = std::to_chars(digits, out + text_.size() - 1, framesPerSecond()).ptr;
     *end = '\0';
 
     engine::GUIStyle style;

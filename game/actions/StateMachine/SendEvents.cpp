@@ -58,7 +58,7 @@ void SendEvents::DoSendEvents() {
     }
     switch (eventTarget) {
         case fsm::EventTargetKind::Self:
-            if (machine()) SendTo(*machine(), sendEvent);
+            if (machine()) sendTo(*machine(), sendEvent);
             break;
         case fsm::EventTargetKind::SceneObjects:
         case fsm::EventTargetKind::SceneObjectMachines: {
@@ -119,21 +119,21 @@ void SendEvents::DoSendEvents() {
             else fail("You are trying to broadcast an event that isn't global in " + LogPath() + "!");
             break;
         case fsm::EventTargetKind::HostMachine:
-            if (fsm::StateMachine* host = hostMachine()) SendTo(*host, sendEvent);
+            if (fsm::StateMachine* host = hostMachine()) sendTo(*host, sendEvent);
             else fail("Current FSM from " + LogPath() + " isn't a SubFSM!");
             break;
         case fsm::EventTargetKind::SubMachine:
-            if (fsm::StateMachine* sub = findSubMachine(subFSMName.value())) SendTo(*sub, sendEvent);
+            if (fsm::StateMachine* sub = findSubMachine(subFSMName.value())) sendTo(*sub, sendEvent);
             else fail("Current FSM from " + LogPath() + " doesn't have a SubFSM called " + subFSMName.value() + "!");
             break;
     }
 }
 
 void SendEvents::Send(fsm::StatecraftFSM* component, const fsm::EventRef& event) {
-    if (component) SendTo(component->machine(), event);
+    if (component) sendTo(component->machine(), event);
 }
 
-void SendEvents::SendTo(fsm::StateMachine& target, const fsm::EventRef& event) {
+void SendEvents::sendTo(fsm::StateMachine& target, const fsm::EventRef& event) {
     if (delay.value() < kSendAtOnceBelow || everyFrame) sendEventTo(target, event);
     else sendDelayedEventTo(target, sendEvent, delay.value());
 }

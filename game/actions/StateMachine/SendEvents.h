@@ -20,7 +20,7 @@ class SendEvents : public FsmStateActionAdvanced {
 public:
     FSM_TYPE(SendEvents)
 
-    fsm::EventTargetKind eventTarget;
+    fsm::EventTargetKind eventTarget{};
     std::vector<fsm::ObjectVar> gameObjects;
     std::vector<fsm::AssetVar> fsmComponents;
     fsm::BoolVar sendToChildren;
@@ -45,7 +45,7 @@ public:
 
 private:
     // What Send does, for a machine reached without a component of its own (host or sub-machine).
-    void SendTo(fsm::StateMachine& target, const fsm::EventRef& event);
+    void sendTo(fsm::StateMachine& target, const fsm::EventRef& event);
     void fail(const std::string& text);
 };
 

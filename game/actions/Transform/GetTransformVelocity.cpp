@@ -48,7 +48,7 @@ void GetTransformVelocity::lateUpdate() {
     if (updateType == UpdateType::OnLateUpdate) CalculateSpeed();
 }
 
-float GetTransformVelocity::RoundToHundredths(float s) {
+float GetTransformVelocity::roundToHundredths(float s) {
     // nearbyint follows the default rounding mode: to nearest, exact halves to even.
     return std::nearbyint(s * 100.0f) / 100.0f;
 }
@@ -65,8 +65,8 @@ void GetTransformVelocity::CalculateSpeed() {
     if (dt > 0.0f) {
         const engine::Vec3 v = _direction / dt;
         const float sqr = v.x * v.x + v.y * v.y + v.z * v.z;
-        if (!storeSquareMagnitude.isNone()) storeSquareMagnitude.setValue(RoundToHundredths(sqr));
-        if (!storeMagnitude.isNone()) storeMagnitude.setValue(RoundToHundredths(std::sqrt(sqr)));
+        if (!storeSquareMagnitude.isNone()) storeSquareMagnitude.setValue(roundToHundredths(sqr));
+        if (!storeMagnitude.isNone()) storeMagnitude.setValue(roundToHundredths(std::sqrt(sqr)));
     }
 
     _direction = engine::normalize(_direction);

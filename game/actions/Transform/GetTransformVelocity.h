@@ -37,7 +37,7 @@ public:
     void CalculateSpeed();
 
     // s rounded to hundredths: s * 100 to the nearest integer (exact halves to even), / 100.
-    static float RoundToHundredths(float s);
+    static float roundToHundredths(float s);
 
 private:
     engine::Vec3 _lastPos{0.0f};

@@ -11,10 +11,10 @@ extern const fsm::EnumInfo kFrameUpdateSelectorInfo;
 
 class FsmStateActionAdvanced : public fsm::StateAction {
 public:
-    bool everyFrame;
-    FrameUpdateSelector updateType;
+    bool everyFrame{};
+    FrameUpdateSelector updateType{};
 
-    // Construction sets no field; the defaults come from reset.
+    // Construction sets only zeroes; the defaults come from reset.
     FsmStateActionAdvanced() {}
 
     void describe(fsm::FieldVisitor& v) override;

@@ -46,7 +46,7 @@ public:
     StateAction* const* data() const { return data_; }
     void clear() { size_ = 0; }
     void add(StateAction* a) {
-        if (size_ == capacity_) reserve(capacity_ * 2);
+        if (size_ == capacity_) reserve(std::size_t{capacity_} * 2);
         data_[size_++] = a;
     }
     template <class Pred>
@@ -178,10 +178,10 @@ private:
     static constexpr std::size_t kActionArenaFirstBlock = 512;
     static constexpr std::size_t kIndexEventsFrom = 16;
     struct Pending {
-        std::uint64_t id;
-        FsmEvent* event;
-        double fireAt;                                 // scaled time
-        long frame;                                    // the clock frame it was scheduled in (Time::clockFrame)
+        std::uint64_t id = 0;
+        FsmEvent* event = nullptr;
+        double fireAt = 0;                             // scaled time
+        long frame = 0;                                // the clock frame it was scheduled in (Time::clockFrame)
         const EventTargetSpec* destination = nullptr;  // null: the machine itself
     };
     void bindAll();

@@ -79,7 +79,7 @@ TEST(GetTransformVelocity, RoundToHundredthsHalvesToEven) {
     for (const Case& c : cases) {
         const float hundredfold = c.in * 100.0f;
         EXPECT_EQ(hundredfold - std::floor(hundredfold) == 0.5f, c.exactHalf) << c.in;
-        EXPECT_FLOAT_EQ(GetTransformVelocity::RoundToHundredths(c.in), c.out) << c.in;
+        EXPECT_FLOAT_EQ(GetTransformVelocity::roundToHundredths(c.in), c.out) << c.in;
     }
 }
 
