@@ -104,11 +104,7 @@ void Loader::check(bool actionChecks, std::vector<std::string>* sceneLoads) {
 }
 
 void Loader::applySettings(engine::World& w) {
-    w.time().setFixedDeltaTime(settings_.fixedDeltaTime);
-    w.time().setTimeScale(settings_.timeScale);
-    fsm::runtime(w).seed(settings_.seed);
-    for (const auto& [index, layerName] : settings_.layers) engine::layers(w).setLayerName(index, layerName);
-    applyDeviceSettings(w, settings_);
+    scene::applySettings(w, settings_);
     sceneAssets(w).replace(std::move(assets_.owned));
 }
 

@@ -58,9 +58,14 @@ struct SceneSettings {
     WindowSettings window;
 };
 
-// The device the player's options choose for a world; it wins over every scene's settings.
-// Set it before the first scene loads.
-void chooseDevice(engine::World& world, const DeviceSettings& chosen);
+// What the player's options choose for a world: each member that is set wins over every scene's
+// settings. Set it before the first scene loads; each load then applies the settings once.
+struct ChosenSettings {
+    std::optional<float> fixedDeltaTime;
+    std::optional<std::uint32_t> seed;
+    DeviceSettings device;
+};
+void chooseSettings(engine::World& world, const ChosenSettings& chosen);
 
 // What the input script asks of the player beyond the world itself.
 class ScriptHost {

@@ -121,9 +121,6 @@ bool Session::load(const std::string& path) {
     if (window) window->use(result.settings.window);
     sceneStartFrame = world.time().frameCount();
     sceneStartTime = world.time().time();
-    world.time().setFixedDeltaTime(static_cast<float>(opts.fixedDt.value_or(result.settings.fixedDeltaTime)));
-    world.time().setTimeScale(result.settings.timeScale);
-    fsm::runtime(world).seed(opts.seed.value_or(result.settings.seed));
     const std::string text = "scene " + sceneName + " (" + path + "): " + std::to_string(world.objects().size()) +
                              " objects, " + std::to_string(fsm::runtime(world).machines().size()) + " machines, " +
                              std::to_string(script.size()) + " script steps";
@@ -224,7 +221,9 @@ int Session::run() {
         io.err << "play: " << err << '\n';
         return kBadUsage;
     }
-    scene::chooseDevice(world, opts.device);
+    scene::ChosenSettings chosen{std::nullopt, opts.seed, opts.device};
+    if (opts.fixedDt) chosen.fixedDeltaTime = static_cast<float>(*opts.fixedDt);
+    scene::chooseSettings(world, chosen);
     if (opts.window) {
         window = std::make_unique<Window>();
         if (const std::string err = window->open(opts.scene, opts.dt, hooks); !err.empty()) {
