@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "scene/SceneLoader.h"
 #include "scene/load/LoadContext.h"
+#include "scene/load/Script.h"
 
 namespace scene {
 

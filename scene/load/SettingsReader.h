@@ -1,8 +1,8 @@
 #pragma once
 // The "settings" section, one row per setting in the table of SettingsReader.cpp. A new setting
 // is a member of SceneSettings, one row and one reader.
-#include "scene/SceneLoader.h"
 #include "scene/load/LoadContext.h"
+#include "scene/load/SceneSettings.h"
 
 namespace scene {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/World.h"
-#include "scene/SceneLoader.h"
+#include "scene/load/SceneSettings.h"
 #include "scene/player/Svg.h"
 
 namespace player {
