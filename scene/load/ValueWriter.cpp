@@ -53,7 +53,20 @@ OrderedJson assetValue(const engine::Object* o) {
     return o->name();
 }
 
-OrderedJson valueJson(const fsm::Value& v) {
+OrderedJson valueJson(const fsm::Value& v, Numbers numbers) {
+    if (numbers == Numbers::Exact) {
+        // Floats as they are (a float read back from its double is the same float).
+        auto f = [](float x) { return OrderedJson(static_cast<double>(x)); };
+        if (const auto* x = std::get_if<float>(&v)) return f(*x);
+        if (const auto* x = std::get_if<engine::Vec2>(&v)) return OrderedJson::array({f(x->x), f(x->y)});
+        if (const auto* x = std::get_if<engine::Vec3>(&v)) return OrderedJson::array({f(x->x), f(x->y), f(x->z)});
+        if (const auto* x = std::get_if<engine::Color>(&v))
+            return OrderedJson::array({f(x->r), f(x->g), f(x->b), f(x->a)});
+        if (const auto* x = std::get_if<engine::Rect>(&v))
+            return OrderedJson::array({f(x->x), f(x->y), f(x->width), f(x->height)});
+        if (const auto* x = std::get_if<engine::Quat>(&v))
+            return OrderedJson::array({f(x->x), f(x->y), f(x->z), f(x->w)});
+    }
     return std::visit(
         [](const auto& x) -> OrderedJson {
             using T = std::decay_t<decltype(x)>;

@@ -33,8 +33,11 @@ OrderedJson objectPath(const engine::SceneObject* o);
 // An asset as its name, a component as { "object": path, "component": type }, null when missing.
 OrderedJson assetValue(const engine::Object* o);
 
+// How numbers are written: rounded for reports (stable across compilers), or exactly, so that
+// reading them back gives the same value (the script writer).
+enum class Numbers { Rounded, Exact };
 // A boxed value as the scene file writes it.
-OrderedJson valueJson(const fsm::Value& v);
+OrderedJson valueJson(const fsm::Value& v, Numbers numbers = Numbers::Rounded);
 // A machine variable's value (arrays as a list of their elements; enums as their integer).
 OrderedJson variableValue(const fsm::Variable& v);
 

@@ -46,7 +46,7 @@ std::string resolveScene(const std::string& from, const std::string& requested) 
 
 constexpr int kMaxLoadsPerFrame = 16;
 
-class Session : public scene::ScriptHost {
+class Session : public scene::ScriptHost, public scene::StepSink {
 public:
     Session(const Options& o, Streams s, const WindowHooks* h) : opts(o), io(s), hooks(h) {
         game::registerGameTypes(registry);
@@ -60,6 +60,11 @@ public:
 
     void loadScene(const std::string& path) override { pendingLoad = path; }
     void quit() override { quitAsked = true; }
+    // The live window's input, as steps of the frame they are made in, through the script's door.
+    void run(scene::Step step) override {
+        step.frame = world.time().frameCount() - sceneStartFrame;
+        scene::runStep(step, world, *this);
+    }
 
     int run();
 
@@ -188,7 +193,7 @@ void Session::runFrames() {
             return;
         }
         // The window's keys and sticks set their axes after the script, so they win.
-        if (window && !window->takeInput(world, paths)) quitAsked = true;
+        if (window && !window->takeInput(world, paths, *this)) quitAsked = true;
         if (quitAsked) {
             if (!world.quitRequested()) world.sendApplicationQuit();
             trace->note("quit", "quit: the run ends");
