@@ -2,8 +2,8 @@
 
 #include "engine/Layers.h"
 #include "fsm/Runtime.h"
-#include "scene/AssetTypes.h"
 #include "scene/load/AssetReader.h"
+#include "scene/load/AssetTypes.h"
 #include "scene/load/ObjectReader.h"
 #include "scene/load/ScriptReader.h"
 #include "scene/load/SettingsReader.h"
@@ -11,33 +11,6 @@
 namespace scene {
 
 std::size_t LoadResult::errorCount() const { return scene::errorCount(diagnostics); }
-
-// ---- the script at run time ----
-
-Script::Script() = default;
-Script::~Script() = default;
-Script::Script(Script&&) noexcept = default;
-Script& Script::operator=(Script&&) noexcept = default;
-
-std::size_t Script::size() const { return steps_.size(); }
-void Script::addStep(std::unique_ptr<Step> step) { steps_.push_back(std::move(step)); }
-
-void Script::runDue(engine::World& world, long frame, double time, ScriptHost& host) {
-    for (std::size_t i = 0; i < steps_.size(); ++i) {
-        Step& s = *steps_[i];
-        if (s.done) continue;
-        const bool due = s.frame >= 0 ? frame >= s.frame : time + 1e-9 >= s.time;
-        if (!due) continue;
-        s.done = true;
-        for (auto& op : s.ops) op(world, host);
-        if (s.loads) {
-            // The host may replace this script while loading: nothing of it is touched afterwards.
-            const std::string path = s.loadScene;
-            host.loadScene(path);
-            return;
-        }
-    }
-}
 
 // ---- the load: one check, then (for a sound file) one build with the same readers ----
 
@@ -104,11 +77,7 @@ void Loader::check(bool actionChecks, std::vector<std::string>* sceneLoads) {
 }
 
 void Loader::applySettings(engine::World& w) {
-    w.time().setFixedDeltaTime(settings_.fixedDeltaTime);
-    w.time().setTimeScale(settings_.timeScale);
-    fsm::runtime(w).seed(settings_.seed);
-    for (const auto& [index, layerName] : settings_.layers) engine::layers(w).setLayerName(index, layerName);
-    applyDeviceSettings(w, settings_);
+    scene::applySettings(w, settings_);
     sceneAssets(w).replace(std::move(assets_.owned));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Reads scene files into engine objects, components and machines, through the type registry's
 // field descriptions. The whole file is checked first; nothing is created when it has errors.
-// The readers live in scene/load/, one file per part of the scene file.
+// The readers live in scene/load/, one file per part of the scene file; the settings and the
+// script a load gives are declared there too (SceneSettings.h, Script.h).
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -14,81 +15,10 @@
 #include "fsm/Registry.h"
 #include "scene/load/Diagnostics.h"
 #include "scene/load/JsonDocument.h"  // LoadLimits
+#include "scene/load/SceneSettings.h"
+#include "scene/load/Script.h"
 
 namespace scene {
-
-// The ranges of the time settings (the player's --fixed-dt takes the same).
-constexpr float kMinFixedDeltaTime = 0.0001f, kMaxFixedDeltaTime = 10.0f;
-constexpr float kMaxTimeScale = 100.0f;
-
-// The device a run plays on. Each member that is set replaces the device's value; what is left
-// out keeps it (at first the engine's: an Android phone at API level 30, 1080 x 2400, full-screen).
-struct DeviceSettings {
-    std::optional<engine::RuntimePlatform> platform;
-    std::optional<int> androidApiLevel;
-    std::optional<std::pair<int, int>> display;  // native width and height in pixels
-    std::optional<bool> fullScreen;
-    std::optional<int> sleepTimeout;  // seconds, or engine::Screen::kNeverSleep / kSystemSetting
-};
-
-// A language of the scene's language list and the texts of its string table.
-struct LanguageSetting {
-    std::string code, name;
-};
-struct StringSetting {
-    std::string key;
-    std::vector<std::pair<std::string, std::string>> texts;  // language code -> text
-};
-
-// What the live window (play --window) does with the keyboard, mouse and controllers.
-struct WindowSettings {
-    std::string event;  // raised by space or a controller's A button; nothing when empty
-    std::string moveX = "Horizontal", moveY = "Vertical";  // WASD, arrows, left stick
-    std::string lookX = "Mouse X", lookY = "Mouse Y";      // mouse, right stick
-};
-
-struct SceneSettings {
-    float fixedDeltaTime = 0.02f;
-    float timeScale = 1.0f;
-    std::uint32_t seed = 1;
-    std::vector<std::pair<int, std::string>> layers;  // layer number and its name
-    DeviceSettings device;
-    std::optional<std::vector<LanguageSetting>> languages;  // the localisation package's list
-    std::vector<StringSetting> strings;
-    WindowSettings window;
-};
-
-// The device the player's options choose for a world; it wins over every scene's settings.
-// Set it before the first scene loads.
-void chooseDevice(engine::World& world, const DeviceSettings& chosen);
-
-// What the input script asks of the player beyond the world itself.
-class ScriptHost {
-public:
-    virtual ~ScriptHost() = default;
-    virtual void loadScene(const std::string& path) = 0;  // relative to the scene file's folder
-    virtual void quit() = 0;
-};
-
-// The scene's input script: steps due at a frame or a scaled time.
-class Script {
-public:
-    struct Step;
-    Script();
-    ~Script();
-    Script(Script&&) noexcept;
-    Script& operator=(Script&&) noexcept;
-    // Runs every step that is due at this frame (frame number before the step) or time and has not
-    // run yet, in file order.
-    void runDue(engine::World& world, long frame, double time, ScriptHost& host);
-    std::size_t size() const;
-    bool empty() const { return size() == 0; }
-    // Steps come from the script reader (scene/load/ScriptReader.h), which defines Step.
-    void addStep(std::unique_ptr<Step> step);
-
-private:
-    std::vector<std::unique_ptr<Step>> steps_;
-};
 
 struct LoadResult {
     bool ok = false;  // no errors: the scene was built

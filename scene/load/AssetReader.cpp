@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "scene/AssetTypes.h"
+#include "scene/load/AssetTypes.h"
 
 namespace scene {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The "assets" section: each entry's kind comes from the table in scene/AssetTypes.h.
+// The "assets" section: each entry's kind comes from the table in scene/load/AssetTypes.h.
 #include "scene/load/LoadContext.h"
 
 namespace scene {

@@ -1,6 +1,6 @@
 #include "scene/load/FieldApplier.h"
 
-#include "scene/player/JsonValues.h"  // a field's value as the scene file writes it
+#include "scene/load/ValueWriter.h"  // a field's value as the scene file writes it
 
 #include <optional>
 
@@ -47,7 +47,7 @@ public:
 private:
     // Whether a field's value (its reset one) is nothing: no text, no object, no variable.
     static bool leftEmpty(const fsm::FieldRef& ref) {
-        const player::Json j = player::fieldJson(ref);
+        const scene::OrderedJson j = fieldJson(ref);
         return j.is_null() || (j.is_string() && j.get<std::string>().empty()) || (j.is_array() && j.empty());
     }
 

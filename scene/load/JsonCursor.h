@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scene/JsonPositions.h"
+#include "scene/load/JsonPositions.h"
 
 namespace scene {
 

@@ -106,16 +106,15 @@ void MachineRead::reserveArena(const Cursor& c) {
     if (const Cursor vars = c["variables"]; vars && vars->is_array())
         for (std::size_t i = 0; i < vars.size(); ++i)
             if (auto kind = fsm::varKindFromName(typeOf(vars.at(i)))) kinds.push_back(*kind);
-    std::size_t actionBytes = 0;
+    std::vector<std::string_view> actionTypes;
     if (const Cursor sts = c["states"]; sts && sts->is_array())
         for (std::size_t i = 0; i < sts.size(); ++i) {
             const Cursor s = sts.at(i);
             const Cursor acts = s->is_object() ? s["actions"] : Cursor();
             if (acts && acts->is_array())
-                for (std::size_t k = 0; k < acts.size(); ++k)
-                    actionBytes += ctx_.registry.actionBytes(typeOf(acts.at(k)));
+                for (std::size_t k = 0; k < acts.size(); ++k) actionTypes.push_back(typeOf(acts.at(k)));
         }
-    m_.reserveArena(kinds, actionBytes);
+    fsm::reserveMachineArena(ctx_.registry, m_, kinds, actionTypes);
 }
 
 void MachineRead::variables(const Cursor& vars) {

@@ -12,8 +12,6 @@ namespace scene {
 
 namespace {
 
-using Step = Script::Step;
-
 // A step member's reader: checks the member and adds what it does to the step.
 using StepReader = void (*)(LoadContext& ctx, const Cursor& m, Step& step);
 
@@ -24,22 +22,10 @@ struct StepKind {
 
 // ---- machines named by a step ----
 
-// How a step finds its machine when it runs (the host may be gone by then).
-struct MachineAt {
-    engine::Ref<fsm::StatecraftFSM> host;  // empty while checking
-    std::vector<std::string> subs;         // sub-machine names below the host's machine
-
-    fsm::StateMachine* resolve() const {
-        fsm::StatecraftFSM* h = host.get();
-        fsm::StateMachine* m = h ? &h->machine() : nullptr;
-        for (std::size_t i = 0; m && i < subs.size(); ++i) m = m->findSubMachine(subs[i]);
-        return m;
-    }
-};
-
 // The machine a step names.
 struct MachineTarget {
     const MachineDecl* decl = nullptr;
+    MachineName name;
     MachineAt at;
 };
 
@@ -119,6 +105,7 @@ bool machineTarget(LoadContext& ctx, const Cursor& step, MachineTarget& out) {
         parts = {od.machines.front()->name};
     }
     if (!machineFromIndex(ctx, mc ? mc : oc, od, parts, out)) return false;
+    out.name = {objectPath, machinePath};
     out.at.host = engine::Ref<fsm::StatecraftFSM>(ctx.resolver->host(objectPath, parts[0]));
     return true;
 }
@@ -128,27 +115,29 @@ bool machineTarget(LoadContext& ctx, const Cursor& step, MachineTarget& out) {
 void readAxis(LoadContext& ctx, const Cursor& m, Step& step) {
     const std::string k = m.key();
     if (!ctx.diag.wantObject(m, "script " + k)) return;
+    step::Axes axes;
+    axes.reading = k == "axis"      ? step::Axes::Reading::Both
+                   : k == "axisRaw" ? step::Axes::Reading::Raw
+                                    : step::Axes::Reading::Smoothed;
     m.forMembers([&](const Cursor& a) {
         float sm = 0, raw = 0;
         float pair[2];
+        bool isPair = false;
         if (floatOf(*a, sm)) {
             raw = sm;
         } else if (k == "axis" && floatsOf(*a, 2, pair)) {
             sm = pair[0];
             raw = pair[1];
+            isPair = true;
         } else {
             ctx.diag.error(a, "script " + k + " " + quote(a.key()) + ": expected a number" +
                                   (k == "axis" ? std::string(" or [smoothed, raw]") : std::string()) + ", got " +
                                   jsonKind(*a));
             return;
         }
-        const std::string axis = a.key();
-        if (k == "axis")
-            step.ops.push_back([axis, sm, raw](engine::World& w, ScriptHost&) { w.input().setAxis(axis, sm, raw); });
-        else if (k == "axisRaw")
-            step.ops.push_back([axis, raw](engine::World& w, ScriptHost&) { w.input().setAxisRaw(axis, raw); });
-        else step.ops.push_back([axis, sm](engine::World& w, ScriptHost&) { w.input().setAxisSmoothed(axis, sm); });
+        axes.axes.push_back({a.key(), sm, raw, isPair});
     });
+    step.ops.emplace_back(std::move(axes));
 }
 
 void readSet(LoadContext& ctx, const Cursor& m, Step& step) {
@@ -177,13 +166,9 @@ void readSet(LoadContext& ctx, const Cursor& m, Step& step) {
     if (vd->kind == fsm::VarKind::Array ? !readArray(ctx, valc, vd->elementKind, elements, what)
                                         : !readValue(ctx, valc, vd->kind, vd->enumType, value, what))
         return;
-    step.ops.push_back([at = target.at, var, value, elements](engine::World&, ScriptHost&) {
-        fsm::StateMachine* sm = at.resolve();
-        fsm::Variable* v = sm ? sm->variables().find(var) : nullptr;
-        if (!v) return;
-        if (v->kind() == fsm::VarKind::Array) v->elements() = elements;
-        else if (fsm::valueFitsKind(value, v->kind())) v->set(value);
-    });
+    step::Set set{target.name, var, vd->kind, {std::move(value)}, {}, {target.at}};
+    for (fsm::Value& e : elements) set.elements.push_back({std::move(e)});
+    step.ops.emplace_back(std::move(set));
 }
 
 void readEvent(LoadContext& ctx, const Cursor& m, Step& step) {
@@ -204,16 +189,14 @@ void readEvent(LoadContext& ctx, const Cursor& m, Step& step) {
         return;
     }
     ctx.events.sent(name);
-    step.ops.push_back([at = target.at, name](engine::World& w, ScriptHost&) {
-        if (fsm::StateMachine* sm = at.resolve()) sm->sendEvent(fsm::events(w).getOrCreate(name));
-    });
+    step.ops.emplace_back(step::Event{target.name, name, {target.at}});
 }
 
 void readBroadcast(LoadContext& ctx, const Cursor& m, Step& step) {
     std::string name;
     if (!ctx.diag.string(m, name, "script broadcast (an event name)")) return;
     ctx.events.sent(name);
-    step.ops.push_back([name](engine::World& w, ScriptHost&) { fsm::broadcastEventByName(w, name); });
+    step.ops.emplace_back(step::Broadcast{name});
 }
 
 // The operation a call step names, or nullptr after reporting.
@@ -278,10 +261,9 @@ void readCall(LoadContext& ctx, const Cursor& m, Step& step) {
     if (!ctx.resolver->component(oc, path, type, nullptr, comp, "script call")) return;
     std::vector<fsm::Value> args;
     if (!callArguments(ctx, m, ac, *op, type + "." + opName, args)) return;
-    engine::Ref<engine::Component> ref(comp);
-    step.ops.push_back([ref, copy = *op, args](engine::World&, ScriptHost&) {
-        if (engine::Component* target = ref.get()) copy.invoke(*target, args);
-    });
+    step::Call call{path, type, opName, {}, {engine::Ref<engine::Component>(comp)}, {*op}};
+    for (fsm::Value& a : args) call.args.push_back({std::move(a)});
+    step.ops.emplace_back(std::move(call));
 }
 
 // { "object": "UI/Language", "option": 1 } or "option": "Français": the player picks an option of
@@ -309,46 +291,25 @@ void readDropdown(LoadContext& ctx, const Cursor& m, Step& step) {
     }
     engine::Component* comp = nullptr;
     if (!ctx.resolver->component(oc, path, engine::Dropdown::kTypeName, nullptr, comp, "script dropdown")) return;
-    engine::Ref<engine::Component> ref(comp);
-    const bool byText = pc->is_string();
-    step.ops.push_back([ref, path, index, text, byText](engine::World& w, ScriptHost&) {
-        auto* d = dynamic_cast<engine::Dropdown*>(ref.get());
-        if (!d) return;
-        const auto& options = d->options();
-        std::int32_t pick = index;
-        if (byText) {
-            const auto it = std::find(options.begin(), options.end(), text);
-            pick = it == options.end() ? -1 : static_cast<std::int32_t>(it - options.begin());
-        }
-        if (pick < 0 || pick >= static_cast<std::int32_t>(options.size())) {
-            w.log().warning("script dropdown: " + quote(path) + " has no option " +
-                            (byText ? quote(text) : std::to_string(index)) + " (" + std::to_string(options.size()) +
-                            " options); nothing picked");
-            return;
-        }
-        d->setValue(pick);
-    });
+    step::Dropdown pick{path, index, std::nullopt, {engine::Ref<engine::Component>(comp)}};
+    if (pc->is_string()) pick.text = text;
+    step.ops.emplace_back(std::move(pick));
 }
 
 void readPause(LoadContext& ctx, const Cursor& m, Step& step) {
     bool b = false;
-    if (ctx.diag.boolean(m, b, "script pause"))
-        step.ops.push_back([b](engine::World& w, ScriptHost&) { w.sendApplicationPause(b); });
+    if (ctx.diag.boolean(m, b, "script pause")) step.ops.emplace_back(step::Pause{b});
 }
 
 void readFocus(LoadContext& ctx, const Cursor& m, Step& step) {
     bool b = false;
-    if (ctx.diag.boolean(m, b, "script focus"))
-        step.ops.push_back([b](engine::World& w, ScriptHost&) { w.sendApplicationFocus(b); });
+    if (ctx.diag.boolean(m, b, "script focus")) step.ops.emplace_back(step::Focus{b});
 }
 
 void readQuit(LoadContext& ctx, const Cursor& m, Step& step) {
     bool b = false;
     if (!ctx.diag.boolean(m, b, "script quit") || !b) return;
-    step.ops.push_back([](engine::World& w, ScriptHost& h) {
-        w.sendApplicationQuit();
-        h.quit();
-    });
+    step.ops.emplace_back(step::Quit{});
 }
 
 // The answer every HTTP request gets from then on, while the player has no network:
@@ -388,19 +349,7 @@ void readHttpAnswer(LoadContext& ctx, const Cursor& m, Step& step) {
             answer.error = "HTTP status " + std::to_string(status);
         }
     }
-    step.ops.push_back([answer](engine::World& w, ScriptHost&) {
-        auto* canned = dynamic_cast<engine::CannedHttpTransport*>(&w.service<engine::Http>().transport());
-        if (!canned) {
-            w.effects().note("http", "canned answer not used: requests go to the network");
-            return;
-        }
-        canned->setAnswer(answer);
-        std::string text = "answers from now on: " + std::string(engine::httpResultName(answer.result));
-        if (answer.status != 0) text += " " + std::to_string(answer.status);
-        if (!answer.error.empty()) text += ": " + answer.error;
-        if (!answer.body.empty()) text += ", " + std::to_string(answer.body.size()) + " bytes";
-        w.effects().note("http", text);
-    });
+    step.ops.emplace_back(step::HttpAnswer{answer});
 }
 
 void readLoadScene(LoadContext& ctx, const Cursor& m, Step& step) {
@@ -410,8 +359,7 @@ void readLoadScene(LoadContext& ctx, const Cursor& m, Step& step) {
         ctx.diag.error(m, "script loadScene: expected a scene file name");
         return;
     }
-    step.loads = true;
-    step.loadScene = p;
+    step.ops.emplace_back(step::LoadScene{p});
     if (ctx.sceneLoads) ctx.sceneLoads->push_back(p);
 }
 
@@ -420,6 +368,7 @@ void readLoadScene(LoadContext& ctx, const Cursor& m, Step& step) {
 void readSaveKeys(LoadContext& ctx, const Cursor& m, Step& step) {
     Diagnostics& diag = ctx.diag;
     if (!diag.wantObject(m, "script saveKeys")) return;
+    step::SaveKeys keys;
     m.forMembers([&](const Cursor& k) {
         const std::string key = k.key();
         const std::string what = "script saveKeys " + quote(key);
@@ -428,7 +377,7 @@ void readSaveKeys(LoadContext& ctx, const Cursor& m, Step& step) {
             return;
         }
         if (k->is_null()) {
-            step.ops.push_back([key](engine::World& w, ScriptHost&) { sdk::SaveData::of(w).erase(key); });
+            keys.keys.push_back({key, fsm::VarKind::Int, std::nullopt});
             return;
         }
         if (!diag.wantObject(k, what + " (an object with \"type\" and \"value\", or null to delete it)")) return;
@@ -450,11 +399,10 @@ void readSaveKeys(LoadContext& ctx, const Cursor& m, Step& step) {
         const fsm::VarKind kind = *fsm::varKindFromName(type);
         fsm::Value value;
         if (!readValue(ctx, vc, kind, nullptr, value, what + " value")) return;
-        std::optional<sdk::SaveValue> saved = game::saveValueOf(value, kind);
-        if (!saved) return;
-        step.ops.push_back(
-            [key, v = std::move(*saved)](engine::World& w, ScriptHost&) { sdk::SaveData::of(w).set(key, v); });
+        if (!game::saveValueOf(value, kind)) return;
+        keys.keys.push_back({key, kind, StepValue{std::move(value)}});
     });
+    step.ops.emplace_back(std::move(keys));
 }
 
 // One load's outcome: { "outcome": "closes", "latency": 0.5, "seconds": 5, "closeAfter": 1,
@@ -507,9 +455,7 @@ void readAdOutcome(LoadContext& ctx, const Cursor& o, std::vector<sdk::ads::AdOu
 void readAds(LoadContext& ctx, const Cursor& x, Step& step) {
     if (!ctx.diag.wantObject(x, "script ads")) return;
     ctx.diag.checkKeys(x, {"interstitial", "rewarded"}, "script ads");
-    struct AdScript {
-        std::vector<sdk::ads::AdOutcome> interstitial, rewarded;
-    } script;
+    step::Ads script;
     for (auto [key, list] :
          {std::pair<const char*, std::vector<sdk::ads::AdOutcome>*>{"interstitial", &script.interstitial},
           {"rewarded", &script.rewarded}}) {
@@ -517,10 +463,7 @@ void readAds(LoadContext& ctx, const Cursor& x, Step& step) {
         if (!l || !ctx.diag.wantArray(l, std::string("script ads ") + key)) continue;
         for (std::size_t i = 0; i < l.size(); ++i) readAdOutcome(ctx, l.at(i), *list);
     }
-    step.ops.push_back([script = std::move(script)](engine::World& w, ScriptHost&) {
-        sdk::ads::ads(w).script(sdk::ads::AdFormat::Interstitial, script.interstitial);
-        sdk::ads::ads(w).script(sdk::ads::AdFormat::Rewarded, script.rewarded);
-    });
+    step.ops.emplace_back(std::move(script));
 }
 
 // Every kind of step member, in the order "expected one of" lists them.
@@ -578,11 +521,11 @@ void readScript(LoadContext& ctx, const Cursor& list, Script* out) {
         const Cursor s = list.at(i);
         if (!ctx.diag.wantObject(s, "script step")) continue;
         ctx.diag.checkKeys(s, stepMembers(), "a script step");
-        auto step = std::make_unique<Step>();
-        readWhen(ctx, s, *step);
+        Step step;
+        readWhen(ctx, s, step);
         s.forMembers([&](const Cursor& m) {
             for (const StepKind& k : kStepKinds)
-                if (m.key() == k.key) k.read(ctx, m, *step);
+                if (m.key() == k.key) k.read(ctx, m, step);
         });
         if (out) out->addStep(std::move(step));
     }

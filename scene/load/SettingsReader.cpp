@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/Layers.h"
+#include "fsm/Runtime.h"
 #include "sdk/Localization.h"
 
 namespace scene {
@@ -206,18 +207,13 @@ const Setting kSettings[] = {
     {"window", readWindow},
 };
 
-// What the player chose for the world's device.
-struct DeviceChoice : engine::WorldService {
-    explicit DeviceChoice(engine::World&) {}
-    DeviceSettings chosen;
+// What the player chose for the world.
+struct PlayerChoice : engine::WorldService {
+    explicit PlayerChoice(engine::World&) {}
+    ChosenSettings chosen;
 };
 
-}  // namespace
-
-void chooseDevice(engine::World& world, const DeviceSettings& chosen) { world.service<DeviceChoice>().chosen = chosen; }
-
-void applyDeviceSettings(engine::World& world, const SceneSettings& s) {
-    const DeviceSettings& chosen = world.service<DeviceChoice>().chosen;
+void applyDevice(engine::World& world, const DeviceSettings& chosen, const SceneSettings& s) {
     auto pick = [](const auto& c, const auto& scene) { return c ? c : scene; };
     engine::Screen& screen = world.screen();
     if (const auto p = pick(chosen.platform, s.device.platform)) screen.platform = *p;
@@ -232,7 +228,9 @@ void applyDeviceSettings(engine::World& world, const SceneSettings& s) {
     const auto full = pick(chosen.fullScreen, s.device.fullScreen);
     const auto sleep = pick(chosen.sleepTimeout, s.device.sleepTimeout);
     if (full || sleep) screen.startWith(full.value_or(screen.fullScreen()), sleep.value_or(screen.sleepTimeout()));
+}
 
+void applyLanguages(engine::World& world, const SceneSettings& s) {
     if (!s.languages && s.strings.empty()) return;  // the package stays out of reports that do not use it
     auto& manager = sdk::LanguageManager::instance(world);
     if (s.languages) {
@@ -242,6 +240,22 @@ void applyDeviceSettings(engine::World& world, const SceneSettings& s) {
     }
     for (const StringSetting& row : s.strings)
         for (const auto& [code, text] : row.texts) manager.setText(row.key, code, text);
+}
+
+}  // namespace
+
+void chooseSettings(engine::World& world, const ChosenSettings& chosen) {
+    world.service<PlayerChoice>().chosen = chosen;
+}
+
+void applySettings(engine::World& world, const SceneSettings& s) {
+    const ChosenSettings& chosen = world.service<PlayerChoice>().chosen;
+    world.time().setFixedDeltaTime(chosen.fixedDeltaTime.value_or(s.fixedDeltaTime));
+    world.time().setTimeScale(s.timeScale);
+    fsm::runtime(world).seed(chosen.seed.value_or(s.seed));
+    for (const auto& [index, layerName] : s.layers) engine::layers(world).setLayerName(index, layerName);
+    applyDevice(world, chosen.device, s);
+    applyLanguages(world, s);
 }
 
 void readSettings(LoadContext& ctx, const Cursor& c, SceneSettings& s) {

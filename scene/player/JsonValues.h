@@ -1,54 +1,23 @@
 #pragma once
-// JSON forms of runtime values for the player's report and trace: rounded numbers (so reports are
-// byte-identical between runs and stable across compilers), variable values and field values.
-#include <nlohmann/json.hpp>
-
-#include "fsm/Fields.h"
-#include "fsm/Registry.h"
-#include "fsm/Value.h"
-#include "fsm/Variables.h"
+// The player's report and trace write values with the loader's value writer.
+#include "scene/load/ValueWriter.h"
 
 namespace player {
 
-using Json = nlohmann::ordered_json;
-
-// Rounded to `digits` significant digits; -0 becomes 0.
-double roundSignificant(double v, int digits = 6);
-// A number for a report: rounded, and non-finite values as the strings "nan", "inf", "-inf".
-Json number(double v);
-Json vec(const engine::Vec2& v);
-Json vec(const engine::Vec3& v);
-// [x, y, z, w] with w >= 0 (q and -q are the same rotation).
-Json quat(const engine::Quat& q);
-// Euler angles in degrees in [0, 360), rounded; a value that rounds to 360 is 0.
-Json euler(const engine::Vec3& degrees);
-Json color(const engine::Color& c);
-
-// A scene object as its path, or null when it is missing.
-Json objectPath(const engine::SceneObject* o);
-// An asset as its name, a component as { "object": path, "component": type }, null when missing.
-Json assetValue(const engine::Object* o);
-
-// A boxed value as the scene file writes it.
-Json valueJson(const fsm::Value& v);
-// A machine variable's value (arrays as a list of their elements; enums as their integer).
-Json variableValue(const fsm::Variable& v);
-
-// A field's current value as the scene file writes it (holders naming a variable as {"var": name}).
-Json fieldJson(const fsm::FieldRef& ref);
-
-// Every described field of an object, in declaration order: { name: value }.
-class FieldJsonWriter : public fsm::FieldVisitor {
-public:
-    void field(std::string_view name, fsm::FieldRef ref, const fsm::FieldMeta& meta) override;
-    using fsm::FieldVisitor::field;
-    Json fields = Json::object();
-};
-
-// Dump with the player's settings (invalid UTF-8 replaced rather than thrown on).
-std::string dump(const Json& j, int indent = 2);
-// Indented like dump, but arrays and objects that hold only plain values and fit on a line are
-// written on one line ([0.0, 12.0, -8.0]), so reports stay short and diffs stay readable.
-std::string dumpReadable(const Json& j);
+using Json = scene::OrderedJson;
+using scene::assetValue;
+using scene::color;
+using scene::dump;
+using scene::dumpReadable;
+using scene::euler;
+using scene::fieldJson;
+using scene::FieldJsonWriter;
+using scene::number;
+using scene::objectPath;
+using scene::quat;
+using scene::roundSignificant;
+using scene::valueJson;
+using scene::variableValue;
+using scene::vec;
 
 }  // namespace player

@@ -10,7 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "scene/SceneLoader.h"  // the range of the fixed step
+#include "scene/load/SceneSettings.h"  // the range of the fixed step
 
 namespace player {
 

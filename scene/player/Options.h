@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/SceneLoader.h"
+#include "scene/load/SceneSettings.h"
 
 namespace player {
 

@@ -46,7 +46,7 @@ std::string resolveScene(const std::string& from, const std::string& requested) 
 
 constexpr int kMaxLoadsPerFrame = 16;
 
-class Session : public scene::ScriptHost {
+class Session : public scene::ScriptHost, public scene::StepSink {
 public:
     Session(const Options& o, Streams s, const WindowHooks* h) : opts(o), io(s), hooks(h) {
         game::registerGameTypes(registry);
@@ -60,6 +60,11 @@ public:
 
     void loadScene(const std::string& path) override { pendingLoad = path; }
     void quit() override { quitAsked = true; }
+    // The live window's input, as steps of the frame they are made in, through the script's door.
+    void run(scene::Step step) override {
+        step.frame = world.time().frameCount() - sceneStartFrame;
+        scene::runStep(step, world, *this);
+    }
 
     int run();
 
@@ -121,9 +126,6 @@ bool Session::load(const std::string& path) {
     if (window) window->use(result.settings.window);
     sceneStartFrame = world.time().frameCount();
     sceneStartTime = world.time().time();
-    world.time().setFixedDeltaTime(static_cast<float>(opts.fixedDt.value_or(result.settings.fixedDeltaTime)));
-    world.time().setTimeScale(result.settings.timeScale);
-    fsm::runtime(world).seed(opts.seed.value_or(result.settings.seed));
     const std::string text = "scene " + sceneName + " (" + path + "): " + std::to_string(world.objects().size()) +
                              " objects, " + std::to_string(fsm::runtime(world).machines().size()) + " machines, " +
                              std::to_string(script.size()) + " script steps";
@@ -191,7 +193,7 @@ void Session::runFrames() {
             return;
         }
         // The window's keys and sticks set their axes after the script, so they win.
-        if (window && !window->takeInput(world, paths)) quitAsked = true;
+        if (window && !window->takeInput(world, paths, *this)) quitAsked = true;
         if (quitAsked) {
             if (!world.quitRequested()) world.sendApplicationQuit();
             trace->note("quit", "quit: the run ends");
@@ -224,7 +226,9 @@ int Session::run() {
         io.err << "play: " << err << '\n';
         return kBadUsage;
     }
-    scene::chooseDevice(world, opts.device);
+    scene::ChosenSettings chosen{std::nullopt, opts.seed, opts.device};
+    if (opts.fixedDt) chosen.fixedDeltaTime = static_cast<float>(*opts.fixedDt);
+    scene::chooseSettings(world, chosen);
     if (opts.window) {
         window = std::make_unique<Window>();
         if (const std::string err = window->open(opts.scene, opts.dt, hooks); !err.empty()) {

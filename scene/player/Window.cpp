@@ -82,18 +82,28 @@ struct Window::Impl {
 
     bool key(SDL_Scancode a, SDL_Scancode b) const { return held[a] || held[b]; }
 
+    scene::StepSink* input = nullptr;  // while takeInput runs
+    void send(scene::StepOp op) {
+        scene::Step step;
+        step.ops.push_back(std::move(op));
+        input->run(std::move(step));
+    }
     void raise(engine::World& world) {
         if (settings.event.empty() || paused) return;
         world.effects().note("window", "raises " + settings.event);
-        fsm::broadcastEventByName(world, settings.event);
+        send(scene::step::Broadcast{settings.event});
     }
     void togglePause(engine::World& world) {
         paused = !paused;
         world.effects().note("window", paused ? "app paused (P)" : "app resumed (P)");
-        world.sendApplicationPause(paused);
+        send(scene::step::Pause{paused});
+    }
+    bool quit() {
+        send(scene::step::Quit{});
+        return false;
     }
     bool pollEvents(engine::World& world);
-    void applyAxes(engine::World& world);
+    void applyAxes();
 
     // ---- drawing ----
     struct Map {
@@ -115,11 +125,11 @@ bool Window::Impl::pollEvents(engine::World& world) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
-                return false;
+                return quit();
             case SDL_KEYDOWN:
                 held[e.key.keysym.scancode] = true;
                 if (e.key.repeat) break;
-                if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) return false;
+                if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) return quit();
                 if (e.key.keysym.scancode == SDL_SCANCODE_P) togglePause(world);
                 if (e.key.keysym.scancode == SDL_SCANCODE_SPACE) raise(world);
                 break;
@@ -145,7 +155,7 @@ bool Window::Impl::pollEvents(engine::World& world) {
             case SDL_CONTROLLERBUTTONDOWN:
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) raise(world);
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) togglePause(world);
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) return false;
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) return quit();
                 break;
             default:
                 break;
@@ -154,7 +164,7 @@ bool Window::Impl::pollEvents(engine::World& world) {
     return true;
 }
 
-void Window::Impl::applyAxes(engine::World& world) {
+void Window::Impl::applyAxes() {
     float rawX = static_cast<float>(key(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT)) -
                  static_cast<float>(key(SDL_SCANCODE_A, SDL_SCANCODE_LEFT));
     float rawY = static_cast<float>(key(SDL_SCANCODE_W, SDL_SCANCODE_UP)) -
@@ -173,11 +183,12 @@ void Window::Impl::applyAxes(engine::World& world) {
         lookX += stick(c, SDL_CONTROLLER_AXIS_RIGHTX);
         lookY -= stick(c, SDL_CONTROLLER_AXIS_RIGHTY);
     }
-    engine::Input& in = world.input();
-    in.setAxis(settings.moveX, smoothX, rawX);
-    in.setAxis(settings.moveY, smoothY, rawY);
-    in.setAxis(settings.lookX, lookX);
-    in.setAxis(settings.lookY, lookY);
+    scene::step::Axes axes;
+    axes.axes = {{settings.moveX, smoothX, rawX, true},
+                 {settings.moveY, smoothY, rawY, true},
+                 {settings.lookX, lookX, lookX, false},
+                 {settings.lookY, lookY, lookY, false}};
+    send(std::move(axes));
 }
 
 Window::Impl::Map Window::Impl::fit(const PathRecorder& paths, int w, int h) {
@@ -341,14 +352,15 @@ std::string Window::open(const std::string& title, double frameSeconds, const Wi
 
 void Window::use(const scene::WindowSettings& settings) { impl_->settings = settings; }
 
-bool Window::takeInput(engine::World& world, const PathRecorder& paths) {
+bool Window::takeInput(engine::World& world, const PathRecorder& paths, scene::StepSink& input) {
+    impl_->input = &input;
     for (;;) {
         if (impl_->hooks && impl_->hooks->beforeInput) impl_->hooks->beforeInput(*this, impl_->turn);
         if (!impl_->pollEvents(world)) return false;
         if (!impl_->paused) break;
         show(world, paths);
     }
-    impl_->applyAxes(world);
+    impl_->applyAxes();
     return true;
 }
 
@@ -406,7 +418,7 @@ std::string Window::open(const std::string&, double, const WindowHooks*) {
     return "the window is not built in (this play was built without SDL2; install libsdl2-dev and rebuild)";
 }
 void Window::use(const scene::WindowSettings&) {}
-bool Window::takeInput(engine::World&, const PathRecorder&) { return false; }
+bool Window::takeInput(engine::World&, const PathRecorder&, scene::StepSink&) { return false; }
 void Window::show(engine::World&, const PathRecorder&) {}
 void Window::pushKey(const std::string&, bool) {}
 bool Window::saveScreenshot(const std::string&) { return false; }

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "engine/World.h"
-#include "scene/SceneLoader.h"
+#include "scene/load/SceneSettings.h"
+#include "scene/load/Script.h"
 #include "scene/player/Svg.h"
 
 namespace player {
@@ -35,10 +36,11 @@ public:
     std::string open(const std::string& title, double frameSeconds, const WindowHooks* hooks);
     // The axes and event of the scene now running.
     void use(const scene::WindowSettings& settings);
-    // Reads the keyboard, mouse and controllers into the world's input axes and raises the event.
+    // Reads the keyboard, mouse and controllers as script steps (the axes, the scene's window event,
+    // pause, quit) and hands each to `input` at once, the door the script's steps go through.
     // While the app is paused it keeps drawing and reading until P resumes it or the user quits;
     // false when the user quits (Esc, the window's close button, a controller's Back).
-    bool takeInput(engine::World& world, const PathRecorder& paths);
+    bool takeInput(engine::World& world, const PathRecorder& paths, scene::StepSink& input);
     // Draws the world as it is now and waits for the rest of the frame's time.
     void show(engine::World& world, const PathRecorder& paths);
 

@@ -5,8 +5,8 @@
 #include "engine/AnimationCurve.h"
 #include "game/GameTypes.h"
 #include "game/scripts/WheelSpinner.h"
-#include "scene/AssetTypes.h"
 #include "scene/SceneLoader.h"
+#include "scene/load/AssetTypes.h"
 #include "support/GameRegistry.h"
 
 namespace {

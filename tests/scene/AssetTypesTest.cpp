@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/AnimationCurve.h"
-#include "scene/AssetTypes.h"
 #include "scene/SceneLoader.h"
+#include "scene/load/AssetTypes.h"
 #include "tests/scene/TestTypes.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "engine/Audio.h"
 #include "engine/Gradient.h"
 #include "engine/Sprites.h"
-#include "scene/AssetTypes.h"
 #include "scene/SceneLoader.h"
+#include "scene/load/AssetTypes.h"
 #include "tests/scene/TestTypes.h"
 
 namespace {

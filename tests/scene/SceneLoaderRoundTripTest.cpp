@@ -3,8 +3,8 @@
 
 #include "fsm/Runtime.h"
 #include "fsm/StatecraftFSM.h"
-#include "scene/AssetTypes.h"
 #include "scene/SceneLoader.h"
+#include "scene/load/AssetTypes.h"
 #include "tests/scene/TestTypes.h"
 
 using scene_test::AllFields;

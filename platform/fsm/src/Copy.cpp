@@ -143,10 +143,10 @@ void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry&
     // The copy's values and actions in one block of the arena, as a loaded machine has them.
     std::vector<VarKind> kinds;
     for (const Variable* v : from.variables().all()) kinds.push_back(v->kind());
-    std::size_t actionBytes = 0;
+    std::vector<std::string_view> actionTypes;
     for (const auto& s : from.states())
-        for (const auto& a : s->actions()) actionBytes += registry.actionBytes(a->typeName());
-    to.reserveArena(kinds, actionBytes);
+        for (const auto& a : s->actions()) actionTypes.emplace_back(a->typeName());
+    reserveMachineArena(registry, to, kinds, actionTypes);
     to.variables().reserve(kinds.size());
     for (const Variable* v : from.variables().all()) {
         Variable* copy = to.variables().add(v->name(), v->kind());

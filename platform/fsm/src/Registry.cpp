@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "fsm/StateMachine.h"
+
 namespace fsm {
 
 const Operation* TypeInfo::operation(std::string_view opName) const {
@@ -42,6 +44,13 @@ ActionPtr TypeRegistry::createActionIn(std::string_view name, std::pmr::memory_r
 std::size_t TypeRegistry::actionBytes(std::string_view name) const {
     const TypeInfo* t = find(name);
     return t && t->kind == TypeKind::Action ? t->actionBytes : 0;
+}
+
+void reserveMachineArena(const TypeRegistry& registry, StateMachine& machine, std::span<const VarKind> kinds,
+                         std::span<const std::string_view> actionTypes) {
+    std::size_t actionBytes = 0;
+    for (std::string_view type : actionTypes) actionBytes += registry.actionBytes(type);
+    machine.reserveArena(kinds, actionBytes);
 }
 
 void TypeRegistry::eventSentByCode(std::string name) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Binder.h"
 #include "fsm/Runtime.h"
 #include "fsm/StatecraftFSM.h"
 
@@ -10,86 +11,10 @@ namespace fsm {
 namespace {
 // A machine that keeps switching state on its own events within one settle is stopped here.
 constexpr int kMaxTransitionsPerSettle = 100;
-
-// Binds every holder field of an action to the machine's variables and events.
-class Binder : public FieldVisitor {
-public:
-    Binder(StateMachine& m, const State& s, const StateAction& a, std::vector<std::string>& errors)
-        : m_(m), s_(s), a_(a), errors_(errors) {}
-
-    void field(std::string_view name, FieldRef ref, const FieldMeta& meta) override {
-        field_ = name;
-        std::visit([&](auto r) { bindOne(r, meta); }, ref);
-    }
-
-private:
-    void error(std::string_view what) {
-        errors_.push_back(m_.name() + "/" + s_.name() + "/" + a_.typeName() + "." + std::string(field_) + ": " +
-                          std::string(what));
-    }
-
-    template <class H>
-    void holder(H& h, const FieldMeta& meta) {
-        if (meta.mustNameVariable) h.makeNoneIfUnset();
-        if (!h.usesVariable() || h.isNone()) return;
-        Variable* v = m_.variables().find(h.variableName());
-        if (!v) {
-            error("no variable named '" + h.variableName() + "'");
-            return;
-        }
-        if (!h.bind(*v))
-            error("variable '" + h.variableName() + "' is " + varKindName(v->kind()) +
-                  ", not the kind this field takes");
-    }
-
-    // Plain values and component fields have nothing to bind. Each field kind is named here, so
-    // that a kind added to FieldRef without a binding does not compile.
-    void bindOne(bool*, const FieldMeta&) {}
-    void bindOne(std::int32_t*, const FieldMeta&) {}
-    void bindOne(float*, const FieldMeta&) {}
-    void bindOne(std::string*, const FieldMeta&) {}
-    void bindOne(EnumField, const FieldMeta&) {}
-    void bindOne(engine::Vec2*, const FieldMeta&) {}
-    void bindOne(engine::Vec3*, const FieldMeta&) {}
-    void bindOne(engine::Color*, const FieldMeta&) {}
-    void bindOne(engine::Ref<engine::SceneObject>*, const FieldMeta&) {}
-    void bindOne(ObjectRefField, const FieldMeta&) {}
-    template <class T, VarKind K>
-    void bindOne(Var<T, K>* h, const FieldMeta& meta) {
-        holder(*h, meta);
-    }
-    void bindOne(EnumVar* h, const FieldMeta& meta) { holder(*h, meta); }
-    void bindOne(ArrayVar* h, const FieldMeta& meta) { holder(*h, meta); }
-    void bindOne(AnyVar* h, const FieldMeta& meta) {
-        h->makeNoneIfUnset();
-        holder(*h, meta);
-    }
-    void bindOne(EventRef* e, const FieldMeta&) {
-        if (!e->event() && !e->name().empty()) e->bind(events(m_.world()).getOrCreate(e->name()));
-    }
-    void bindOne(OwnerTarget* t, const FieldMeta&) { holder(t->gameObject, {}); }
-    void bindOne(EventTargetSpec* t, const FieldMeta&) {
-        holder(t->excludeSelf, {});
-        holder(t->gameObject.gameObject, {});
-        holder(t->fsmName, {});
-        holder(t->sendToChildren, {});
-        holder(t->fsmComponent, {});
-    }
-    template <class T>
-    void bindOne(std::vector<T>* list, const FieldMeta& meta) {
-        for (T& item : *list) bindOne(&item, meta);
-    }
-
-    StateMachine& m_;
-    const State& s_;
-    const StateAction& a_;
-    std::vector<std::string>& errors_;
-    std::string_view field_;
-};
 }  // namespace
 
 StateMachine::StateMachine(engine::World& world, std::string name)
-    : world_(world), runtime_(runtime(world)), name_(internNameId(name)) {
+    : world_(world), runtime_(runtime(world)), name_(internName(name)) {
     runtime_.add(this);
 }
 

@@ -138,7 +138,7 @@ Variable* VariableSet::add(std::string name, VarKind kind) {
         last = list_.last_;
     }
     Variable& v = *new (last->records() + last->used) Variable();
-    v.name_ = internNameId(name);
+    v.name_ = internName(name);
     v.kind_ = kind;
     v.slot_ = withSlotType(kind, [&](auto t) -> void* {
         using T = typename decltype(t)::type;

@@ -1,5 +1,5 @@
-// Interned names: one number and one address per text, for the life of the process, and numbers
-// read back while other threads intern more (scenes load on several threads).
+// Interned names: one number per text for the life of the process, read back while other threads
+// intern more (scenes load on several threads).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +19,7 @@ std::string nameOf(const char* prefix, int thread, int i) {
 }
 
 TEST(InternedNames, EachTextHasOneNumberReadBackWhileOthersIntern) {
-    EXPECT_EQ(fsm::internNameId(""), 0u);
+    EXPECT_EQ(fsm::internName(""), 0u);
     EXPECT_EQ(fsm::internedName(0), "");
     constexpr int kThreads = 8;
     constexpr int kNames = 6000;  // more than one page of the table per thread
@@ -31,10 +31,9 @@ TEST(InternedNames, EachTextHasOneNumberReadBackWhileOthersIntern) {
             for (int i = 0; i < kNames; ++i) {
                 // Half the names are shared by every thread, half are the thread's own.
                 const std::string name = i % 2 ? nameOf("shared", -1, i) : nameOf("t", t, i);
-                const std::uint32_t id = fsm::internNameId(name);
+                const std::uint32_t id = fsm::internName(name);
                 ids[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)] = id;
-                if (fsm::internedName(id) != name || fsm::internName(name) != &fsm::internedName(id))
-                    ++wrong[static_cast<std::size_t>(t)];
+                if (fsm::internedName(id) != name || fsm::internName(name) != id) ++wrong[static_cast<std::size_t>(t)];
                 // An earlier name of this thread still reads back as it was.
                 const int back = i / 2 * 2;
                 if (fsm::internedName(ids[static_cast<std::size_t>(t)][static_cast<std::size_t>(back)]) !=

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/World.h"
+#include "fsm/Runtime.h"
 #include "game/GameTypes.h"
 #include "game/scripts/ResolutionOptimizer.h"
 #include "scene/SceneLoader.h"
@@ -91,15 +92,38 @@ TEST(DeviceSettings, TheDeviceIsSetBeforeTheObjectsWake) {
 
 TEST(DeviceSettings, ThePlayersChoiceWins) {
     engine::World w;
-    scene::DeviceSettings chosen;
-    chosen.platform = engine::RuntimePlatform::Desktop;
-    chosen.display = std::pair<int, int>(1920, 1080);
-    scene::chooseDevice(w, chosen);
+    scene::ChosenSettings chosen;
+    chosen.device.platform = engine::RuntimePlatform::Desktop;
+    chosen.device.display = std::pair<int, int>(1920, 1080);
+    scene::chooseSettings(w, chosen);
     ASSERT_TRUE(loadSettings(w, R"({"platform": "android", "androidApiLevel": 28, "display": [720, 1600]})").ok);
     EXPECT_EQ(w.screen().platform, engine::RuntimePlatform::Desktop);
     EXPECT_EQ(w.screen().androidApiLevel, 28);  // not chosen: the scene's
     EXPECT_EQ(w.screen().displayWidth, 1920);
     EXPECT_EQ(w.screen().width(), 1920);
+}
+
+// The load applies the settings once, the player's choice (--fixed-dt, --seed) over the scene's;
+// what is not chosen is the scene's.
+TEST(DeviceSettings, TheLoadAppliesThePlayersTimeAndSeedOverTheScenes) {
+    const char* settings = R"({"fixedDeltaTime": 0.05, "timeScale": 0.5, "seed": 7})";
+    auto firstRandom = [](engine::World& w) { return fsm::runtime(w).random01(); };
+    engine::World scenes;
+    ASSERT_TRUE(loadSettings(scenes, settings).ok);
+    EXPECT_FLOAT_EQ(scenes.time().fixedDeltaTime(), 0.05f);
+    engine::World chosenWorld;
+    scene::ChosenSettings chosen;
+    chosen.fixedDeltaTime = 0.01f;
+    chosen.seed = 99;
+    scene::chooseSettings(chosenWorld, chosen);
+    ASSERT_TRUE(loadSettings(chosenWorld, settings).ok);
+    EXPECT_FLOAT_EQ(chosenWorld.time().fixedDeltaTime(), 0.01f);
+    EXPECT_FLOAT_EQ(chosenWorld.time().timeScale(), 0.5f);  // not chosen: the scene's
+    engine::World seeded;
+    fsm::runtime(seeded).seed(99);
+    const float seeded99 = firstRandom(seeded);
+    EXPECT_EQ(firstRandom(chosenWorld), seeded99);
+    EXPECT_NE(firstRandom(scenes), seeded99);
 }
 
 TEST(DeviceSettings, AnotherSceneOnTheSameDisplayKeepsTheResolution) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "scene/load/ScriptWriter.h"
 #include "scene/player/JsonValues.h"
 #include "scene/player/Player.h"
 #include "scene/player/Window.h"
@@ -233,6 +234,41 @@ TEST_F(LiveWindow, PPausesTheAppSoTheSaveCommitsAndTheWorldWaits) {
     ASSERT_NE(commit, std::string::npos) << p.out;
     EXPECT_LT(commit, resumed) << p.out;
     EXPECT_EQ(p.out.find("save data: commit"), commit) << "nothing committed before the pause";
+}
+
+// What the window reads is handed over as script steps, one door with the script's: the axes each
+// frame, the scene's event, pause and quit, each written back as a scene file's script would be.
+TEST_F(LiveWindow, ItsInputIsScriptStepsThatWriteBackAsTheFileWritesThem) {
+    struct Recorder : scene::StepSink {
+        std::vector<scene::Step> steps;
+        void run(scene::Step step) override {
+            step.frame = 7;  // the frame the runner is at
+            steps.push_back(std::move(step));
+        }
+    } input;
+    player::Window window;
+    ASSERT_EQ(window.open("steps", 1.0 / 60, nullptr), "");
+    scene::WindowSettings settings;
+    settings.event = "Jump";
+    window.use(settings);
+    engine::World world;
+    player::PathRecorder paths;
+    window.pushKey("D", true);
+    window.pushKey("Space", true);
+    ASSERT_TRUE(window.takeInput(world, paths, input));
+    window.pushKey("P", true);
+    window.pushKey("P", false);
+    window.pushKey("Escape", true);
+    EXPECT_FALSE(window.takeInput(world, paths, input)) << "Esc quits";
+    std::vector<std::string> written;
+    for (const scene::Step& s : input.steps) written.push_back(scene::writeStep(s).dump());
+    const std::vector<std::string> expected = {
+        R"({"frame":7,"broadcast":"Jump"})",
+        R"({"frame":7,"axis":{"Horizontal":[0.05000000447034836,1.0],"Vertical":[0.0,0.0],"Mouse X":0.0,"Mouse Y":-0.0}})",
+        R"({"frame":7,"pause":true})",
+        R"({"frame":7,"quit":true})",
+    };
+    EXPECT_EQ(written, expected);
 }
 
 TEST(Window, WithoutADisplayOrSdlItSaysSoAndExitsTwo) {

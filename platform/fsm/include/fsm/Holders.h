@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fsm/Names.h"
 #include "fsm/Value.h"
 #include "fsm/Variables.h"
 
@@ -81,9 +82,6 @@ public:
         if (isUnset()) setMode(HolderMode::Variable);
     }
 
-    // The highest name number a holder can keep.
-    static constexpr std::uint32_t kMaxNameId = (1u << 30) - 1;
-
 protected:
     static constexpr int kModeShift = 30;
     static constexpr std::uint32_t kNameMask = kMaxNameId;
@@ -95,7 +93,7 @@ protected:
     }
     // Makes the holder name `variable` (variable mode).
     void nameVariable(std::string_view variable) {
-        nameAndMode_ = internNameId(variable);
+        nameAndMode_ = internName(variable);
         setMode(HolderMode::Variable);
     }
 
@@ -235,13 +233,13 @@ public:
     EventRef() = default;
     EventRef(std::string name) : name_(internName(name)) {}  // NOLINT
     EventRef(FsmEvent* e);                                   // NOLINT
-    bool empty() const { return name_->empty() && !event_; }
-    const std::string& name() const { return *name_; }
+    bool empty() const { return name_ == 0 && !event_; }
+    const std::string& name() const { return internedName(name_); }
     FsmEvent* event() const { return event_; }
     void bind(FsmEvent* e) { event_ = e; }
 
 private:
-    const std::string* name_ = internName("");
+    NameId name_ = 0;
     FsmEvent* event_ = nullptr;
 };
 

@@ -201,6 +201,13 @@ private:
     std::vector<std::string> sentByCode_;
 };
 
+class StateMachine;
+// Reserves the one block of `machine`'s arena that its variables of `kinds` and its actions of
+// `actionTypes` take (unregistered types take nothing). Loading and copying a machine both size
+// it here, before they make anything.
+void reserveMachineArena(const TypeRegistry& registry, StateMachine& machine, std::span<const VarKind> kinds,
+                         std::span<const std::string_view> actionTypes);
+
 // Edit distance, for suggestions.
 std::size_t editDistance(std::string_view a, std::string_view b);
 // The candidate closest to `name` within a distance that makes it a plausible typo, or empty.

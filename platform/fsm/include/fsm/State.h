@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fsm/Names.h"
 #include "fsm/StateAction.h"
 
 namespace fsm {
@@ -22,7 +23,7 @@ public:
     // Actions made through add<T> go into the machine's arena.
     State(StateMachine& machine, std::string_view name);
 
-    const std::string& name() const { return *name_; }
+    const std::string& name() const { return internedName(name_); }
     StateMachine& machine() const { return machine_; }
 
     StateAction& addAction(ActionPtr action);
@@ -48,7 +49,7 @@ private:
     std::pmr::memory_resource& arena() const;
 
     StateMachine& machine_;
-    const std::string* name_;  // interned
+    NameId name_;
     std::vector<ActionPtr> actions_;
     std::vector<Transition> transitions_;
 };

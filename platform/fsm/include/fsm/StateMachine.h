@@ -24,6 +24,7 @@
 #include "fsm/Arena.h"
 #include "fsm/Event.h"
 #include "fsm/EventTarget.h"
+#include "fsm/Names.h"
 #include "fsm/State.h"
 #include "fsm/Variables.h"
 
@@ -233,7 +234,7 @@ private:
     FsmRuntime& runtime_;  // the world's, looked up once
     // How far along the active state's actions enter got.
     std::uint32_t enteredUpTo_ = 0;
-    std::uint32_t name_;  // interned
+    NameId name_;
     bool exiting_ = false;
     bool prepared_ = false;
     bool initialized_ = false;

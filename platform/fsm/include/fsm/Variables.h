@@ -19,19 +19,12 @@
 #include <vector>
 
 #include "fsm/Arena.h"
+#include "fsm/Names.h"
 #include "fsm/Value.h"
 
 namespace fsm {
 
 struct EnumInfo;
-
-// Variable and event names are interned: a holder or a variable keeps a small number instead of a
-// string, so actions stay small and a machine's frame touches less memory. Interning happens when
-// a scene loads. Numbers and addresses of interned names stay valid for the life of the process;
-// 0 is the empty name.
-const std::string* internName(std::string_view name);
-std::uint32_t internNameId(std::string_view name);
-const std::string& internedName(std::uint32_t id);
 
 // The alternative of Value a variable of each kind keeps its value as. Enum is an int; Array keeps
 // its elements elsewhere and a float 0 here.
@@ -75,7 +68,7 @@ decltype(auto) withStorageType(VarKind k, F&& f) {
 // 16 bytes: the name is interned and the value is in the set's value blocks. An enum variable's
 // enum and an array's elements sit behind its value there, so other kinds carry nothing for them.
 class Variable {
-    std::uint32_t name_ = 0;  // interned
+    NameId name_ = 0;
     VarKind kind_ = VarKind::Float;
 
 public:

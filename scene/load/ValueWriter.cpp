@@ -1,10 +1,10 @@
-#include "scene/player/JsonValues.h"
+#include "scene/load/ValueWriter.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-namespace player {
+namespace scene {
 
 double roundSignificant(double v, int digits) {
     if (!std::isfinite(v) || v == 0.0) return v == 0.0 ? 0.0 : v;
@@ -14,23 +14,23 @@ double roundSignificant(double v, int digits) {
     return r == 0.0 ? 0.0 : r;
 }
 
-Json number(double v) {
+OrderedJson number(double v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
     return roundSignificant(v);
 }
 
-Json vec(const engine::Vec2& v) { return Json::array({number(v.x), number(v.y)}); }
-Json vec(const engine::Vec3& v) { return Json::array({number(v.x), number(v.y), number(v.z)}); }
+OrderedJson vec(const engine::Vec2& v) { return OrderedJson::array({number(v.x), number(v.y)}); }
+OrderedJson vec(const engine::Vec3& v) { return OrderedJson::array({number(v.x), number(v.y), number(v.z)}); }
 
-Json quat(const engine::Quat& qIn) {
+OrderedJson quat(const engine::Quat& qIn) {
     engine::Quat q = qIn;
     if (q.w < 0) q = -q;
-    return Json::array({number(q.x), number(q.y), number(q.z), number(q.w)});
+    return OrderedJson::array({number(q.x), number(q.y), number(q.z), number(q.w)});
 }
 
-Json euler(const engine::Vec3& d) {
-    Json out = Json::array();
+OrderedJson euler(const engine::Vec3& d) {
+    OrderedJson out = OrderedJson::array();
     for (int i = 0; i < 3; ++i) {
         double r = roundSignificant(d[i]);
         if (r >= 360.0 || r <= -360.0) r = 0.0;
@@ -39,21 +39,36 @@ Json euler(const engine::Vec3& d) {
     return out;
 }
 
-Json color(const engine::Color& c) { return Json::array({number(c.r), number(c.g), number(c.b), number(c.a)}); }
+OrderedJson color(const engine::Color& c) {
+    return OrderedJson::array({number(c.r), number(c.g), number(c.b), number(c.a)});
+}
 
-Json objectPath(const engine::SceneObject* o) { return o ? Json(o->path()) : Json(nullptr); }
+OrderedJson objectPath(const engine::SceneObject* o) { return o ? OrderedJson(o->path()) : OrderedJson(nullptr); }
 
-Json assetValue(const engine::Object* o) {
+OrderedJson assetValue(const engine::Object* o) {
     if (!o) return nullptr;
     if (auto* c = dynamic_cast<const engine::Component*>(o))
-        return Json{{"object", c->gameObject().path()}, {"component", c->typeName()}};
+        return OrderedJson{{"object", c->gameObject().path()}, {"component", c->typeName()}};
     if (auto* so = dynamic_cast<const engine::SceneObject*>(o)) return so->path();
     return o->name();
 }
 
-Json valueJson(const fsm::Value& v) {
+OrderedJson valueJson(const fsm::Value& v, Numbers numbers) {
+    if (numbers == Numbers::Exact) {
+        // Floats as they are (a float read back from its double is the same float).
+        auto f = [](float x) { return OrderedJson(static_cast<double>(x)); };
+        if (const auto* x = std::get_if<float>(&v)) return f(*x);
+        if (const auto* x = std::get_if<engine::Vec2>(&v)) return OrderedJson::array({f(x->x), f(x->y)});
+        if (const auto* x = std::get_if<engine::Vec3>(&v)) return OrderedJson::array({f(x->x), f(x->y), f(x->z)});
+        if (const auto* x = std::get_if<engine::Color>(&v))
+            return OrderedJson::array({f(x->r), f(x->g), f(x->b), f(x->a)});
+        if (const auto* x = std::get_if<engine::Rect>(&v))
+            return OrderedJson::array({f(x->x), f(x->y), f(x->width), f(x->height)});
+        if (const auto* x = std::get_if<engine::Quat>(&v))
+            return OrderedJson::array({f(x->x), f(x->y), f(x->z), f(x->w)});
+    }
     return std::visit(
-        [](const auto& x) -> Json {
+        [](const auto& x) -> OrderedJson {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, float>) return number(x);
             else if constexpr (std::is_same_v<T, std::int32_t> || std::is_same_v<T, bool> ||
@@ -62,7 +77,7 @@ Json valueJson(const fsm::Value& v) {
             else if constexpr (std::is_same_v<T, engine::Vec2> || std::is_same_v<T, engine::Vec3>) return vec(x);
             else if constexpr (std::is_same_v<T, engine::Color>) return color(x);
             else if constexpr (std::is_same_v<T, engine::Rect>)
-                return Json::array({number(x.x), number(x.y), number(x.width), number(x.height)});
+                return OrderedJson::array({number(x.x), number(x.y), number(x.width), number(x.height)});
             else if constexpr (std::is_same_v<T, engine::Quat>) return quat(x);
             else if constexpr (std::is_same_v<T, fsm::ObjectRef>) return objectPath(x.get());
             else return assetValue(x.get());
@@ -70,9 +85,9 @@ Json valueJson(const fsm::Value& v) {
         v);
 }
 
-Json variableValue(const fsm::Variable& v) {
+OrderedJson variableValue(const fsm::Variable& v) {
     if (v.kind() == fsm::VarKind::Array) {
-        Json list = Json::array();
+        OrderedJson list = OrderedJson::array();
         for (const fsm::Value& e : v.elements()) list.push_back(valueJson(e));
         return list;
     }
@@ -85,50 +100,50 @@ const char* targetKindName(fsm::EventTargetKind k) {
     return name ? name : "Self";
 }
 
-Json varRef(const fsm::HolderBase& h) { return Json{{"var", h.variableName()}}; }
+OrderedJson varRef(const fsm::HolderBase& h) { return OrderedJson{{"var", h.variableName()}}; }
 
 // One overload per holder kind of fsm::FieldRef: a kind without one does not compile.
 template <class T, fsm::VarKind K>
-Json holderJson(const fsm::Var<T, K>& h) {
+OrderedJson holderJson(const fsm::Var<T, K>& h) {
     if (h.usesVariable()) return varRef(h);
     return valueJson(fsm::Value(h.value()));
 }
 // Plain texts of a list field (a dropdown's options).
-Json holderJson(const std::string& text) { return text; }
-Json holderJson(const fsm::EnumVar& h) {
+OrderedJson holderJson(const std::string& text) { return text; }
+OrderedJson holderJson(const fsm::EnumVar& h) {
     if (h.usesVariable()) return varRef(h);
     if (h.enumType)
         if (const char* m = h.enumType->memberName(h.value())) return m;
     return h.value();
 }
-Json holderJson(const fsm::ArrayVar& h) {
+OrderedJson holderJson(const fsm::ArrayVar& h) {
     if (h.usesVariable()) return varRef(h);
-    Json list = Json::array();
+    OrderedJson list = OrderedJson::array();
     for (const fsm::Value& e : h.elements()) list.push_back(valueJson(e));
     return list;
 }
-Json holderJson(const fsm::AnyVar& h) { return h.usesVariable() ? varRef(h) : Json(nullptr); }
-Json holderJson(const fsm::EventRef& e) {
+OrderedJson holderJson(const fsm::AnyVar& h) { return h.usesVariable() ? varRef(h) : OrderedJson(nullptr); }
+OrderedJson holderJson(const fsm::EventRef& e) {
     if (e.empty()) return nullptr;
     return e.event() ? e.event()->name() : e.name();
 }
-Json holderJson(const fsm::OwnerTarget& t) {
+OrderedJson holderJson(const fsm::OwnerTarget& t) {
     if (t.option == fsm::OwnerTarget::UseOwner) return "owner";
-    return Json{{"object", holderJson(t.gameObject)}};
+    return OrderedJson{{"object", holderJson(t.gameObject)}};
 }
-Json holderJson(const fsm::EventTargetSpec& s) {
-    return Json{{"target", targetKindName(s.target)},
-                {"excludeSelf", holderJson(s.excludeSelf)},
-                {"gameObject", holderJson(s.gameObject)},
-                {"fsmName", holderJson(s.fsmName)},
-                {"sendToChildren", holderJson(s.sendToChildren)},
-                {"fsmComponent", holderJson(s.fsmComponent)}};
+OrderedJson holderJson(const fsm::EventTargetSpec& s) {
+    return OrderedJson{{"target", targetKindName(s.target)},
+                       {"excludeSelf", holderJson(s.excludeSelf)},
+                       {"gameObject", holderJson(s.gameObject)},
+                       {"fsmName", holderJson(s.fsmName)},
+                       {"sendToChildren", holderJson(s.sendToChildren)},
+                       {"fsmComponent", holderJson(s.fsmComponent)}};
 }
 }  // namespace
 
-Json fieldJson(const fsm::FieldRef& ref) {
+OrderedJson fieldJson(const fsm::FieldRef& ref) {
     return std::visit(
-        [](const auto& r) -> Json {
+        [](const auto& r) -> OrderedJson {
             using T = std::decay_t<decltype(r)>;
             if constexpr (std::is_same_v<T, fsm::EnumField>) {
                 const std::int32_t v = r.get(r.target);
@@ -154,7 +169,7 @@ Json fieldJson(const fsm::FieldRef& ref) {
                                      r->begin();
                                      r->size();
                                  }) {
-                Json list = Json::array();
+                OrderedJson list = OrderedJson::array();
                 for (const auto& item : *r) list.push_back(holderJson(item));
                 return list;
             } else {
@@ -168,16 +183,18 @@ void FieldJsonWriter::field(std::string_view name, fsm::FieldRef ref, const fsm:
     fields[std::string(name)] = fieldJson(ref);
 }
 
-std::string dump(const Json& j, int indent) { return j.dump(indent, ' ', false, Json::error_handler_t::replace); }
+std::string dump(const OrderedJson& j, int indent) {
+    return j.dump(indent, ' ', false, OrderedJson::error_handler_t::replace);
+}
 
 namespace {
-bool flat(const Json& j) {
-    for (const Json& e : j)
+bool flat(const OrderedJson& j) {
+    for (const OrderedJson& e : j)
         if (e.is_structured()) return false;
     return true;
 }
 
-void write(const Json& j, int depth, std::string& out) {
+void write(const OrderedJson& j, int depth, std::string& out) {
     const std::string pad(static_cast<std::size_t>(depth + 1) * 2, ' ');
     const std::string closePad(static_cast<std::size_t>(depth) * 2, ' ');
     if (!j.is_structured()) {
@@ -194,7 +211,7 @@ void write(const Json& j, int depth, std::string& out) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (!first) line += ", ";
             first = false;
-            if (j.is_object()) line += dump(Json(it.key()), -1) + ": ";
+            if (j.is_object()) line += dump(OrderedJson(it.key()), -1) + ": ";
             line += dump(it.value(), -1);
         }
         line += j.is_array() ? "]" : " }";
@@ -209,17 +226,17 @@ void write(const Json& j, int depth, std::string& out) {
         if (!first) out += ",\n";
         first = false;
         out += pad;
-        if (j.is_object()) out += dump(Json(it.key()), -1) + ": ";
+        if (j.is_object()) out += dump(OrderedJson(it.key()), -1) + ": ";
         write(it.value(), depth + 1, out);
     }
     out += "\n" + closePad + (j.is_array() ? "]" : "}");
 }
 }  // namespace
 
-std::string dumpReadable(const Json& j) {
+std::string dumpReadable(const OrderedJson& j) {
     std::string out;
     write(j, 0, out);
     return out;
 }
 
-}  // namespace player
+}  // namespace scene

@@ -1,12 +1,12 @@
-// JSON forms of values and fields in the player's report.
+// JSON forms of values and fields, as the scene file, the script writer and the report write them.
 #include <gtest/gtest.h>
 
-#include "scene/player/JsonValues.h"
+#include "scene/load/ValueWriter.h"
 #include "support/Fixture.h"
 
-using player::Json;
+using Json = scene::OrderedJson;
 
-TEST(JsonValues, NumbersAreRoundedToSixSignificantDigitsAndMinusZeroIsZero) {
+TEST(ValueWriter, NumbersAreRoundedToSixSignificantDigitsAndMinusZeroIsZero) {
     struct Case {
         double in;
         const char* out;
@@ -16,17 +16,17 @@ TEST(JsonValues, NumbersAreRoundedToSixSignificantDigitsAndMinusZeroIsZero) {
         {123456789.0, "123457000.0"}, {-2.5e-7, "-2.5e-07"}, {static_cast<float>(0.1), "0.1"},
         {-1e-30, "-1e-30"},
     };
-    for (const Case& c : cases) EXPECT_EQ(player::dump(player::number(c.in), -1), c.out) << c.in;
-    EXPECT_EQ(player::number(std::nan("")), Json("nan"));
-    EXPECT_EQ(player::number(-INFINITY), Json("-inf"));
+    for (const Case& c : cases) EXPECT_EQ(scene::dump(scene::number(c.in), -1), c.out) << c.in;
+    EXPECT_EQ(scene::number(std::nan("")), Json("nan"));
+    EXPECT_EQ(scene::number(-INFINITY), Json("-inf"));
 }
 
-TEST(JsonValues, QuaternionsHaveNonNegativeWAndEulerAnglesNeverRoundTo360) {
-    EXPECT_EQ(player::quat(engine::Quat(-1, 0, 0, 0)), Json::array({0.0, 0.0, 0.0, 1.0}));
-    EXPECT_EQ(player::euler(engine::Vec3(359.9999999f, 90.0f, 0.0f)), Json::array({0.0, 90.0, 0.0}));
+TEST(ValueWriter, QuaternionsHaveNonNegativeWAndEulerAnglesNeverRoundTo360) {
+    EXPECT_EQ(scene::quat(engine::Quat(-1, 0, 0, 0)), Json::array({0.0, 0.0, 0.0, 1.0}));
+    EXPECT_EQ(scene::euler(engine::Vec3(359.9999999f, 90.0f, 0.0f)), Json::array({0.0, 90.0, 0.0}));
 }
 
-TEST(JsonValues, FieldsAreWrittenAsTheSceneFileWritesThem) {
+TEST(ValueWriter, FieldsAreWrittenAsTheSceneFileWritesThem) {
     engine::World world;
     engine::SceneObject* arm = world.createObject("Arm", world.createObject("Player"));
     static const fsm::EnumInfo planes{"AxisPlane", {{"XZ", 0}, {"XY", 1}}};
@@ -62,10 +62,10 @@ TEST(JsonValues, FieldsAreWrittenAsTheSceneFileWritesThem) {
         {"enum", fsm::enumField(plane, planes), "XY"},
         {"array holder", &array, Json{{"var", "list"}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(player::fieldJson(c.ref), c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(scene::fieldJson(c.ref), c.expected) << c.name;
 }
 
-TEST(JsonValues, VariablesOfEveryKind) {
+TEST(ValueWriter, VariablesOfEveryKind) {
     engine::World world;
     engine::SceneObject* o = world.createObject("Thing");
     fsm::VariableSet vars;
@@ -76,16 +76,16 @@ TEST(JsonValues, VariablesOfEveryKind) {
     list->elementKind = fsm::VarKind::Int;
     list->elements() = {std::int32_t{1}, std::int32_t{2}};
     vars.add("c", fsm::VarKind::Color)->set(engine::Color{1, 0.5f, 0, 1});
-    EXPECT_EQ(player::variableValue(*vars.find("f")), Json(1.5));
-    EXPECT_EQ(player::variableValue(*vars.find("o")), Json("Thing"));
-    EXPECT_EQ(player::variableValue(*vars.find("none")), Json(nullptr));
-    EXPECT_EQ(player::variableValue(*vars.find("list")), Json::array({1, 2}));
-    EXPECT_EQ(player::variableValue(*vars.find("c")), Json::array({1.0, 0.5, 0.0, 1.0}));
+    EXPECT_EQ(scene::variableValue(*vars.find("f")), Json(1.5));
+    EXPECT_EQ(scene::variableValue(*vars.find("o")), Json("Thing"));
+    EXPECT_EQ(scene::variableValue(*vars.find("none")), Json(nullptr));
+    EXPECT_EQ(scene::variableValue(*vars.find("list")), Json::array({1, 2}));
+    EXPECT_EQ(scene::variableValue(*vars.find("c")), Json::array({1.0, 0.5, 0.0, 1.0}));
 }
 
-TEST(JsonValues, ReadableDumpKeepsPlainListsOnOneLineAndParsesBack) {
+TEST(ValueWriter, ReadableDumpKeepsPlainListsOnOneLineAndParsesBack) {
     const Json j = Json::parse(R"({"a": [1.5, -2.0, 3], "b": {"c": "x", "d": [ {"e": null}, [] ]}, "f": {}})");
-    EXPECT_EQ(player::dumpReadable(j),
+    EXPECT_EQ(scene::dumpReadable(j),
               "{\n"
               "  \"a\": [1.5, -2.0, 3],\n"
               "  \"b\": {\n"
@@ -97,5 +97,5 @@ TEST(JsonValues, ReadableDumpKeepsPlainListsOnOneLineAndParsesBack) {
               "  },\n"
               "  \"f\": {}\n"
               "}");
-    EXPECT_EQ(Json::parse(player::dumpReadable(j)), j);
+    EXPECT_EQ(Json::parse(scene::dumpReadable(j)), j);
 }

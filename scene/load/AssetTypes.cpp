@@ -1,11 +1,11 @@
-#include "scene/AssetTypes.h"
+#include "scene/load/AssetTypes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "engine/AnimationCurve.h"
-#include "scene/PresentationAssets.h"
+#include "scene/load/PresentationAssets.h"
 
 namespace scene {
 

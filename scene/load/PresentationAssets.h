@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/Asset.h"
-#include "scene/AssetTypes.h"
+#include "scene/load/AssetTypes.h"
 
 namespace scene {
 

@@ -1,4 +1,4 @@
-#include "scene/PresentationAssets.h"
+#include "scene/load/PresentationAssets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "scene/JsonPositions.h"
+#include "scene/load/JsonPositions.h"
 
 #include <nlohmann/json.hpp>
 #include <unordered_set>
