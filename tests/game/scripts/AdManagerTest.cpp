@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "support/CaseName.h"
 #include "support/StateCapture.h"
 #include "tests/game/scripts/AdTestSupport.h"
 #include "tests/game/scripts/ScriptTestSupport.h"
@@ -159,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                     failsToOpen(0.25, 1, "Internal"),
                     {kLoadingInterstitial, interstitialLoaded(1), kShowing,
                      "error: Interstitial ad failed to open full screen content with error : code 1: Internal"},
-                    {"FSM:Done Ad"}}));
+                    {"FSM:Done Ad"}}),
+    testing_support::NameFromWhat{});
 
 class AdManagerRewarded : public ::testing::TestWithParam<OutcomeCase> {};
 
@@ -202,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     cannotShow(0.25),
                     {kLoadingRewarded, rewardedLoaded(1)},
-                    {}}));
+                    {}}),
+    testing_support::NameFromWhat{});
 
 // ---- calls with nothing held
 
@@ -249,7 +252,7 @@ class AdManagerTwoLoads : public ::testing::TestWithParam<TwoLoadsCase> {};
 
 // Both ads are shown and watched to their end ("Done Ad" twice); the one no longer held at the end
 // is destroyed, the one held is not.
-TEST_P(AdManagerTwoLoads, BothAdsAreWatchedToTheEndAndTheOneNoLongerHeldIsReleased) {
+TEST_P(AdManagerTwoLoads, BothAreWatchedAndTheOneNoLongerHeldReleased) {
     const TwoLoadsCase& c = GetParam();
     AdWorld w;
     w.script(AdFormat::Interstitial, {closes(c.firstLatency, 2.0), closes(c.secondLatency, 2.0)});
@@ -275,21 +278,21 @@ TEST_P(AdManagerTwoLoads, BothAdsAreWatchedToTheEndAndTheOneNoLongerHeldIsReleas
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, AdManagerTwoLoads,
-    ::testing::Values(TwoLoadsCase{"FirstLoadedAndShownIsDestroyedBeforeTheSecondRequestAndStillCloses",
+    ::testing::Values(TwoLoadsCase{"FirstShownThenDestroyedBySecondLoad",
                                    0.25,
                                    0.25,
                                    5,
                                    {kLoadingInterstitial, interstitialLoaded(1), kShowing, kLoadingInterstitial,
                                     interstitialLoaded(2), kShowing, kClosed, kClosed},
                                    {"interstitial 1"}},
-                      TwoLoadsCase{"FirstCompletesAfterTheSecondLoadStartedIsStoredShownThenReleased",
+                      TwoLoadsCase{"FirstCompletesAfterSecondStarted",
                                    0.25,
                                    0.55,
                                    0,
                                    {kLoadingInterstitial, kLoadingInterstitial, interstitialLoaded(1), kShowing,
                                     interstitialLoaded(2), kShowing, kClosed, kClosed},
                                    {"interstitial 1"}},
-                      TwoLoadsCase{"FirstCompletesLastReplacesTheSecondReleasedAfterItsClose",
+                      TwoLoadsCase{"FirstCompletesLast",
                                    0.55,
                                    0.25,
                                    0,
@@ -373,7 +376,8 @@ INSTANTIATE_TEST_SUITE_P(
                   rewards(0.25, 0.25, 0.3), false, "0001111110"},
         PauseCase{"never shown: left on", AdFormat::Interstitial, cannotShow(0.25), true, "11111111"},
         PauseCase{"never shown: left off", AdFormat::Rewarded, cannotShow(0.25), false, "00000000"},
-        PauseCase{"failed load: left on", AdFormat::Rewarded, failsToLoad(0.25, 2, "Timeout"), true, "11111111"}));
+        PauseCase{"failed load: left on", AdFormat::Rewarded, failsToLoad(0.25, 2, "Timeout"), true, "11111111"}),
+    testing_support::NameFromWhat{});
 
 // ---- late reports
 

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "support/AdOutcomes.h"
+#include "support/CaseName.h"
 #include "support/StateCapture.h"
 
 using namespace sdk::ads;
@@ -160,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                  AdFormat::Interstitial,
                  rewards(0.1, 0.5, 0.7),
                  {"0.7 closed"}},
-        ShowCase{"rewarded closed without a reward", AdFormat::Rewarded, closes(0.1, 0.4), {"0.6 closed"}}));
+        ShowCase{"rewarded closed without a reward", AdFormat::Rewarded, closes(0.1, 0.4), {"0.6 closed"}}),
+    testing_support::NameFromWhat{});
 
 namespace {
 struct DestroyCase {
