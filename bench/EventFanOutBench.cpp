@@ -2,6 +2,8 @@
 // that hands the same event to the same machines. Counter: ns_per_delivery.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include "fsm/Runtime.h"
 #include "fsm/StateMachine.h"
 #include "fsm/StatecraftFSM.h"
@@ -85,4 +87,4 @@ BENCHMARK(BM_HandWrittenLoop)->Arg(100)->Arg(1000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

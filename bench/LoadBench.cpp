@@ -4,6 +4,8 @@
 // per object show that loading stays linear in the length of an array.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <string>
 
 #include "engine/World.h"
@@ -118,4 +120,4 @@ BENCHMARK(LoadFlatScene)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

@@ -3,6 +3,8 @@
 // thread and run. Counter: ns_per_report.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include "engine/MainThreadQueue.h"
 #include "engine/World.h"
 #include "sdk/Ads.h"
@@ -25,7 +27,9 @@ void BM_DrainWithAnIdleSdk(benchmark::State& state) {
 }
 BENCHMARK(BM_DrainWithAnIdleSdk);
 
-// `range(0)` load completions announced at once, all due in the next frame.
+// `range(0)` load completions announced at once, all due in the next frame. A frame's drain runs
+// at the time the frame starts, so the reports announced in one iteration are handled by the next
+// iteration's step; the one frame after the loop handles the last batch before the count.
 void BM_ReportsHandedOverBySdkThread(benchmark::State& state) {
     const int reports = static_cast<int>(state.range(0));
     engine::World w;
@@ -38,6 +42,7 @@ void BM_ReportsHandedOverBySdkThread(benchmark::State& state) {
             });
         w.step(1.0f);  // the default latency of 0.5 s has passed
     }
+    w.step(1.0f);  // the drain that reaches the last batch's due time
     state.counters["ns_per_report"] = benchmark::Counter(static_cast<double>(state.iterations()) * reports,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (handled != static_cast<long>(state.iterations()) * reports) state.SkipWithError("reports were lost");
@@ -46,4 +51,4 @@ BENCHMARK(BM_ReportsHandedOverBySdkThread)->Arg(1)->Arg(100);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

@@ -3,6 +3,8 @@
 // shared target.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <string>
 
 #include "engine/World.h"
@@ -63,4 +65,4 @@ BENCHMARK(BM_MotionActionsPerFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicro
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

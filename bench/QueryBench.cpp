@@ -1,6 +1,8 @@
 // Time per query of the nearest-object search and the sphere overlap over 10,000 objects.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <random>
 
 #include "engine/Layers.h"
@@ -104,4 +106,4 @@ BENCHMARK(BM_GetOverlapSphere);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

@@ -6,11 +6,16 @@
 namespace game {
 
 void AudioPlayRandom::describeFields(fsm::FieldVisitor& v, fsm::BoolVar* gate) {
-    v.field("gameObject", &gameObject, {.required = true, .tooltip = "The object whose AudioSource plays."});
+    v.field("gameObject", &gameObject,
+            {.required = true,
+             .tooltip = "The object whose AudioSource plays.",
+             .carries = engine::AudioSource::kTypeName});
     v.field("audioClips", &audioClips,
             {.tooltip = "Audio Clips: the candidates; clip i goes with weight i.", .assetType = "AudioClip"});
-    v.field("weights", &weights, {.tooltip = "The weight of the clip in the same position (0 to 1)."});
-    v.field("volume", &volume, {.tooltip = "Playback volume (0 to 1); none keeps the source's volume."});
+    v.field("weights", &weights,
+            {.tooltip = "The weight of the clip in the same position (0 to 1).", .rangeMin = 0, .rangeMax = 1});
+    v.field("volume", &volume,
+            {.tooltip = "Playback volume (0 to 1); none keeps the source's volume.", .rangeMin = 0, .rangeMax = 1});
     if (gate) v.field("IfBool", gate);
     v.field("finishedEvent", &finishedEvent, {.tooltip = "Sent when playback has ended."});
 }

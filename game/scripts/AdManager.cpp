@@ -1,5 +1,7 @@
 #include "game/scripts/AdManager.h"
 
+#include <algorithm>
+
 #include "engine/Observe.h"
 #include "engine/World.h"
 #include "fsm/Runtime.h"
@@ -32,13 +34,6 @@ void handOver(engine::MainThreadQueue* queue, engine::Ref<AdManager> self, const
 template <class Work>
 void handOver(engine::MainThreadQueue* queue, engine::Ref<AdManager> self, const sdk::ads::ReportTime& due, Work work) {
     handOver(queue, self, due, std::move(work), [] {});
-}
-
-// Main thread: the ad a report is about, unless it has been destroyed since.
-template <class Ad>
-std::shared_ptr<Ad> live(const std::weak_ptr<Ad>& ad) {
-    auto a = ad.lock();
-    return a && !a->destroyed() ? a : nullptr;
 }
 
 }  // namespace
@@ -103,10 +98,7 @@ void AdManager::interstitialLoaded(const std::shared_ptr<InterstitialAd>& ad, co
         return;
     }
     world().log().info("Interstitial ad loaded with response : " + sdk::ads::toString(&ad->responseInfo()));
-    // A completion that overtakes a later load still replaces the held ad, which goes first: at
-    // most one ad of a format is held, and none is left undestroyed.
-    if (_interstitialad && _interstitialad != ad) _interstitialad->destroy();
-    _interstitialad = ad;
+    replace(_interstitialad, ad);
     subscribeInterstitial(ad);
     ShowInterstitialAd();
 }
@@ -117,19 +109,19 @@ void AdManager::subscribeInterstitial(const std::shared_ptr<InterstitialAd>& ad)
     const std::weak_ptr<InterstitialAd> weak = ad;  // the ad holds these handlers: no cycle
     ad->onContentClosed([queue, self, weak](ReportTime due) {
         handOver(queue, self, due, [weak](AdManager& m) {
-            if (!live(weak)) return;
             m.world().log().info("Interstitial ad full screen content closed.");
             m.broadcast(m.doneAd_, kDoneAd);
             m.sdk().setPauseOnBackground(false);
+            m.offScreen(weak.lock());
         });
     });
     ad->onContentFailedToOpen([queue, self, weak](const AdError& error, ReportTime due) {
         handOver(queue, self, due, [weak, error](AdManager& m) {
-            if (!live(weak)) return;
             m.world().log().error("Interstitial ad failed to open full screen content with error : " +
                                   sdk::ads::toString(&error));
             m.broadcast(m.doneAd_, kDoneAd);
             m.sdk().setPauseOnBackground(false);
+            m.offScreen(weak.lock());
         });
     });
 }
@@ -137,6 +129,7 @@ void AdManager::subscribeInterstitial(const std::shared_ptr<InterstitialAd>& ad)
 void AdManager::ShowInterstitialAd() {
     if (_interstitialad && _interstitialad->canShowAd()) {
         world().log().info("Showing interstitial ad.");
+        onScreen_.push_back(_interstitialad);
         _interstitialad->show();
         sdk().setPauseOnBackground(true);
     } else {
@@ -168,8 +161,7 @@ void AdManager::rewardedLoaded(const std::shared_ptr<RewardedAd>& ad, const std:
         return;
     }
     world().log().info("Rewarded ad loaded with response : " + sdk::ads::toString(&ad->responseInfo()));
-    if (_rewardedad && _rewardedad != ad) _rewardedad->destroy();
-    _rewardedad = ad;
+    replace(_rewardedad, ad);
     // Shown before the handlers are subscribed; the SDK reports no earlier than the next frame.
     ShowRewardedAd();
     subscribeRewarded(ad);
@@ -180,9 +172,9 @@ void AdManager::subscribeRewarded(const std::shared_ptr<RewardedAd>& ad) {
     const engine::Ref<AdManager> self(this);
     const std::weak_ptr<RewardedAd> weak = ad;
     auto ended = [weak](AdManager& m) {
-        if (!live(weak)) return;
         m.broadcast(m.rewardFailed_, kRewardFailed);
         m.sdk().setPauseOnBackground(false);
+        m.offScreen(weak.lock());
     };
     ad->onContentClosed([queue, self, ended](ReportTime due) { handOver(queue, self, due, ended); });
     ad->onContentFailedToOpen(
@@ -192,15 +184,32 @@ void AdManager::subscribeRewarded(const std::shared_ptr<RewardedAd>& ad) {
 void AdManager::ShowRewardedAd() {
     if (!_rewardedad || !_rewardedad->canShowAd()) return;
     sdk().setPauseOnBackground(true);
-    const std::weak_ptr<RewardedAd> weak = _rewardedad;
-    _rewardedad->show([queue = &world().mainThread(), self = engine::Ref<AdManager>(this), weak](
-                          const sdk::ads::Reward&, ReportTime due) {
-        handOver(queue, self, due, [weak](AdManager& m) {
-            if (!live(weak)) return;
-            m.world().log().info("rewarded ad ready to take");
-            m.broadcast(m.rewardGranted_, kRewardGranted);
+    onScreen_.push_back(_rewardedad);
+    _rewardedad->show(
+        [queue = &world().mainThread(), self = engine::Ref<AdManager>(this)](const sdk::ads::Reward&, ReportTime due) {
+            handOver(queue, self, due, [](AdManager& m) {
+                m.world().log().info("rewarded ad ready to take");
+                m.broadcast(m.rewardGranted_, kRewardGranted);
+            });
         });
-    });
+}
+
+template <class Ad>
+void AdManager::replace(std::shared_ptr<Ad>& held, const std::shared_ptr<Ad>& ad) {
+    // A completion that overtakes a later load: the ad it replaces is no longer held, and is
+    // released now when it is off screen, else once its close (or failure to open) has come.
+    if (held && held != ad && !isOnScreen(*held)) held->destroy();
+    held = ad;
+}
+
+bool AdManager::isOnScreen(const sdk::ads::FullScreenAd& ad) const {
+    return std::any_of(onScreen_.begin(), onScreen_.end(), [&](const auto& a) { return a.get() == &ad; });
+}
+
+void AdManager::offScreen(const std::shared_ptr<sdk::ads::FullScreenAd>& ad) {
+    if (!ad) return;
+    std::erase_if(onScreen_, [&](const auto& a) { return a == ad; });
+    if (ad != _interstitialad && ad != _rewardedad) ad->destroy();  // replaced meanwhile: released
 }
 
 void AdManager::DestroyRewardedAd() {

@@ -4,8 +4,15 @@
 // Ad", "Reward Granted", "Reward Failed"). A successful load is shown at once.
 //
 // The SDK reports on a thread of its own. Its callbacks here do nothing but hand the report to the
-// main-thread queue with the report's due time; the handling runs there, and a report for a
-// destroyed ad, or one that arrives after this component is gone, is dropped there.
+// main-thread queue with the report's due time; the handling runs there, and a report that
+// arrives after this component is gone is dropped there.
+//
+// A load destroys the ad of its format held when it starts; its completion stores its ad and shows
+// it. When loads overlap, a completion replaces the ad an earlier completion stored: that ad is no
+// longer held and is destroyed at once when it is off screen, else once its close (or failure to
+// open) has been handled, so it is never cut off and none is left undestroyed. An ad destroyed on
+// screen still reports its showing (sdk/Ads.h): every close raises "Done Ad" or "Reward Failed".
+// docs/services.md has the decisions.
 #include <array>
 #include <memory>
 #include <optional>
@@ -65,6 +72,11 @@ private:
     void subscribeInterstitial(const std::shared_ptr<sdk::ads::InterstitialAd>& ad);
     void subscribeRewarded(const std::shared_ptr<sdk::ads::RewardedAd>& ad);
     void broadcast(fsm::FsmEvent*& event, const char* name);
+    template <class Ad>
+    void replace(std::shared_ptr<Ad>& held, const std::shared_ptr<Ad>& ad);
+    bool isOnScreen(const sdk::ads::FullScreenAd& ad) const;
+    // The close (or failure to open) of `ad` has been handled; released when no longer held.
+    void offScreen(const std::shared_ptr<sdk::ads::FullScreenAd>& ad);
     sdk::ads::AdsSdk& sdk() const;
 
     // The fields keep the names the report and play --list show.
@@ -79,6 +91,8 @@ private:
     fsm::FsmEvent* doneAd_ = nullptr;
     fsm::FsmEvent* rewardGranted_ = nullptr;
     fsm::FsmEvent* rewardFailed_ = nullptr;
+    // Ads this component showed whose close (or failure to open) has not been handled yet.
+    std::vector<std::shared_ptr<sdk::ads::FullScreenAd>> onScreen_;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "scene/load/ValueWriter.h"  // a field's value as the scene file writes it
 
 #include <optional>
+#include <type_traits>
 
 #include "scene/load/AssetReader.h"
 #include "scene/load/ValueReader.h"
@@ -33,20 +34,31 @@ public:
                                      "no effect");
             std::visit([&](auto r) { put(c, r); }, ref);
             if (meta.layerIndex) layerIndex(c, ref);
-        } else if (meta.required && leftEmpty(ref)) {
+        } else if (meta.required && leftEmpty(ref, meta)) {
             requiredLeftOut.emplace_back(name);
         }
         if (auto* t = std::get_if<fsm::OwnerTarget*>(&ref)) {
             // Where the target points when the scene says so plainly (the owner, or an object path).
             if (!c || (*t)->option == fsm::OwnerTarget::UseOwner) target_ = ownerPath();
             targets_.emplace_back(std::string(name), target_);
+            if (meta.carries && ctx_.actionChecks) carries(c, meta.carries);
         }
         if (meta.machineOf) machineName(c, ref, meta.machineOf);
     }
 
 private:
-    // Whether a field's value (its reset one) is nothing: no text, no object, no variable.
-    static bool leftEmpty(const fsm::FieldRef& ref) {
+    // Whether a field's value (its reset one) is nothing: no text, no object, no variable (a holder
+    // that is none, or unset where it must name a variable and so becomes none).
+    static bool leftEmpty(const fsm::FieldRef& ref, const fsm::FieldMeta& meta) {
+        bool noVariable = false;
+        std::visit(
+            [&](auto r) {
+                using T = std::remove_pointer_t<decltype(r)>;
+                if constexpr (std::is_pointer_v<decltype(r)> && std::is_base_of_v<fsm::HolderBase, T>)
+                    noVariable = r->isNone() || (meta.mustNameVariable && r->isUnset());
+            },
+            ref);
+        if (noVariable) return true;
         const scene::OrderedJson j = fieldJson(ref);
         return j.is_null() || (j.is_string() && j.get<std::string>().empty()) || (j.is_array() && j.empty());
     }
@@ -55,6 +67,7 @@ private:
     std::string ownerPath() const;
     void layerIndex(const Cursor& c, const fsm::FieldRef& ref);
     void machineName(const Cursor& c, const fsm::FieldRef& ref, const char* targetField);
+    void carries(const Cursor& c, const char* componentType);
 
     void bad(const Cursor& c, const std::string& expected) {
         diag_.error(c, what_ + " is " + kindName_ + ": expected " + expected + ", got " + jsonKind(*c));
@@ -105,6 +118,13 @@ private:
             return;
         }
         if (!inlineAllowed(c)) return;
+        if constexpr (K == fsm::VarKind::Asset) {
+            // null is the empty slot a reset leaves (no variable at all), as play --list shows it.
+            if (c->is_null()) {
+                *h = fsm::Var<T, K>{};
+                return;
+            }
+        }
         fsm::Value v;
         if (readValue(ctx_, c, K, nullptr, v, what_)) *h = fsm::Var<T, K>(std::get<T>(v));
     }
@@ -230,6 +250,16 @@ void Applier::machineName(const Cursor& c, const fsm::FieldRef& ref, const char*
     diag_.warning(at, what_ + " is empty, which means the first machine of object " + quote(path) + ", " +
                           quote(names.front()) + "; the object has " + std::to_string(names.size()) + " machines (" +
                           joinNames(names) + "): name the one meant");
+}
+
+// The editor's check that the target object carries the component the action works on.
+void Applier::carries(const Cursor& c, const char* componentType) {
+    const ObjDecl* o = target_.empty() ? nullptr : ctx_.index.find(target_);
+    if (!o || std::find(o->components.begin(), o->components.end(), componentType) != o->components.end()) return;
+    const Cursor& at = c ? c : entry_;
+    if (!at) return;
+    diag_.warning(
+        at, what_ + ": object " + quote(target_) + " has no " + componentType + ", so the action does nothing on it");
 }
 
 // {"var": name}: checks the name against the machine's variables; false when it is not that form.

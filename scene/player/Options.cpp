@@ -159,7 +159,8 @@ const OptionRow kOptions[] = {
     {OptionRow::Section::Run, "--window", nullptr,
      "run in a live window at the scene's frame rate, until closed or --frames:\nWASD or arrows and the mouse (or "
      "a controller's sticks) drive the input axes,\nspace (or A) raises the scene's settings.window event, P pauses, "
-     "Esc quits",
+     "Esc quits;\nthe keys set those axes every frame in place of the script's axis steps,\nso the run differs "
+     "from one without --window",
      "", setWindow},
     {OptionRow::Section::Run, "--trace", "FILE.jsonl",
      "write the trace as one JSON object per line: state changes, events, delayed\nevents, log lines, scene loads",

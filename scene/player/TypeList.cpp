@@ -80,6 +80,7 @@ public:
             out_ += range;
         }
         if (meta.required) out_ += " (required)";
+        if (meta.carries) out_ += std::string(" (the object must have the component ") + meta.carries + ")";
         if (meta.mustNameVariable) out_ += " (must name a variable)";
         if (meta.arrayOf) out_ += std::string(" (array of ") + fsm::varKindName(*meta.arrayOf) + ")";
         if (meta.layerIndex) out_ += " (layer index 0..31, not a bit mask)";

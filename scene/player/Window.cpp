@@ -307,11 +307,20 @@ void Window::Impl::drawStatus(engine::World& world, int w, int h) {
     std::snprintf(line, sizeof line, "%s  FRAME %ld  %.2f S%s", title.c_str(), world.time().frameCount(),
                   world.time().time(), paused ? "  PAUSED (P RESUMES)" : "");
     text(6, 5, line, paused ? kStateText : kText);
+    // The keys line, in the longest form that fits the window's width: with the axes' names, then
+    // without them, then cut short with "..." (never drawn past the right edge).
+    const char* event = settings.event.empty() ? "NOTHING" : settings.event.c_str();
+    const int room = w - 12;
     std::snprintf(line, sizeof line, "MOVE %s, %s  LOOK %s, %s  SPACE %s  P PAUSE  ESC QUIT", settings.moveX.c_str(),
-                  settings.moveY.c_str(), settings.lookX.c_str(), settings.lookY.c_str(),
-                  settings.event.empty() ? "NOTHING" : settings.event.c_str());
-    text(6, h - 19, line, kDim);
-    (void)w;
+                  settings.moveY.c_str(), settings.lookX.c_str(), settings.lookY.c_str(), event);
+    if (PixelFont::width(line, kTextScale) > room)
+        std::snprintf(line, sizeof line, "WASD MOVE  MOUSE LOOK  SPACE %s  P PAUSE  ESC QUIT", event);
+    std::string keys = line;
+    if (PixelFont::width(keys, kTextScale) > room) {
+        while (!keys.empty() && PixelFont::width(keys + "...", kTextScale) > room) keys.pop_back();
+        keys += "...";
+    }
+    text(6, h - 19, keys, kDim);
 }
 
 void Window::Impl::pace() {

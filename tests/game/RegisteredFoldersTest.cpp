@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <set>
+#include <string>
 
 #include "fsm/EngineTypes.h"
 #include "support/FieldLister.h"
@@ -16,6 +17,17 @@ using testing_support::gameRegistry;
 
 // Actions that have no configuration fields by design.
 const std::set<std::string> kActionsWithoutFields = {"PoolerDestroySelf"};
+
+// Where an action of a header is registered, for the failure that finds it is not (the README's
+// "Adding an action" has the steps).
+std::string whereToRegister(const testing_support::TypeHeader& h) {
+    if (h.category.empty())
+        return "add r.action<" + h.type + ">(\"\"); to game/actions/RegisterTopLevel.cpp (actions without a category)";
+    const std::string fn = "register" + h.category + "Types";
+    return "add r.action<" + h.type + ">(\"" + h.category + "\"); to game/actions/" + h.category + "/Register" +
+           h.category + ".cpp; a new category folder also needs " + fn + " declared in game/GameTypes.h and called " +
+           "in registerGameTypes (game/GameTypes.cpp)";
+}
 
 // The runtime's own types, which live in platform/fsm, not in a game folder.
 std::set<std::string> runtimeTypes() {
@@ -33,7 +45,7 @@ TEST(RegisteredFolders, EachActionHeaderIsRegisteredUnderItsFolder) {
         SCOPED_TRACE(h.file);
         EXPECT_EQ(std::filesystem::path(h.file).stem().string(), h.type) << "a header is named after its action";
         const fsm::TypeInfo* t = gameRegistry().find(h.type);
-        ASSERT_NE(t, nullptr) << h.type << " is not registered";
+        ASSERT_NE(t, nullptr) << h.type << " is not registered: " << whereToRegister(h);
         EXPECT_EQ(t->kind, fsm::TypeKind::Action);
         EXPECT_EQ(t->category, h.category) << h.type << " is registered under another category than its folder";
         auto action = gameRegistry().createAction(h.type);
@@ -49,7 +61,8 @@ TEST(RegisteredFolders, EachComponentHeaderOfTheGameIsRegistered) {
     for (const testing_support::TypeHeader& h : testing_support::gameComponentHeaders()) {
         SCOPED_TRACE(h.file);
         const fsm::TypeInfo* t = gameRegistry().find(h.type);
-        ASSERT_NE(t, nullptr) << h.type << " is not registered";
+        ASSERT_NE(t, nullptr) << h.type << " is not registered: add r.component<" << h.type
+                              << ">() to game/scripts/RegisterScripts.cpp";
         EXPECT_EQ(t->kind, fsm::TypeKind::Component);
     }
 }

@@ -85,6 +85,38 @@ const CheckedWarning kCheckedWarnings[] = {
         "states": [ { "name": "S", "actions": [
         { "type": "SetFsmBoolWithDelay", "fields": { "variableName": "x", "setValue": { "var": "b" } } } ] } ] } ] } ] })",
      {}},
+    {"RequiredVariablesLeftOut",
+     R"({ "objects": [ { "name": "A", "machines": [ { "name": "M", "states": [ { "name": "S", "actions": [
+        { "type": "FloatSwitchSetFloat" },
+        { "type": "Vector3AddAdvanced", "fields": { "addVector": [1, 0, 0] } } ] } ] } ] } ] })",
+     {"a.json:2:9: warning: FloatSwitchSetFloat in state 'S' of machine 'A/M': the required field 'floatVariable' is "
+      "left out (at /objects/0/machines/0/states/0/actions/0)",
+      "a.json:3:9: warning: Vector3AddAdvanced in state 'S' of machine 'A/M': the required field 'vector3Variable' is "
+      "left out (at /objects/0/machines/0/states/0/actions/1)"}},
+    {"RequiredVariablesGiven",
+     R"({ "objects": [ { "name": "A", "machines": [ { "name": "M",
+        "variables": [ { "name": "f", "type": "float" }, { "name": "v", "type": "vector3" } ],
+        "states": [ { "name": "S", "actions": [
+        { "type": "FloatSwitchSetFloat", "fields": { "floatVariable": { "var": "f" } } },
+        { "type": "Vector3AddAdvanced", "fields": { "vector3Variable": { "var": "v" }, "addVector": [1, 0, 0] } } ] } ] } ] } ] })",
+     {}},
+    {"OwnerWithoutTheAnimator",
+     R"({ "objects": [ { "name": "A", "machines": [ { "name": "M", "states": [ { "name": "S", "actions": [
+        { "type": "SetAnimatorTriggerIfBool", "fields": { "trigger": "go" } } ] } ] } ] } ] })",
+     {"a.json:2:9: warning: field 'gameObject' of SetAnimatorTriggerIfBool in state 'S' of machine 'A/M': object 'A' "
+      "has no Animator, so the action does nothing on it (at /objects/0/machines/0/states/0/actions/0)"}},
+    {"NamedObjectWithoutTheAudioSource",
+     R"({ "objects": [ { "name": "A", "machines": [ { "name": "M", "states": [ { "name": "S", "actions": [
+        { "type": "AudioPlayRandom", "fields": { "gameObject": { "object": "B" } } } ] } ] } ] }, { "name": "B" } ] })",
+     {"a.json:2:64: warning: field 'gameObject' of AudioPlayRandom in state 'S' of machine 'A/M': object 'B' has no "
+      "AudioSource, so the action does nothing on it (at /objects/0/machines/0/states/0/actions/0/fields/gameObject)"}},
+    {"TargetsThatCarryTheirComponents",
+     R"({ "objects": [ { "name": "A", "components": [ { "type": "Animator" } ],
+        "machines": [ { "name": "M", "states": [ { "name": "S", "actions": [
+        { "type": "AnimatorCrossFadeIfBool", "fields": { "stateName": "Run" } },
+        { "type": "AudioPlayRandom", "fields": { "gameObject": { "object": "B" } } } ] } ] } ] },
+        { "name": "B", "components": [ { "type": "AudioSource" } ] } ] })",
+     {}},
     {"MachineNameOfNoTargetMachine",
      R"({ "objects": [ { "name": "A", "machines": [ { "name": "M", "states": [ { "name": "S", "actions": [
         { "type": "SendEvents", "fields": { "gameObjects": [ "B" ], "FSMName": "Brian", "sendEvent": "go" } } ] } ] } ] },

@@ -3,6 +3,7 @@
 // with the default options and must reproduce that report (play --expect). After an intended change,
 // refresh the stored report with:
 //   build/play scenes/<name>.json --quiet --report scenes/expected/<name>.json
+// and a stored report must be byte-identical to what the player writes now.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,6 +76,36 @@ TEST(ScenesRegression, EveryStoredReportIsReproduced) {
         const fs::path expected = sourceDir() / "scenes" / "expected" / (name + ".json");
         EXPECT_EQ(play({scene.string(), "--quiet", "--expect", expected.string()}, err), player::kRan) << err;
     }
+}
+
+// --expect compares values and tolerates layouts the player wrote before; the stored file itself
+// must be what the player writes today, byte for byte, so that a refresh on an untouched tree
+// changes nothing.
+TEST(ScenesRegression, EveryStoredReportIsByteIdenticalToWhatThePlayerWritesNow) {
+    const fs::path dir = fs::temp_directory_path() / ("play-stored-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::vector<std::string> names = scenesWithExpectedReports();
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::string err;
+        const fs::path scene = sourceDir() / "scenes" / (name + ".json");
+        const fs::path stored = sourceDir() / "scenes" / "expected" / (name + ".json");
+        const fs::path now = dir / "now.json";
+        ASSERT_EQ(play({scene.string(), "--quiet", "--report", now.string()}, err), player::kRan) << err;
+        const std::string want = readFile(now);
+        const std::string have = readFile(stored);
+        if (want == have) continue;
+        // The first line that differs, so the failure says where.
+        std::istringstream a(have), b(want);
+        std::string la, lb;
+        int line = 1;
+        while (std::getline(a, la) && std::getline(b, lb) && la == lb) ++line;
+        ADD_FAILURE() << "scenes/expected/" << name << ".json differs from what the player writes now at line " << line
+                      << ":\n  stored: " << la << "\n  now:    " << lb << "\nrefresh it with: build/play scenes/"
+                      << name << ".json --quiet --report scenes/expected/" << name << ".json (and review the diff)";
+    }
+    fs::remove_all(dir);
 }
 
 TEST(ScenesRegression, EverySceneRunsWithoutErrors) {

@@ -3,7 +3,10 @@
 namespace game {
 
 void AnimatorCrossFadeIfBool::describe(fsm::FieldVisitor& v) {
-    v.field("gameObject", &gameObject, {.required = true, .tooltip = "The object whose Animator cross-fades."});
+    v.field("gameObject", &gameObject,
+            {.required = true,
+             .tooltip = "The object whose Animator cross-fades.",
+             .carries = engine::Animator::kTypeName});
     v.field("stateName", &stateName, {.tooltip = "The name of the state to cross-fade to."});
     v.field("transitionDuration", &transitionDuration,
             {.tooltip = "The length of the cross-fade, in normalised time of the current state."});

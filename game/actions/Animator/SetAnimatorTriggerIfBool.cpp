@@ -3,7 +3,10 @@
 namespace game {
 
 void SetAnimatorTriggerIfBool::describe(fsm::FieldVisitor& v) {
-    v.field("gameObject", &gameObject, {.required = true, .tooltip = "The object whose Animator gets the trigger."});
+    v.field("gameObject", &gameObject,
+            {.required = true,
+             .tooltip = "The object whose Animator gets the trigger.",
+             .carries = engine::Animator::kTypeName});
     v.field("trigger", &trigger, {.required = true, .tooltip = "The name of the trigger parameter."});
     v.field("IfBool", &IfBool);
 }

@@ -96,7 +96,7 @@ HttpRequest::~HttpRequest() {
     exchange_.reset();  // cancels, and waits for a worker to end
     if (!shared_->done) {
         ++world_.service<Http>().cancelled_;
-        world_.effects().note("http", "cancelled GET " + url_);
+        world_.effects().note("http", "cancelled GET " + target_);
     }
 }
 
@@ -105,13 +105,15 @@ RoutineAwaiter HttpRequest::send() {
         sent_ = true;
         Http& http = world_.service<Http>();
         ++http.sent_;
-        world_.effects().note("http", "GET " + http.transport().target(url_));
+        // Trace lines name where the request goes (a redirected transport's server), not the URL asked.
+        target_ = http.transport().target(url_);
+        world_.effects().note("http", "GET " + target_);
         // The completion may come on any thread: it only posts. What it posts runs on the main
         // thread in a later frame and does nothing once this request is gone.
         MainThreadQueue* queue = &world_.mainThread();
         std::weak_ptr<Shared> weak = shared_;
         World* world = &world_;
-        exchange_ = http.transport().get(url_, http.limits, [queue, weak, world, url = url_](HttpAnswer answer) {
+        exchange_ = http.transport().get(url_, http.limits, [queue, weak, world, url = target_](HttpAnswer answer) {
             queue->post([weak, world, url, answer = std::move(answer)]() mutable {
                 std::shared_ptr<Shared> s = weak.lock();
                 if (!s || s->done) return;

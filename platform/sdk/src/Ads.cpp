@@ -193,15 +193,29 @@ bool FullScreenAd::destroyed() const {
     return destroyed_;
 }
 
+bool FullScreenAd::onScreen() const {
+    std::lock_guard lock(net_->m);
+    return onScreen_;
+}
+
 void FullScreenAd::destroy() {
     std::vector<detail::Network::Item> dropped;  // released after the lock
+    bool playsOn = false;
     {
         std::lock_guard lock(net_->m);
         if (destroyed_) return;
         destroyed_ = true;
+        net_->records[index(format_)][number_ - 1].destroyed = true;
+        playsOn = onScreen_;
+    }
+    if (playsOn) {
+        net_->note("destroy " + label() + " (on screen: it plays to its end)");
+        return;
+    }
+    {
+        std::lock_guard lock(net_->m);
         closed_.clear();
         failedToOpen_.clear();
-        net_->records[index(format_)][number_ - 1].destroyed = true;
         auto& s = net_->schedule;
         for (auto it = s.begin(); it != s.end();) {
             if (it->ad == this) {
@@ -235,17 +249,19 @@ void FullScreenAd::present(std::function<void(const Reward&, ReportTime)> onRewa
         showable = !shown_ && outcome_.kind != AdOutcome::Kind::CannotShow;
         if (showable) {
             shown_ = true;
+            onScreen_ = true;
             net.records[index(format_)][number_ - 1].shown = true;
         }
     }
     const double now = net.now();
     auto self = shared_from_this();
     // Handlers are looked up when the report is delivered, so those subscribed after the show
-    // still hear it.
+    // still hear it. The showing ends with the report.
     auto closed = [self](engine::DueTime due) {
         std::vector<std::function<void(ReportTime)>> handlers;
         {
             std::lock_guard lock(self->net_->m);
+            self->onScreen_ = false;
             handlers = self->closed_;
         }
         for (auto& h : handlers) h(due);
@@ -255,6 +271,7 @@ void FullScreenAd::present(std::function<void(const Reward&, ReportTime)> onRewa
             std::vector<std::function<void(const AdError&, ReportTime)>> handlers;
             {
                 std::lock_guard lock(self->net_->m);
+                self->onScreen_ = false;
                 handlers = self->failedToOpen_;
             }
             for (auto& h : handlers) h(error, due);
@@ -272,13 +289,9 @@ void FullScreenAd::present(std::function<void(const Reward&, ReportTime)> onRewa
             break;
         case AdOutcome::Kind::Rewards:
             if (onReward) {
-                net.add(now + outcome_.seconds, this, [self, onReward = std::move(onReward)](engine::DueTime due) {
-                    bool live = false;
-                    {
-                        std::lock_guard lock(self->net_->m);
-                        live = !self->destroyed_;
-                    }
-                    if (live) onReward(Reward{"reward", 1}, due);
+                // Earned while on screen, destroyed since or not.
+                net.add(now + outcome_.seconds, this, [onReward = std::move(onReward)](engine::DueTime due) {
+                    onReward(Reward{"reward", 1}, due);
                 });
                 net.add(now + outcome_.seconds + outcome_.closeAfter, this, closed);
             } else {

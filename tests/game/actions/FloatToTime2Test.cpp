@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseName.h"
 #include "support/Fixture.h"
 
 using game::FloatToTime2;
@@ -33,6 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FloatToTime2Cases,
                          testing::Values(Case{3725, "01h 02m 05s"}, Case{90000, "25h 00m 00s"},
                                          Case{59.9f, "00h 00m 59s"}, Case{0, "00h 00m 00s"},
                                          Case{-3725, "-01h -02m -05s"}, Case{-61, "00h -01m -01s"},
-                                         Case{360000, "100h 00m 00s"}));
+                                         Case{360000, "100h 00m 00s"}),
+                         [](const auto& info) { return testing_support::caseName(info.param.seconds); });
 
 }  // namespace

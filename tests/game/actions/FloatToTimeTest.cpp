@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "support/CaseName.h"
 #include "support/Fixture.h"
 
 using game::FloatToTime;
@@ -39,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FloatToTimeCases,
                                          Case{65, "01:05"},
                                          // Beyond the int range: the nearest end of it; NaN gives 0.
                                          Case{1e10f, "35791394:07"}, Case{-1e10f, "-35791394:-08"},
-                                         Case{std::numeric_limits<float>::quiet_NaN(), "00:00"}));
+                                         Case{std::numeric_limits<float>::quiet_NaN(), "00:00"}),
+                         [](const auto& info) { return testing_support::caseName(info.param.seconds); });
 
 TEST(FloatToTime, FollowsTheValueEveryFrame) {
     MachineFixture f;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "support/CaseName.h"
 #include "support/StateCapture.h"
 #include "tests/game/scripts/AdTestSupport.h"
 #include "tests/game/scripts/ScriptTestSupport.h"
@@ -159,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                     failsToOpen(0.25, 1, "Internal"),
                     {kLoadingInterstitial, interstitialLoaded(1), kShowing,
                      "error: Interstitial ad failed to open full screen content with error : code 1: Internal"},
-                    {"FSM:Done Ad"}}));
+                    {"FSM:Done Ad"}}),
+    testing_support::NameFromWhat{});
 
 class AdManagerRewarded : public ::testing::TestWithParam<OutcomeCase> {};
 
@@ -202,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     cannotShow(0.25),
                     {kLoadingRewarded, rewardedLoaded(1)},
-                    {}}));
+                    {}}),
+    testing_support::NameFromWhat{});
 
 // ---- calls with nothing held
 
@@ -247,7 +250,9 @@ void PrintTo(const TwoLoadsCase& c, std::ostream* os) { *os << c.what; }
 
 class AdManagerTwoLoads : public ::testing::TestWithParam<TwoLoadsCase> {};
 
-TEST_P(AdManagerTwoLoads, TheHeldAdIsDestroyedAndOneAdIsWatchedToTheEnd) {
+// Both ads are shown and watched to their end ("Done Ad" twice); the one no longer held at the end
+// is destroyed, the one held is not.
+TEST_P(AdManagerTwoLoads, BothAreWatchedAndTheOneNoLongerHeldReleased) {
     const TwoLoadsCase& c = GetParam();
     AdWorld w;
     w.script(AdFormat::Interstitial, {closes(c.firstLatency, 2.0), closes(c.secondLatency, 2.0)});
@@ -257,39 +262,76 @@ TEST_P(AdManagerTwoLoads, TheHeldAdIsDestroyedAndOneAdIsWatchedToTheEnd) {
     w.ads->LoadInterstitialAd();
     w.frames(60);
     EXPECT_EQ(w.log(from), c.log) << c.what;
-    EXPECT_EQ(w.events.received, (Strings{"FSM:Done Ad"})) << c.what;
+    EXPECT_EQ(w.events.received, (Strings{"FSM:Done Ad", "FSM:Done Ad"})) << c.what;
     const auto state = testing_support::captureService(w.f.world, "ads");
     Strings destroyed;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(state.at("loads/" + std::to_string(i) + "/shown"), "true") << c.what;
         if (state.at("loads/" + std::to_string(i) + "/destroyed") == "true")
             destroyed.push_back(state.at("loads/" + std::to_string(i) + "/load"));
+    }
     EXPECT_EQ(destroyed, c.destroyed) << c.what;
+    ASSERT_TRUE(w.ads->interstitialAd());
+    EXPECT_FALSE(w.ads->interstitialAd()->destroyed()) << c.what;
     EXPECT_FALSE(w.pause()) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, AdManagerTwoLoads,
-    ::testing::Values(TwoLoadsCase{"the first was loaded and shown: destroyed before the second request",
+    ::testing::Values(TwoLoadsCase{"FirstShownThenDestroyedBySecondLoad",
                                    0.25,
                                    0.25,
                                    5,
                                    {kLoadingInterstitial, interstitialLoaded(1), kShowing, kLoadingInterstitial,
-                                    interstitialLoaded(2), kShowing, kClosed},
+                                    interstitialLoaded(2), kShowing, kClosed, kClosed},
                                    {"interstitial 1"}},
-                      TwoLoadsCase{"the first completes after the second load started: still stored and shown",
+                      TwoLoadsCase{"FirstCompletesAfterSecondStarted",
                                    0.25,
                                    0.55,
                                    0,
                                    {kLoadingInterstitial, kLoadingInterstitial, interstitialLoaded(1), kShowing,
-                                    interstitialLoaded(2), kShowing, kClosed},
+                                    interstitialLoaded(2), kShowing, kClosed, kClosed},
                                    {"interstitial 1"}},
-                      TwoLoadsCase{"the first completes last: it replaces the second",
+                      TwoLoadsCase{"FirstCompletesLast",
                                    0.55,
                                    0.25,
                                    0,
                                    {kLoadingInterstitial, kLoadingInterstitial, interstitialLoaded(2), kShowing,
-                                    interstitialLoaded(1), kShowing, kClosed},
-                                   {"interstitial 2"}}));
+                                    interstitialLoaded(1), kShowing, kClosed, kClosed},
+                                   {"interstitial 2"}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A replaced ad that never made it on screen is released at once.
+TEST(AdManager, AReplacedAdThatCouldNotBeShownIsReleasedAtOnce) {
+    AdWorld w;
+    w.script(AdFormat::Interstitial, {cannotShow(0.25), closes(0.55, 1.0)});
+    w.ads->LoadInterstitialAd();
+    w.ads->LoadInterstitialAd();
+    w.frames(4);  // the first is stored and cannot be shown
+    auto first = w.ads->interstitialAd();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->destroyed());
+    w.frames(4);  // the second replaces it
+    EXPECT_NE(w.ads->interstitialAd(), first);
+    EXPECT_TRUE(first->destroyed());
+    w.frames(20);
+    EXPECT_EQ(w.events.received, (Strings{"FSM:Done Ad"}));
+}
+
+// A double tap on a rewarded load: both ads are watched, both grant and both end in "Reward Failed".
+TEST(AdManager, TwoOverlappingRewardedLoadsGrantTwice) {
+    AdWorld w;
+    w.script(AdFormat::Rewarded, {rewards(0.25, 1.0, 0.5), rewards(0.35, 1.0, 0.5)});
+    w.ads->LoadRewardedAd();
+    w.ads->LoadRewardedAd();
+    w.frames(40);
+    EXPECT_EQ(w.events.received,
+              (Strings{"FSM:Reward Granted", "FSM:Reward Granted", "FSM:Reward Failed", "FSM:Reward Failed"}));
+    const auto state = testing_support::captureService(w.f.world, "ads");
+    EXPECT_EQ(state.at("loads/0/destroyed"), "true");   // replaced, released after its close
+    EXPECT_EQ(state.at("loads/1/destroyed"), "false");  // still held
+    EXPECT_FALSE(w.pause());
+}
 
 // ---- the pause-on-background option
 
@@ -334,24 +376,51 @@ INSTANTIATE_TEST_SUITE_P(
                   rewards(0.25, 0.25, 0.3), false, "0001111110"},
         PauseCase{"never shown: left on", AdFormat::Interstitial, cannotShow(0.25), true, "11111111"},
         PauseCase{"never shown: left off", AdFormat::Rewarded, cannotShow(0.25), false, "00000000"},
-        PauseCase{"failed load: left on", AdFormat::Rewarded, failsToLoad(0.25, 2, "Timeout"), true, "11111111"}));
+        PauseCase{"failed load: left on", AdFormat::Rewarded, failsToLoad(0.25, 2, "Timeout"), true, "11111111"}),
+    testing_support::NameFromWhat{});
 
 // ---- late reports
 
-TEST(AdManager, ADestroyedRewardedAdReportsNothingMore) {
+namespace {
+struct DestroyCase {
+    const char* what;
+    bool onGrant;    // destroyed once "Reward Granted" has arrived, else before the reward
+    Strings events;  // what the machines hear
+};
+void PrintTo(const DestroyCase& c, std::ostream* os) { *os << c.what; }
+}  // namespace
+
+class AdManagerDestroyRewarded : public ::testing::TestWithParam<DestroyCase> {};
+
+// A rewarded ad destroyed on screen is watched to its end: its close still raises "Reward Failed"
+// and turns the pause option off.
+TEST_P(AdManagerDestroyRewarded, TheCloseStillRaisesRewardFailed) {
+    const DestroyCase& c = GetParam();
     AdWorld w;
     w.script(AdFormat::Rewarded, {rewards(0.25, 1.0, 0.5)});
     w.ads->LoadRewardedAd();
-    w.frames(5);  // shown; reward due 1.0 s later
-    ASSERT_TRUE(w.ads->rewardedAd());
-    auto ad = w.ads->rewardedAd();
+    w.frames(5);  // shown; the reward is due 1.0 s later
+    const auto ad = w.ads->rewardedAd();
+    ASSERT_TRUE(ad);
+    if (c.onGrant) {
+        for (int i = 0; i < 100 && w.events.received.empty(); ++i) w.frames(1);
+        ASSERT_EQ(w.events.received, (Strings{"FSM:Reward Granted"}));
+    }
     w.ads->DestroyRewardedAd();
     EXPECT_FALSE(w.ads->rewardedAd());
     EXPECT_TRUE(ad->destroyed());
+    EXPECT_TRUE(w.pause());
     w.frames(30);
-    EXPECT_TRUE(w.events.received.empty());
+    EXPECT_EQ(w.events.received, c.events) << c.what;
+    EXPECT_FALSE(w.pause()) << c.what;
     EXPECT_EQ(w.sdk().reportsInFlight(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    When, AdManagerDestroyRewarded,
+    ::testing::Values(DestroyCase{"OnRewardGranted", true, {"FSM:Reward Granted", "FSM:Reward Failed"}},
+                      DestroyCase{"BeforeTheReward", false, {"FSM:Reward Granted", "FSM:Reward Failed"}}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST(AdManager, ReportsForAManagerThatIsGoneAreDroppedAndTheLoadedAdDestroyed) {
     AdWorld w;

@@ -60,7 +60,7 @@ void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.what; }
 
 class AdManagerThreads : public ::testing::TestWithParam<RaceCase> {};
 
-TEST_P(AdManagerThreads, AnAdDestroyedWhileItsReportsAreInFlightHearsNothingMore) {
+TEST_P(AdManagerThreads, AnAdDestroyedWhileItsReportsAreInFlightStillEndsItsShowing) {
     const RaceCase& c = GetParam();
     constexpr int kRounds = 150;
     AdWorld w;
@@ -69,51 +69,46 @@ TEST_P(AdManagerThreads, AnAdDestroyedWhileItsReportsAreInFlightHearsNothingMore
     if (c.racing) w.f.world.mainThread().setWaitBound(std::chrono::milliseconds(0));
     w.script(AdFormat::Rewarded, std::vector<AdOutcome>(kRounds, rewards(0.0, 0.0, 0.0)));
     w.script(AdFormat::Interstitial, std::vector<AdOutcome>(2 * kRounds, closes(0.0, 0.0)));
+    auto settled = [&] { return w.sdk().reportsInFlight() == 0 && w.f.world.mainThread().pending() == 0; };
     for (int round = 0; round < kRounds; ++round) {
         // A rewarded ad whose reward and close are due in the frame after its show: destroyed in
         // that frame's update, while the SDK's thread may be delivering them.
+        const std::size_t heardBefore = w.events.received.size();
         w.ads->LoadRewardedAd();
         ASSERT_TRUE(stepUntil(w, [&] { return w.ads->rewardedAd() != nullptr; })) << c.what << ", round " << round;
         auto ad = w.ads->rewardedAd();
-        std::size_t heardAtDestroy = 0;
-        caller->call = [&] {
-            heardAtDestroy = w.events.received.size();
-            w.ads->DestroyRewardedAd();
-        };
+        caller->call = [&] { w.ads->DestroyRewardedAd(); };
         w.frames(1);
         ASSERT_TRUE(ad->destroyed());
-        // An interstitial replaced by the next load in the frame where its close is due.
+        ASSERT_TRUE(stepUntil(w, settled)) << c.what << ", round " << round;
+        w.frames(1);
+        // Watched to its end: one grant and one close, in that order.
+        EXPECT_EQ(Strings(w.events.received.begin() + static_cast<long>(heardBefore), w.events.received.end()),
+                  (Strings{"FSM:Reward Granted", "FSM:Reward Failed"}))
+            << c.what << ", round " << round;
+        // An interstitial destroyed by the next load in the frame where its close is due.
         w.ads->LoadInterstitialAd();
         ASSERT_TRUE(stepUntil(w, [&] { return w.ads->interstitialAd() != nullptr; })) << c.what << ", round " << round;
         auto first = w.ads->interstitialAd();
-        int doneAtReplace = 0;
-        caller->call = [&] {
-            doneAtReplace = w.events.count("FSM:Done Ad");
-            w.ads->LoadInterstitialAd();
-        };
+        const int doneBefore = w.events.count("FSM:Done Ad");
+        caller->call = [&] { w.ads->LoadInterstitialAd(); };
         w.frames(1);
         ASSERT_TRUE(first->destroyed());
         ASSERT_TRUE(stepUntil(w,
                               [&] {
-                                  return w.sdk().reportsInFlight() == 0 && w.f.world.mainThread().pending() == 0 &&
-                                         w.ads->interstitialAd() && w.ads->interstitialAd() != first;
+                                  return settled() && w.ads->interstitialAd() && w.ads->interstitialAd() != first &&
+                                         w.events.count("FSM:Done Ad") - doneBefore >= 2;
                               }))
             << c.what << ", round " << round;
-        ASSERT_TRUE(
-            stepUntil(w, [&] { return w.sdk().reportsInFlight() == 0 && w.f.world.mainThread().pending() == 0; }));
+        ASSERT_TRUE(stepUntil(w, settled));
         w.frames(1);
-        const auto rewardEventsAfter =
-            std::count_if(w.events.received.begin() + static_cast<long>(heardAtDestroy), w.events.received.end(),
-                          [](const std::string& e) { return e == "FSM:Reward Granted" || e == "FSM:Reward Failed"; });
-        EXPECT_EQ(rewardEventsAfter, 0) << c.what << ", round " << round;
-        // Only the second interstitial may end in "Done Ad" after the first was destroyed.
-        EXPECT_EQ(w.events.count("FSM:Done Ad") - doneAtReplace, 1) << c.what << ", round " << round;
+        // The first's close and the second's.
+        EXPECT_EQ(w.events.count("FSM:Done Ad") - doneBefore, 2) << c.what << ", round " << round;
+        EXPECT_FALSE(w.pause()) << c.what << ", round " << round;
     }
-    if (!c.racing) {
-        // Waiting for the SDK, every report due in a frame is handled at its start, before the update.
-        EXPECT_EQ(w.events.count("FSM:Reward Granted"), kRounds);
-        EXPECT_EQ(w.events.count("FSM:Done Ad"), 2 * kRounds);
-    }
+    EXPECT_EQ(w.events.count("FSM:Reward Granted"), kRounds);
+    EXPECT_EQ(w.events.count("FSM:Reward Failed"), kRounds);
+    EXPECT_EQ(w.events.count("FSM:Done Ad"), 2 * kRounds);
 }
 
 TEST_P(AdManagerThreads, AManagerDestroyedBySceneLoadWithReportsInFlightDropsThem) {
@@ -151,6 +146,8 @@ struct DropCase {
     const char* what;
     AdFormat format;
     AdOutcome outcome;
+    Strings log;     // from the destroy on
+    Strings events;  // everything the machines heard
 };
 void PrintTo(const DropCase& c, std::ostream* os) { *os << c.what; }
 }  // namespace
@@ -159,8 +156,9 @@ class AdManagerLateReports : public ::testing::TestWithParam<DropCase> {};
 
 // The SDK's thread has handed a close over (the test's own handler, subscribed after the
 // manager's, hears it next), and only then is the ad destroyed, from the main thread inside the
-// drain that is about to run the report: the report is dropped there.
-TEST_P(AdManagerLateReports, AReportHandedOverBeforeItsAdWasDestroyedIsDroppedOnTheMainThread) {
+// drain that is about to run the report: the ad was on screen, so the report is handled as any
+// close is.
+TEST_P(AdManagerLateReports, AReportHandedOverBeforeItsAdWasDestroyedIsStillHandled) {
     const DropCase& c = GetParam();
     AdWorld w;
     w.script(c.format, {c.outcome});
@@ -197,20 +195,25 @@ TEST_P(AdManagerLateReports, AReportHandedOverBeforeItsAdWasDestroyedIsDroppedOn
     ASSERT_TRUE(heardInTime);
     EXPECT_TRUE(ad->destroyed());
     w.frames(5);
-    const Strings log = adLog(w, from);
-    const Strings reloadOnly = c.format == AdFormat::Interstitial
-                                   ? Strings{"info: Loading the interstitial ad.",
-                                             "error: Interstitial ad failed to load an ad with error : code 3: No fill"}
-                                   : Strings{};
-    EXPECT_EQ(log, reloadOnly) << c.what;
-    EXPECT_TRUE(w.events.received.empty()) << c.what;
-    EXPECT_TRUE(w.pause()) << c.what << ": nothing turned it off again";
+    EXPECT_EQ(adLog(w, from), c.log) << c.what;
+    EXPECT_EQ(w.events.received, c.events) << c.what;
+    EXPECT_FALSE(w.pause()) << c.what << ": the close turned it off";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, AdManagerLateReports,
-    ::testing::Values(DropCase{"interstitial close", AdFormat::Interstitial, closes(0.0, 0.0)},
-                      DropCase{"rewarded reward and close", AdFormat::Rewarded, rewards(0.0, 0.0, 0.0)}),
+    ::testing::Values(DropCase{"interstitial close",
+                               AdFormat::Interstitial,
+                               closes(0.0, 0.0),
+                               {"info: Loading the interstitial ad.",
+                                "info: Interstitial ad full screen content closed.",
+                                "error: Interstitial ad failed to load an ad with error : code 3: No fill"},
+                               {"FSM:Done Ad"}},
+                      DropCase{"rewarded reward and close",
+                               AdFormat::Rewarded,
+                               rewards(0.0, 0.0, 0.0),
+                               {"info: rewarded ad ready to take"},
+                               {"FSM:Reward Granted", "FSM:Reward Failed"}}),
     [](const auto& info) { return info.param.format == AdFormat::Interstitial ? "Interstitial" : "Rewarded"; });
 
 TEST(AdManagerThreads, AThousandLoadShowCloseCycles) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "support/CaseName.h"
 
 using engine::DueTime;
 using engine::MainThreadQueue;
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                               {0.2},
                               {{"first", "second", "third"}}},
                       DueCase{"nothing due yet", {{"later", 1.0}}, {0.5, 0.99, 1.0}, {{}, {}, {"later"}}},
-                      DueCase{"due exactly at the drain's time", {{"now", 0.25}}, {0.25}, {{"now"}}}));
+                      DueCase{"due exactly at the drain's time", {{"now", 0.25}}, {0.25}, {{"now"}}}),
+    testing_support::NameFromWhat{});
 
 TEST(MainThreadQueue, ReachedOnlyByADrainThatBeganAfterTheAnnouncement) {
     MainThreadQueue q;

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "support/AdOutcomes.h"
+#include "support/CaseName.h"
 #include "support/StateCapture.h"
 
 using namespace sdk::ads;
@@ -160,28 +161,60 @@ INSTANTIATE_TEST_SUITE_P(
                  AdFormat::Interstitial,
                  rewards(0.1, 0.5, 0.7),
                  {"0.7 closed"}},
-        ShowCase{"rewarded closed without a reward", AdFormat::Rewarded, closes(0.1, 0.4), {"0.6 closed"}}));
+        ShowCase{"rewarded closed without a reward", AdFormat::Rewarded, closes(0.1, 0.4), {"0.6 closed"}}),
+    testing_support::NameFromWhat{});
 
-TEST(AdsSdk, ADestroyedAdDropsEveryReportItStillOwed) {
+namespace {
+struct DestroyCase {
+    const char* what;
+    int framesShownBefore;  // -1: destroyed before the show
+    Strings heard;          // after "0.1 loaded rewarded 1"
+    std::size_t inFlightAfter;
+};
+void PrintTo(const DestroyCase& c, std::ostream* os) { *os << c.what; }
+}  // namespace
+
+class AdsSdkDestroy : public ::testing::TestWithParam<DestroyCase> {};
+
+// An ad on screen plays to its end whatever happens to it; one off screen reports nothing more.
+TEST_P(AdsSdkDestroy, OnScreenTheShowingGoesOnOffScreenNothingMoreComes) {
+    const DestroyCase& c = GetParam();
     SdkWorld w;
     w.sdk.script(AdFormat::Rewarded, {rewards(0.1, 0.5, 0.5)});
     w.loadRewarded();
     w.frames(2);
     ASSERT_TRUE(w.rewarded);
-    w.rewarded->show([&w](const Reward&, ReportTime due) { w.hear(due, "earned"); });
-    w.subscribe(*w.rewarded);
-    EXPECT_EQ(w.sdk.reportsInFlight(), 2u);
-    w.frames(2);
+    auto show = [&] {
+        w.rewarded->show([&w](const Reward&, ReportTime due) { w.hear(due, "earned"); });
+        w.subscribe(*w.rewarded);
+    };
+    if (c.framesShownBefore >= 0) {
+        show();
+        EXPECT_TRUE(w.rewarded->onScreen());
+        w.frames(c.framesShownBefore);
+    }
     w.rewarded->destroy();
-    EXPECT_EQ(w.sdk.reportsInFlight(), 0u);
+    EXPECT_TRUE(w.rewarded->destroyed());
+    EXPECT_FALSE(w.rewarded->canShowAd());
+    EXPECT_EQ(w.sdk.reportsInFlight(), c.inFlightAfter) << c.what;
+    if (c.framesShownBefore < 0) show();  // a destroyed ad does not show
     w.frames(20);
-    EXPECT_EQ(w.heard, (Strings{"0.1 loaded rewarded 1"}));
+    Strings expected{"0.1 loaded rewarded 1"};
+    expected.insert(expected.end(), c.heard.begin(), c.heard.end());
+    EXPECT_EQ(w.heard, expected) << c.what;
+    EXPECT_FALSE(w.rewarded->onScreen()) << c.what;
+    EXPECT_EQ(w.state().at("loads/0/destroyed"), "true");
     w.rewarded->destroy();  // a second time changes nothing
-    w.subscribe(*w.rewarded);
-    w.rewarded->show(nullptr);
     w.frames(3);
-    EXPECT_EQ(w.heard.size(), 1u);
+    EXPECT_EQ(w.heard, expected) << c.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(When, AdsSdkDestroy,
+                         ::testing::Values(DestroyCase{"BeforeTheShow", -1, {}, 0},
+                                           DestroyCase{"OnScreenBeforeTheReward", 2, {"0.7 earned", "1.2 closed"}, 2},
+                                           DestroyCase{"OnScreenAfterTheReward", 7, {"0.7 earned", "1.2 closed"}, 1},
+                                           DestroyCase{"AfterTheClose", 15, {"0.7 earned", "1.2 closed"}, 0}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(AdsSdk, PauseOptionAndInitialisationShowInItsReport) {
     SdkWorld w;
@@ -230,7 +263,8 @@ TEST(AdsSdk, NotesWhatItDoesForTheTrace) {
     w.interstitial->destroy();
     EXPECT_EQ(notes, (Strings{"ads: initialise", "ads: load interstitial 1 for unit-i: closes after 1 s",
                               "ads: load rewarded 1 for unit-r: not scripted, no fill", "ads: show interstitial 1",
-                              "ads: pause on background: on", "ads: destroy interstitial 1"}));
+                              "ads: pause on background: on",
+                              "ads: destroy interstitial 1 (on screen: it plays to its end)"}));
 }
 
 namespace {

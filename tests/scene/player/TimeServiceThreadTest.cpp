@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "game/scripts/WorldTimeAPI.h"
 #include "scene/player/Player.h"
 #include "support/HostileHttpServer.h"
 
@@ -36,4 +37,8 @@ TEST(PlayerTimeService, RequestsGoToTheGivenHostAndItsTimeIsLoaded) {
     EXPECT_EQ(r["services"]["http"]["transport"], "network at " + server.base());
     EXPECT_NE(out.str().find("http: canned answer not used: requests go to the network"), std::string::npos);
     EXPECT_NE(out.str().find("http: GET " + server.base() + "/api/ip"), std::string::npos) << out.str().substr(0, 2000);
+    // Every trace line of a request names the server it went to, the answer's line too.
+    EXPECT_NE(out.str().find("http: " + server.base() + "/api/ip: success 200"), std::string::npos)
+        << out.str().substr(0, 2000);
+    EXPECT_EQ(out.str().find(game::WorldTimeAPI::apiUrl()), std::string::npos) << out.str().substr(0, 2000);
 }

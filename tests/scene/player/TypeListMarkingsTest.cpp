@@ -23,6 +23,10 @@ TEST(TypeList, FieldLinesCarryResetValuesMembersRangesAndMarkings) {
         "  LayerIgnore int = 0 (set by the action on initialise)\n",
         "  withTag StringVar = \"Untagged\" (required)\n",
         "  fromPosition Vector3Var = none\n",
+        "  weights list<FloatVar> = [1, 1, 1] (range 0..1)\n",
+        "  volume FloatVar = 1 (range 0..1)\n",
+        "  gameObject OwnerTarget = \"owner\" (required) (the object must have the component AudioSource)\n",
+        "  gameObject OwnerTarget = \"owner\" (required) (the object must have the component Animator)\n",
     };
     for (const std::string& line : lines) EXPECT_NE(list.find(line), std::string::npos) << line;
 }

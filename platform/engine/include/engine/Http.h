@@ -138,6 +138,7 @@ private:
     };
     World& world_;
     std::string url_;
+    std::string target_;  // where the transport sends it, for trace lines
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     std::unique_ptr<HttpExchange> exchange_;
     bool sent_ = false;

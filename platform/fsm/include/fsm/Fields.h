@@ -98,6 +98,9 @@ struct FieldMeta {
     bool setOnInit = false;
     // A machine name on the object of the named OwnerTarget field; empty means its first machine.
     const char* machineOf = nullptr;
+    // OwnerTarget: the component type the editor checks the object carries; the action does
+    // nothing on an object without one.
+    const char* carries = nullptr;
     // The editor's slider range, when rangeMax > rangeMin.
     float rangeMin = 0;
     float rangeMax = 0;

@@ -11,6 +11,11 @@
 //
 // What the network and the user do is scripted per format: each load takes the next outcome of
 // its format's list; a load with nothing left fails with "No fill".
+//
+// Destroying an ad releases it, but it does not take content off the screen: an ad that is on
+// screen (shown, its close or failure to open not reported yet) plays to its end, and the reports
+// of that showing (the reward, the close, the failure to open) still come. An ad that is not on
+// screen reports nothing more once destroyed.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -102,9 +107,12 @@ public:
 
     // Loaded, not destroyed, not shown yet and showable.
     bool canShowAd() const;
-    // Drops its handlers and every report it still owes; a destroyed ad reports nothing more.
+    // Releases the ad. Off screen it drops its handlers and every report it still owes; on screen
+    // the showing goes on and its reports still come.
     void destroy();
     bool destroyed() const;
+    // Shown, and its close (or failure to open) not yet reported.
+    bool onScreen() const;
     const ResponseInfo& responseInfo() const { return response_; }
 
     // Subscribes a handler to a full-screen event (handlers add up). Reported on the SDK's thread.
@@ -124,6 +132,7 @@ private:
     const ResponseInfo response_;
     // Guarded by the network's mutex.
     bool shown_ = false;
+    bool onScreen_ = false;
     bool destroyed_ = false;
     std::vector<std::function<void(ReportTime)>> closed_;
     std::vector<std::function<void(const AdError&, ReportTime)>> failedToOpen_;
