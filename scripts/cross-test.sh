@@ -65,9 +65,10 @@ cmake --build "$dir" --target "${targets[@]}"
 
 # ---- tests under qemu ----
 # Left out, as they say nothing of the target under user-mode emulation: the kill loop's kills come
-# 0 to 3 ms after the child starts, sooner than an emulated child commits; the checks that a request
-# leaves no thread count /proc/self/task, where qemu's own threads are counted too.
-emulation_bound='^SaveKillLoop\.|LeavesNoThread$'
+# 0 to 3 ms after the child starts, sooner than an emulated child commits; the tests that count a
+# request's thread in /proc/self/task see it for a moment after it was joined (qemu wakes the
+# joiner before its own host thread has exited).
+emulation_bound='^SaveKillLoop[.]|LeavesNoThread$|^HttpNetwork[.]DestroyingTheComponentStopsItsRoutineAndCancelsTheRequest$'
 if [ "$what" != reports ]; then
     ctest --test-dir "$dir" --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" -E "$emulation_bound"
 fi
