@@ -24,8 +24,16 @@ OrderedJson vec(const engine::Vec2& v) { return OrderedJson::array({number(v.x),
 OrderedJson vec(const engine::Vec3& v) { return OrderedJson::array({number(v.x), number(v.y), number(v.z)}); }
 
 OrderedJson quat(const engine::Quat& qIn) {
+    // q and -q are one rotation. The sign is set by the first of w, x, y, z that is clearly away
+    // from 0, so that it flips only where that component's magnitude crosses kClearlyNonZero, far
+    // from where rotations sit; "w >= 0" flipped every component at a half turn (w = 0) on one ulp.
+    constexpr float kClearlyNonZero = 0.001f;
     engine::Quat q = qIn;
-    if (q.w < 0) q = -q;
+    for (const float c : {q.w, q.x, q.y, q.z}) {
+        if (std::fabs(c) <= kClearlyNonZero) continue;
+        if (c < 0) q = -q;
+        break;
+    }
     return OrderedJson::array({number(q.x), number(q.y), number(q.z), number(q.w)});
 }
 

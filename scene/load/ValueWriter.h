@@ -22,7 +22,8 @@ double roundSignificant(double v, int digits = 6);
 OrderedJson number(double v);
 OrderedJson vec(const engine::Vec2& v);
 OrderedJson vec(const engine::Vec3& v);
-// [x, y, z, w] with w >= 0 (q and -q are the same rotation).
+// [x, y, z, w], signed so that the first of w, x, y, z whose magnitude exceeds 0.001 is positive
+// (q and -q are the same rotation; a one-ulp change cannot flip the sign at a half turn).
 OrderedJson quat(const engine::Quat& q);
 // Euler angles in degrees in [0, 360), rounded; a value that rounds to 360 is 0.
 OrderedJson euler(const engine::Vec3& degrees);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <iomanip>
 #include <sstream>
 
@@ -39,7 +40,8 @@ bool parseDouble(const std::string& s, double& out) {
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 
-bool parseWhole(const std::string& s, long min, long max, long& out) {
+// The bounds are 64-bit whatever `long` is: on a 32-bit target 0xFFFFFFFF does not fit in a `long`.
+bool parseWhole(const std::string& s, std::int64_t min, std::int64_t max, std::int64_t& out) {
     if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-')) return false;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, 10);
     return ec == std::errc() && end == s.data() + s.size() && out >= min && out <= max;
@@ -48,7 +50,12 @@ bool parseWhole(const std::string& s, long min, long max, long& out) {
 // A frame time: seconds greater than 0, at most 10.
 bool parseSeconds(const std::string& s, double& out) { return parseDouble(s, out) && out > 0 && out <= 10; }
 
-bool readFrames(const std::string& v, Options& o) { return o.framesGiven = parseWhole(v, 0, LONG_MAX, o.frames); }
+bool readFrames(const std::string& v, Options& o) {
+    std::int64_t n = 0;
+    if (!parseWhole(v, 0, LONG_MAX, n)) return false;
+    o.frames = static_cast<long>(n);
+    return o.framesGiven = true;
+}
 bool readDt(const std::string& v, Options& o) { return parseSeconds(v, o.dt); }
 bool readFixedDt(const std::string& v, Options& o) {
     double d = 0;
@@ -57,15 +64,15 @@ bool readFixedDt(const std::string& v, Options& o) {
     return true;
 }
 bool readSeed(const std::string& v, Options& o) {
-    long n = 0;
-    if (!parseWhole(v, 0, 0xFFFFFFFFL, n)) return false;
+    std::int64_t n = 0;
+    if (!parseWhole(v, 0, UINT32_MAX, n)) return false;
     o.seed = static_cast<std::uint32_t>(n);
     return true;
 }
 bool readLogCapacity(const std::string& v, Options& o) {
-    long n = 0;
+    std::int64_t n = 0;
     if (!parseWhole(v, 0, LONG_MAX, n)) return false;
-    o.logCapacity = n;
+    o.logCapacity = static_cast<long>(n);
     return true;
 }
 bool readPlatform(const std::string& v, Options& o) {
@@ -75,7 +82,7 @@ bool readPlatform(const std::string& v, Options& o) {
     return true;
 }
 bool readAndroidApi(const std::string& v, Options& o) {
-    long n = 0;
+    std::int64_t n = 0;
     if (!parseWhole(v, 1, 99, n)) return false;
     o.device.androidApiLevel = static_cast<int>(n);
     return true;
@@ -83,7 +90,7 @@ bool readAndroidApi(const std::string& v, Options& o) {
 // WxH in pixels: "1080x2400".
 bool readDisplay(const std::string& v, Options& o) {
     const std::size_t x = v.find_first_of("xX");
-    long w = 0, h = 0;
+    std::int64_t w = 0, h = 0;
     if (x == std::string::npos || !parseWhole(v.substr(0, x), 1, 16384, w) || !parseWhole(v.substr(x + 1), 1, 16384, h))
         return false;
     o.device.display = std::pair<int, int>(static_cast<int>(w), static_cast<int>(h));

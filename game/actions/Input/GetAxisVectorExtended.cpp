@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
+#include "engine/FloatFunctions.h"
 #include "game/actions/Input/AxisVector.h"
 
 namespace game {
@@ -55,7 +56,7 @@ void GetAxisVectorExtended::update() {
     if (!storeMagnitude.isNone()) storeMagnitude.setValue(length);
     // Without checkAngleIfAxis0 a zero vector keeps the last direction.
     if (!storeAngle.isNone() && (checkAngleIfAxis0 || length > 0.0f))
-        storeAngle.setValue(std::atan2(h, v) * engine::kRad2Deg);
+        storeAngle.setValue(engine::portable::atan2(h, v) * engine::kRad2Deg);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/FloatFunctions.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ const std::vector<Camera*>& Camera::instances() { return cameraInstances(); }
 Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
     const Vec3 local = glm::inverse(transform().rotation()) * (world - transform().position());
     const float aspect = pixelHeight > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight) : 1.0f;
-    const float tanHalf = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    const float tanHalf = portable::tan(fieldOfView * 0.5f * kDeg2Rad);
     if (local.z == 0.0f || tanHalf == 0.0f) return Vec3(pixelWidth * 0.5f, pixelHeight * 0.5f, local.z);
     const float ndcX = local.x / (local.z * tanHalf * aspect);
     const float ndcY = local.y / (local.z * tanHalf);
@@ -36,7 +37,7 @@ bool Camera::seesBounds(const Vec3& center, const Vec3& extents) const {
     // Conservative test against the view frustum: any corner of the box inside, or the box around
     // the camera's view axis. Good enough for a stand-in that decides "is it on screen".
     const float aspect = pixelHeight > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight) : 1.0f;
-    const float tanHalfY = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    const float tanHalfY = portable::tan(fieldOfView * 0.5f * kDeg2Rad);
     const float tanHalfX = tanHalfY * aspect;
     const Quat inv = glm::inverse(transform().rotation());
     const Vec3 origin = transform().position();

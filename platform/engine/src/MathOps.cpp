@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/FloatFunctions.h"
+
 namespace engine {
 
 namespace {
@@ -50,10 +52,10 @@ Quat slerp(const Quat& aIn, const Quat& bIn, float t) {
     if (cosTheta > 0.9995f) {  // nearly equal: linear blend avoids dividing by a tiny sine
         return glm::normalize(a * (1.0f - t) + b * t);
     }
-    const float theta = std::acos(std::min(cosTheta, 1.0f));
-    const float s = std::sin(theta);
-    const float wa = std::sin((1.0f - t) * theta) / s;
-    const float wb = std::sin(t * theta) / s;
+    const float theta = portable::acos(std::min(cosTheta, 1.0f));
+    const float s = portable::sin(theta);
+    const float wa = portable::sin((1.0f - t) * theta) / s;
+    const float wb = portable::sin(t * theta) / s;
     return glm::normalize(a * wa + b * wb);
 }
 
@@ -62,7 +64,7 @@ float angle(const Vec3& from, const Vec3& to) {
     const float denom = std::sqrt(p);
     if (denom < 1e-15f) return 0.0f;
     const float c = std::clamp(glm::dot(from, to) / denom, -1.0f, 1.0f);
-    return std::acos(c) * kRad2Deg;
+    return portable::acos(c) * kRad2Deg;
 }
 
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime) {

@@ -13,6 +13,10 @@ namespace sdk {
 
 namespace {
 
+// A folder's entries carry 64-bit positions on most file systems (ext4 hands out hashes): with a
+// 32-bit off_t, readdir fails with EOVERFLOW. The build asks for large-file offsets everywhere.
+static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64: readdir fails on 64-bit folder positions");
+
 class SystemFileLayer : public FileLayer {
 public:
     int openForWrite(const std::string& path, int& fd) override {

@@ -21,9 +21,32 @@ TEST(ValueWriter, NumbersAreRoundedToSixSignificantDigitsAndMinusZeroIsZero) {
     EXPECT_EQ(scene::number(-INFINITY), Json("-inf"));
 }
 
-TEST(ValueWriter, QuaternionsHaveNonNegativeWAndEulerAnglesNeverRoundTo360) {
-    EXPECT_EQ(scene::quat(engine::Quat(-1, 0, 0, 0)), Json::array({0.0, 0.0, 0.0, 1.0}));
+TEST(ValueWriter, EulerAnglesNeverRoundTo360) {
     EXPECT_EQ(scene::euler(engine::Vec3(359.9999999f, 90.0f, 0.0f)), Json::array({0.0, 90.0, 0.0}));
+}
+
+// q and -q are one rotation: the first component clearly away from 0, in the order w, x, y, z, is
+// made positive, so that the drift of an ulp around a half turn (w = 0) cannot flip the report.
+TEST(ValueWriter, QuaternionSignIsSetByTheFirstComponentClearlyAwayFromZero) {
+    const float ulp = 6e-8f;  // one ulp of 1, the size of the noise in w at a half turn
+    struct Case {
+        const char* what;
+        engine::Quat q;  // (w, x, y, z)
+        Json written;    // [x, y, z, w]
+    };
+    const std::vector<Case> cases = {
+        {"w negative", engine::Quat(-1, 0, 0, 0), Json::array({0.0, 0.0, 0.0, 1.0})},
+        {"w positive", engine::Quat(0.6f, 0, -0.8f, 0), Json::array({0.0, -0.8, 0.0, 0.6})},
+        {"half turn, w a little above 0", engine::Quat(ulp, 0, -1, 0), Json::array({0.0, 1.0, 0.0, -6e-08})},
+        {"half turn, w a little below 0", engine::Quat(-ulp, 0, -1, 0), Json::array({0.0, 1.0, 0.0, 6e-08})},
+        {"half turn about x", engine::Quat(0, -1, 0, 0), Json::array({1.0, 0.0, 0.0, 0.0})},
+        {"half turn, x too small to count", engine::Quat(0, 0.0005f, 0, -1), Json::array({-0.0005, 0.0, 1.0, 0.0})},
+        {"w just past the threshold", engine::Quat(-0.002f, 0, 1, 0), Json::array({0.0, -1.0, 0.0, 0.002})},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scene::quat(c.q), c.written) << c.what;
+        EXPECT_EQ(scene::quat(-c.q), c.written) << c.what << ", negated";
+    }
 }
 
 TEST(ValueWriter, FieldsAreWrittenAsTheSceneFileWritesThem) {

@@ -1,7 +1,9 @@
 // The player's command line.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "fsm/EngineTypes.h"
@@ -36,6 +38,29 @@ TEST(PlayerOptions, DefaultsAndModes) {
     EXPECT_EQ(player::parseArguments({"--check", "x.json"}).options.mode, player::Options::Mode::Check);
     EXPECT_EQ(player::parseArguments({"--list"}).options.mode, player::Options::Mode::List);
     EXPECT_EQ(player::parseArguments({"--help"}).options.mode, player::Options::Mode::Help);
+}
+
+// The bounds hold on a 32-bit target too, where `long` cannot hold 4294967295.
+TEST(PlayerOptions, SeedTakesEveryUnsigned32BitValueAndNothingElse) {
+    struct Case {
+        const char* value;
+        std::optional<std::uint32_t> seed;  // none: refused
+    };
+    const Case cases[] = {
+        {"0", 0u},
+        {"1", 1u},
+        {"2147483647", 2147483647u},
+        {"2147483648", 2147483648u},
+        {"4294967295", 4294967295u},
+        {"4294967296", std::nullopt},
+        {"-1", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto r = player::parseArguments({"a.json", "--seed", c.value});
+        EXPECT_EQ(r.error.empty(), c.seed.has_value()) << c.value << ": " << r.error;
+        EXPECT_EQ(r.options.seed, c.seed) << c.value;
+    }
 }
 
 TEST(PlayerOptions, BadUsageIsExplained) {

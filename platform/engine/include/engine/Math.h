@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "engine/FloatFunctions.h"
+
 namespace engine {
 
 using Vec2 = glm::vec2;
@@ -41,11 +43,17 @@ inline Vec2 normalize(const Vec2& v) {
 
 inline Quat identityQuat() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 
+// A turn of `radians` about the unit vector `axis` (glm::angleAxis with the portable sine and cosine).
+inline Quat axisTurn(float radians, const Vec3& axis) {
+    const float s = portable::sin(radians * 0.5f);
+    return Quat(portable::cos(radians * 0.5f), axis.x * s, axis.y * s, axis.z * s);
+}
+
 // Rotation from Euler angles in degrees, applied Z, then X, then Y.
 inline Quat quatFromEuler(const Vec3& deg) {
-    const Quat qx = glm::angleAxis(deg.x * kDeg2Rad, Vec3(1, 0, 0));
-    const Quat qy = glm::angleAxis(deg.y * kDeg2Rad, Vec3(0, 1, 0));
-    const Quat qz = glm::angleAxis(deg.z * kDeg2Rad, Vec3(0, 0, 1));
+    const Quat qx = axisTurn(deg.x * kDeg2Rad, Vec3(1, 0, 0));
+    const Quat qy = axisTurn(deg.y * kDeg2Rad, Vec3(0, 1, 0));
+    const Quat qz = axisTurn(deg.z * kDeg2Rad, Vec3(0, 0, 1));
     return qy * qx * qz;
 }
 
@@ -57,12 +65,12 @@ inline Vec3 eulerFromQuat(const Quat& qIn) {
     const float sx = -m[2][1];
     float x, y, z;
     if (std::fabs(sx) < 0.9999999f) {
-        x = std::asin(glm::clamp(sx, -1.0f, 1.0f));
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        x = portable::asin(glm::clamp(sx, -1.0f, 1.0f));
+        y = portable::atan2(m[2][0], m[2][2]);
+        z = portable::atan2(m[0][1], m[1][1]);
     } else {  // gimbal lock: put everything into y
         x = sx > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = portable::atan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }
     auto wrap = [](float rad) {
