@@ -47,8 +47,9 @@ public:
     }
 
 private:
-    // Whether a field's value (its reset one) is nothing: no text, no object, no variable (a holder
-    // that is none, or unset where it must name a variable and so becomes none).
+    // Whether a field's value (its reset one) is nothing: no text, no object (a target naming none
+    // too), no variable (a holder that is none, or unset where it must name a variable and so
+    // becomes none).
     static bool leftEmpty(const fsm::FieldRef& ref, const fsm::FieldMeta& meta) {
         bool noVariable = false;
         std::visit(
@@ -60,7 +61,9 @@ private:
             ref);
         if (noVariable) return true;
         const scene::OrderedJson j = fieldJson(ref);
-        return j.is_null() || (j.is_string() && j.get<std::string>().empty()) || (j.is_array() && j.empty());
+        const bool noObject = j.is_object() && j.size() == 1 && j.contains("object") && j["object"].is_null();
+        return j.is_null() || noObject || (j.is_string() && j.get<std::string>().empty()) ||
+               (j.is_array() && j.empty());
     }
 
     // The path of the object that carries the machine whose fields these are, or empty.

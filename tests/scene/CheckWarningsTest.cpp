@@ -93,6 +93,11 @@ const CheckedWarning kCheckedWarnings[] = {
       "left out (at /objects/0/machines/0/states/0/actions/0)",
       "a.json:3:9: warning: Vector3AddAdvanced in state 'S' of machine 'A/M': the required field 'vector3Variable' is "
       "left out (at /objects/0/machines/0/states/0/actions/1)"}},
+    {"RequiredTargetLeftOut",
+     R"({ "objects": [ { "name": "A", "machines": [ { "name": "M", "states": [ { "name": "S", "actions": [
+        { "type": "GetDirectionBetweenGameObjects" } ] } ] } ] } ] })",
+     {"a.json:2:9: warning: GetDirectionBetweenGameObjects in state 'S' of machine 'A/M': the required field 'target' "
+      "is left out (at /objects/0/machines/0/states/0/actions/0)"}},
     {"RequiredVariablesGiven",
      R"({ "objects": [ { "name": "A", "machines": [ { "name": "M",
         "variables": [ { "name": "f", "type": "float" }, { "name": "v", "type": "vector3" } ],

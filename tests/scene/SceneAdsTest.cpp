@@ -142,7 +142,7 @@ TEST(SceneAds, TheAdScenesGiveByteIdenticalReportsAndTracesRunAfterRun) {
         s << in.rdbuf();
         return s.str();
     };
-    for (const char* name : {"ads_game_over", "ads_load_fails"}) {
+    for (const char* name : {"ads_game_over", "ads_load_fails", "ads_double_tap"}) {
         SCOPED_TRACE(name);
         const std::string scene = (fs::path(PROJECT_SOURCE_DIR) / "scenes" / (std::string(name) + ".json")).string();
         for (const char* run : {"a", "b", "c"}) {

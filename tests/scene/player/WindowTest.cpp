@@ -202,6 +202,49 @@ TEST_F(LiveWindow, KeysMoveTheHeroRaiseTheEventAndEscQuits) {
 #endif
 }
 
+// Axis names long enough that the full keys line would run past the window's right edge.
+const char* kLongAxes = R"({ "name": "long", "settings": { "window": { "event": "TheEventThatTheSpaceKeyRaisesHere",
+    "move": ["The Horizontal Movement Axis Of This Scene", "The Vertical Movement Axis Of This Scene"],
+    "look": ["The Horizontal Look Axis Of This Scene", "The Vertical Look Axis Of This Scene"] } },
+  "objects": [ { "name": "Rock" } ] })";
+
+TEST_F(LiveWindow, TheKeysLineStopsShortOfTheRightEdge) {
+    testing_support::TempFolder dir;
+    const std::string scene = write(dir, "long.json", kLongAxes);
+    const std::string shot = dir.file("shot.bmp");
+    bool shotTaken = false;
+    player::WindowHooks hooks;
+    hooks.beforeInput = [](player::Window& w, long turn) {
+        if (turn == 5) w.pushKey("Escape", true);
+    };
+    hooks.afterDraw = [&](player::Window& w, long turn) {
+        if (turn == 3) shotTaken = w.saveScreenshot(shot);
+    };
+    const Played p = play({scene, "--window", "--frames", "60", "--quiet"}, &hooks);
+    ASSERT_EQ(p.status, player::kRan) << p.err;
+    ASSERT_TRUE(shotTaken);
+#if PLAY_HAVE_SDL2
+    SDL_Surface* loaded = SDL_LoadBMP(shot.c_str());
+    ASSERT_NE(loaded, nullptr) << SDL_GetError();
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(s, nullptr);
+    const Uint32 dim = 0xFF9696A0;  // the keys line, rgb(150, 150, 160)
+    long inLine = 0, atTheEdge = 0;
+    for (int y = s->h - 22; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int px = 0; px < s->w; ++px) {
+            if (row[px] != dim) continue;
+            ++inLine;
+            atTheEdge += px >= s->w - 6;
+        }
+    }
+    SDL_FreeSurface(s);
+    EXPECT_GT(inLine, 200) << "the keys line is drawn";
+    EXPECT_EQ(atTheEdge, 0) << "nothing of it in the last 6 pixels";
+#endif
+}
+
 // Saves on the app's pause; the script writes a key first.
 const char* kSaver = R"({ "name": "saver",
   "objects": [ { "name": "Game", "components": [ { "type": "SaveFile" } ] } ],
