@@ -57,7 +57,10 @@ TEST(ScriptRoundTrip, EverySceneReadsBackTheStepsItsScriptIsWrittenAs) {
 // A scene with a machine, a dropdown and a component to call, for steps to name.
 const char* kScene = R"({ "objects": [
     { "name": "Guard", "machines": [ { "name": "Patrol", "events": ["go", "stop"], "startState": "A",
-        "variables": [ { "name": "speed", "type": "float", "value": 1 }, { "name": "target", "type": "object" } ],
+        "variables": [ { "name": "speed", "type": "float", "value": 1 }, { "name": "target", "type": "object" },
+                       { "name": "at", "type": "vector3" }, { "name": "tint", "type": "color" },
+                       { "name": "turn", "type": "quaternion" }, { "name": "label", "type": "string" },
+                       { "name": "path", "type": "array", "elementType": "vector2" } ],
         "states": [ { "name": "A" } ] } ] },
     { "name": "Door" } ] })";
 
@@ -108,5 +111,26 @@ INSTANTIATE_TEST_SUITE_P(
         Pair{"PartsInAnotherOrder", R"({"frame": 0, "pause": true, "broadcast": "go"})",
              R"({"frame": 0, "broadcast": "go", "pause": true})", false}),
     [](const testing::TestParamInfo<Pair>& i) { return std::string(i.param.label); });
+
+// Values are written exactly, so a value with more digits than a report shows reads back as itself.
+TEST(ScriptRoundTrip, ValuesOfEveryKindReadBackExactly) {
+    const std::string steps =
+        R"({"frame": 0, "set": {"machine": "Guard/Patrol", "variable": "speed", "value": 0.123456789}},
+        {"frame": 0, "set": {"machine": "Guard/Patrol", "variable": "at", "value": [1e-7, -3.3333333, 123456.79]}},
+        {"frame": 0, "set": {"machine": "Guard/Patrol", "variable": "tint", "value": [0.1, 0.2, 0.3, 0.4]}},
+        {"frame": 0, "set": {"machine": "Guard/Patrol", "variable": "turn", "value": [0, 0.70710677, 0, -0.70710677]}},
+        {"frame": 0, "set": {"machine": "Guard/Patrol", "variable": "label", "value": "n\u00e9e \"quoted\""}},
+        {"frame": 0, "set": {"machine": "Guard/Patrol", "variable": "path", "value": [[0.5, 1], [2.25, -4]]}},
+        {"time": 0.3333333, "axis": {"Horizontal": [0.017, 1]}, "axisSmoothed": {"Vertical": 0.1}})";
+    engine::World wa, wb;
+    const scene::Script read = scriptOf(steps, wa);
+    const scene::OrderedJson written = scene::writeScript(read);
+    std::string again;
+    for (const auto& step : written) again += (again.empty() ? "" : ",") + step.dump();
+    const scene::Script back = scriptOf(again, wb);
+    EXPECT_TRUE(back.steps() == read.steps()) << written.dump(2);
+    EXPECT_EQ(written[0]["set"]["value"].get<double>(), static_cast<double>(0.123456789f));
+    EXPECT_EQ(written[3]["set"]["value"][3].get<double>(), static_cast<double>(-0.70710677f)) << "w as written";
+}
 
 }  // namespace
