@@ -295,8 +295,11 @@ void MachineRead::action(const Cursor& a, fsm::State* state, const std::string& 
         if (const std::string problem = raw->errorCheck(); !problem.empty())
             diag_.warning(a, type + " in " + where + ": " + problem);
         else
-            for (const std::string& f : leftOut)
-                diag_.warning(a, type + " in " + where + ": the required field " + quote(f) + " is left out");
+            for (const std::string& f : leftOut) {
+                std::string message = type;
+                message.append(" in ").append(where).append(": the required field ").append(quote(f));
+                diag_.warning(a, message.append(" is left out"));
+            }
     }
     if (state) state->addAction(std::move(action));
     if (const Cursor f = a["fields"]; f && f->is_object()) {

@@ -32,7 +32,7 @@ fsm::StatecraftFSM& Prototypes::scratchHost(const std::string& name) {
 void Prototypes::collectEnums() {
     enumsCollected_ = true;
     struct Collect : fsm::FieldVisitor {
-        std::map<std::string, const fsm::EnumInfo*, std::less<>>* out;
+        std::map<std::string, const fsm::EnumInfo*, std::less<>>* out = nullptr;
         void field(std::string_view, fsm::FieldRef ref, const fsm::FieldMeta&) override {
             if (auto* e = std::get_if<fsm::EnumField>(&ref)) (*out)[e->info->name] = e->info;
             if (auto* v = std::get_if<fsm::EnumVar*>(&ref); v && (*v)->enumType)

@@ -19,6 +19,7 @@ std::size_t indexOf(const List& list, std::string_view n) {
 template <class List>
 std::vector<std::string> namesOf(const List& list) {
     std::vector<std::string> out;
+    out.reserve(list.size());
     for (const auto& x : list) out.push_back(nameOf(x));
     return out;
 }
@@ -26,16 +27,16 @@ std::vector<std::string> namesOf(const List& list) {
 }  // namespace
 
 const VarDecl* MachineDecl::var(std::string_view n) const {
-    const auto it = varIndex.find(std::string(n));
-    return it == varIndex.end() ? nullptr : &vars[it->second];
+    const auto it = varIndex_.find(std::string(n));
+    return it == varIndex_.end() ? nullptr : &vars[it->second];
 }
 
 void MachineDecl::know(const std::string& e) {
-    if (eventSet.insert(e).second) events.push_back(e);
+    if (eventSet_.insert(e).second) events.push_back(e);
 }
 
 void MachineDecl::addVar(const VarDecl& v) {
-    varIndex.emplace(v.name, vars.size());  // the first of a name, as a lookup along the list finds
+    varIndex_.emplace(v.name, vars.size());  // the first of a name, as a lookup along the list finds
     vars.push_back(v);
 }
 

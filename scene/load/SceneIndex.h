@@ -31,7 +31,7 @@ struct MachineDecl {
     std::vector<std::string> events;  // declared, or handled by a transition
     std::vector<std::unique_ptr<MachineDecl>> subs;
 
-    bool knows(std::string_view e) const { return eventSet.count(std::string(e)) > 0; }
+    bool knows(std::string_view e) const { return eventSet_.count(std::string(e)) > 0; }
     const VarDecl* var(std::string_view n) const;
     MachineDecl* sub(std::string_view n) const;
     // Adds an event to `events` unless it is there.
@@ -42,8 +42,8 @@ struct MachineDecl {
 
 private:
     // By name, so that machines with many events or variables load in linear time.
-    std::unordered_set<std::string> eventSet;
-    std::unordered_map<std::string, std::size_t> varIndex;
+    std::unordered_set<std::string> eventSet_;
+    std::unordered_map<std::string, std::size_t> varIndex_;
 };
 
 struct ObjDecl {

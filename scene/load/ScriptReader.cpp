@@ -113,7 +113,7 @@ bool machineTarget(LoadContext& ctx, const Cursor& step, MachineTarget& out) {
 // ---- the step kinds ----
 
 void readAxis(LoadContext& ctx, const Cursor& m, Step& step) {
-    const std::string k = m.key();
+    const std::string& k = m.key();
     if (!ctx.diag.wantObject(m, "script " + k)) return;
     step::Axes axes;
     axes.reading = k == "axis"      ? step::Axes::Reading::Both
@@ -370,7 +370,7 @@ void readSaveKeys(LoadContext& ctx, const Cursor& m, Step& step) {
     if (!diag.wantObject(m, "script saveKeys")) return;
     step::SaveKeys keys;
     m.forMembers([&](const Cursor& k) {
-        const std::string key = k.key();
+        const std::string& key = k.key();
         const std::string what = "script saveKeys " + quote(key);
         if (key.empty()) {
             diag.error(k, "script saveKeys: a key needs a name");
@@ -390,6 +390,7 @@ void readSaveKeys(LoadContext& ctx, const Cursor& m, Step& step) {
         std::string type;
         if (!diag.string(tc, type, what + " type")) return;
         std::vector<std::string> types;
+        types.reserve(6);
         for (int t = 0; t < 6; ++t) types.emplace_back(sdk::saveTypeName(static_cast<sdk::SaveType>(t)));
         if (!sdk::saveTypeFromName(type)) {
             diag.error(tc, what + ": unknown type " + quote(type) + "; expected one of " + joinNames(types) +

@@ -38,6 +38,7 @@ const char* expectation(fsm::VarKind k) {
 
 std::vector<std::string> varKindNames() {
     std::vector<std::string> out;
+    out.reserve(fsm::kVarKindCount);
     for (int i = 0; i < fsm::kVarKindCount; ++i) out.push_back(fsm::varKindName(static_cast<fsm::VarKind>(i)));
     return out;
 }

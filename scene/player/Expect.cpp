@@ -58,7 +58,7 @@ void compare(const Json& e, const Json& a, const std::string& path, const Tolera
         const std::size_t n = std::min(e.size(), a.size());
         for (std::size_t i = 0; i < n; ++i) {
             const std::string label = elementLabel(e[i]);
-            compare(e[i], a[i], path + "/" + std::to_string(i) + label, tol, out);
+            compare(e[i], a[i], path + "/" + std::to_string(i).append(label), tol, out);
         }
         for (std::size_t i = n; i < e.size(); ++i)
             out.push_back({path + "/" + std::to_string(i) + elementLabel(e[i]), shortText(e[i]), "(missing)"});
