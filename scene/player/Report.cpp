@@ -104,6 +104,10 @@ struct ReportInput {
 
 Json sceneSection(const ReportInput& in) { return in.facts.scene; }
 Json framesSection(const ReportInput& in) { return in.facts.frames; }
+// Only when a signal stopped the run, so the reports of whole runs are as before.
+Json interruptedSection(const ReportInput& in) {
+    return in.facts.interrupted.empty() ? Json(nullptr) : Json(in.facts.interrupted);
+}
 Json timeSection(const ReportInput& in) { return number(in.world.time().time()); }
 
 Json countsSection(const ReportInput& in) {
@@ -181,9 +185,16 @@ struct ReportSection {
 // Every section, in the order the report lists them. A new section is one row and one function;
 // a section whose function gives null is left out.
 const ReportSection kSections[] = {
-    {"scene", sceneSection},       {"frames", framesSection},   {"time", timeSection},
-    {"counts", countsSection},     {"objects", objectsSection}, {"machines", machinesSection},
-    {"services", servicesSection}, {"log", logSection},         {"logDropped", logDroppedSection},
+    {"scene", sceneSection},
+    {"frames", framesSection},
+    {"time", timeSection},
+    {"counts", countsSection},
+    {"objects", objectsSection},
+    {"machines", machinesSection},
+    {"services", servicesSection},
+    {"log", logSection},
+    {"logDropped", logDroppedSection},
+    {"interrupted", interruptedSection},
 };
 
 }  // namespace
