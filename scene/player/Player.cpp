@@ -1,5 +1,7 @@
 #include "scene/player/Player.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -50,6 +52,15 @@ std::string resolveScene(const std::string& from, const std::string& requested) 
 // Why a scene a script names cannot be a file name (a NUL would cut it short), or "".
 std::string unusableSceneName(const std::string& path) {
     return path.find('\0') == std::string::npos ? "" : "a file name cannot hold a NUL character";
+}
+
+// A scene that a script loads is a regular file: a pipe there would hold the run until something
+// writes to it (only the scene given on the command line may be a pipe). "" when it may be read.
+std::string unusableLoadedScene(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+        return "is a pipe; a scene that a script loads must be a regular file";
+    return {};
 }
 
 constexpr int kMaxLoadsPerFrame = 16;
@@ -154,6 +165,11 @@ bool Session::loadPending() {
         pendingLoad.clear();
         if (const std::string why = unusableSceneName(next); !why.empty()) {
             failure = "the scene " + next + " cannot be loaded: " + why;
+            return false;
+        }
+        if (const std::string why = unusableLoadedScene(next); !why.empty()) {
+            io.err << printable(next) << ": error: " << why << '\n';
+            failure = "the scene " + next + " cannot be loaded (1 error(s))";
             return false;
         }
         if (!load(next)) return false;
@@ -354,7 +370,10 @@ int checkScenes(const Options& options, Streams streams) {
         const std::string file = pending.front();
         pending.erase(pending.begin());
         std::vector<std::string> loads;
-        const std::vector<scene::Diagnostic> diags = scene::checkSceneFile(file, registry, {}, &loads);
+        const std::string refused = file == options.scene ? "" : unusableLoadedScene(file);
+        std::vector<scene::Diagnostic> diags;
+        if (refused.empty()) diags = scene::checkSceneFile(file, registry, {}, &loads);
+        else diags.push_back({scene::Diagnostic::Severity::Error, file, 0, 0, "", refused});
         printDiagnostics(diags, streams.out);
         std::size_t errors = scene::errorCount(diags);
         const std::size_t warnings = diags.size() - errors;

@@ -261,6 +261,21 @@ const std::vector<Case>& cases() {
          player::kBadScene,
          ""},
         {"a check of a device", {}, {"--check", "/dev/zero"}, player::kBadScene, ""},
+        {"a NUL inside a loaded scene's name",
+         {{"first.json", loader("lamp.json\\u0000evil")}, {"lamp.json", kLamp}},
+         {"@/first.json", "--quiet"},
+         player::kLoadFailed,
+         "lamp.json\\x00evil cannot be loaded: a file name cannot hold a NUL character"},
+        {"a NUL inside a loaded scene's name, checked",
+         {{"first.json", loader("lamp.json\\u0000evil")}, {"lamp.json", kLamp}},
+         {"--check", "@/first.json"},
+         player::kBadScene,
+         ""},
+        {"escapes in a loaded scene's name stay on stderr's line",
+         {{"first.json", loader("\\u001b]0;owned\\u0007\\r\\nplay: forged.json")}},
+         {"@/first.json", "--quiet"},
+         player::kLoadFailed,
+         "\\x1b]0;owned\\x07\\r\\nplay: forged.json cannot be loaded (1 error(s))"},
     };
     return all;
 }
@@ -282,6 +297,10 @@ TEST_P(HostileInput, EndsWithItsStatusAndMessage) {
     for (const std::string& a : c.args) args.push_back(expand(a, f));
     const Ran r = runPlay(f, args, c.out);
     EXPECT_EQ(r.status, c.status) << r.err;
+    // Whatever the scene names, stderr and --check lines carry no control character but the line's end.
+    for (const std::string& text : {r.err, r.out})
+        for (const char ch : text)
+            EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 && ch != '\n') << "a control character in " << text;
     if (!c.message.empty()) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
@@ -333,6 +352,45 @@ TEST(HostileInputs, ACheckReportsTheErrorsOfEverySceneAScriptCanLoad) {
     EXPECT_NE(r.out.find("third.json:1:"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("third.json: 1 error(s)"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("first.json: 0 error(s)"), r.out.rfind("first.json: 0 error(s)")) << "each scene once";
+}
+
+TEST(HostileInputs, ANulInALoadedScenesNameIsRefusedByTheCheckAtItsFile) {
+    Folder f;
+    const std::string first = f.write("first.json", loader("lamp.json\\u0000evil"));
+    f.write("lamp.json", kLamp);
+    const Ran r = runPlay(f, {"--check", first});
+    EXPECT_EQ(r.status, player::kBadScene);
+    EXPECT_NE(r.out.find(first + ": error: script loadScene 'lamp.json\\x00evil': a file name cannot hold a NUL"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(first + ": 1 error(s)"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("lamp.json: 0 error(s)"), std::string::npos) << "the cut name is not checked: " << r.out;
+}
+
+// A pipe where a file is expected would hold the run until something writes to it.
+TEST(HostileInputs, APipeWhereAFileIsExpectedIsRefusedWithoutWaiting) {
+    Folder f;
+    const std::string first = f.write("first.json", loader("pipe.json"));
+    ASSERT_EQ(::mkfifo((f.path / "pipe.json").c_str(), 0600), 0);
+    const Ran run = runPlay(f, {first, "--quiet"});
+    EXPECT_EQ(run.status, player::kLoadFailed) << run.err;
+    EXPECT_NE(run.err.find("pipe.json: error: is a pipe; a scene that a script loads must be a regular file"),
+              std::string::npos)
+        << run.err;
+    const Ran check = runPlay(f, {"--check", first});
+    EXPECT_EQ(check.status, player::kBadScene);
+    EXPECT_NE(check.out.find("pipe.json: error: is a pipe"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("pipe.json: 1 error(s)"), std::string::npos) << check.out;
+
+    const std::string lamp = f.write("lamp.json", kLamp);
+    fs::create_directories(f.path / "save");
+    ASSERT_EQ(::mkfifo((f.path / "save" / "save.json").c_str(), 0600), 0);
+    const Ran saved = runPlay(f, {lamp, "--frames", "3", "--save-dir", (f.path / "save").string()});
+    EXPECT_EQ(saved.status, player::kRan) << saved.err;
+    EXPECT_NE(saved.out.find("\"save.json\" is not a readable save file (not a regular file); moved aside"),
+              std::string::npos)
+        << saved.out;
+    EXPECT_TRUE(fs::is_fifo(f.path / "save" / "save.json.unreadable-1"));
 }
 
 TEST(HostileInputs, AScenePipedThroughStdinIsReadUpToTheLimit) {
