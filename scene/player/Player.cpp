@@ -342,6 +342,8 @@ int Session::writeOutputs() {
         const ScreenInset inset = screenInset(world);
         std::string title = sceneName + ", " + std::to_string(framesRun) + " frames";
         if (interrupted) title += " (" + stopped + ")";
+        if (paths.sampledEvery() > 1)
+            title += ", the longest paths drawn with a point every " + std::to_string(paths.sampledEvery()) + " frames";
         svgFile << renderSvg(paths.tracks(), engine::debugDraw(world).shapes(), title, &inset, &timeline->timeline(),
                              world.time().frameCount());
     }
