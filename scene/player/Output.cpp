@@ -86,6 +86,8 @@ bool OutputFile::open(const std::string& path) {
     int fd = -1;
     if (exists && S_ISDIR(st.st_mode)) {
         errno = EISDIR;
+    } else if (exists && S_ISREG(st.st_mode) && ::access(target.c_str(), W_OK) != 0) {
+        // A file the user may not write stays so: renaming over it would get round that.
     } else if (exists && !S_ISREG(st.st_mode)) {
         fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);  // a device or a pipe the user named
     } else {

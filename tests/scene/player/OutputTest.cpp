@@ -116,3 +116,17 @@ TEST(Output, TheEarlierFileStaysUntilTheNewOneIsWholeAndKeepsItsPermissionsAndLi
     EXPECT_EQ(files, 2u) << "no temporary file stays";
     fs::remove_all(dir);
 }
+
+TEST(Output, AFileThatMayNotBeWrittenIsNotReplacedEither) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    const fs::path dir = fs::temp_directory_path() / ("play-output-ro-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "r.json";
+    std::ofstream(file) << "kept\n";
+    fs::permissions(file, fs::perms::owner_read);
+    player::OutputFile f;
+    EXPECT_FALSE(f.open(file.string()));
+    EXPECT_EQ(f.error(), "Permission denied");
+    EXPECT_EQ(contents(file), "kept\n");
+    fs::remove_all(dir);
+}
