@@ -19,6 +19,7 @@
 #include "fsm/StockActions.h"
 #include "game/GameTypes.h"
 #include "scene/SceneLoader.h"
+#include "scene/load/JsonDocument.h"
 #include "scene/player/Expect.h"
 #include "scene/player/Interrupt.h"
 #include "scene/player/Output.h"
@@ -52,6 +53,31 @@ std::string resolveScene(const std::string& from, const std::string& requested) 
 // Why a scene a script names cannot be a file name (a NUL would cut it short), or "".
 std::string unusableSceneName(const std::string& path) {
     return path.find('\0') == std::string::npos ? "" : "a file name cannot hold a NUL character";
+}
+
+// The error for a loadScene step of `file` that names `load`, at the step when it is found (the
+// reader keeps no places for the steps, so the file is looked at again).
+scene::Diagnostic loadStepError(const std::string& file, const std::string& load, const std::string& why) {
+    scene::Diagnostic d{
+        scene::Diagnostic::Severity::Error, file, 0, 0, "", "script loadScene " + scene::quote(load) + ": " + why};
+    std::string text;
+    std::vector<scene::Diagnostic> ignored;
+    scene::Diagnostics diag(file, ignored);
+    scene::JsonDocument doc;
+    if (!scene::readSceneFile(file, text, scene::LoadLimits{}.maxBytes, ignored) ||
+        !scene::parseDocument(text, scene::LoadLimits{}, diag, doc))
+        return d;
+    const scene::Cursor root = doc.root();
+    const scene::Cursor steps = root["script"];
+    for (std::size_t i = 0; steps && i < steps.size(); ++i) {
+        const scene::Cursor step = steps.at(i);
+        const scene::Cursor target = step["loadScene"];
+        if (!target || !target->is_string() || target->get<std::string>() != load) continue;
+        target.position(d.line, d.column, false);
+        d.path = target.path();
+        break;
+    }
+    return d;
 }
 
 // A scene that a script loads is a regular file: a pipe there would hold the run until something
@@ -161,10 +187,12 @@ bool Session::loadPending() {
                 "scenes keep loading one another within one frame (" + std::to_string(kMaxLoadsPerFrame) + " loads)";
             return false;
         }
-        const std::string next = resolveScene(currentFile, pendingLoad);
+        const std::string requested = std::move(pendingLoad);
         pendingLoad.clear();
+        const std::string next = resolveScene(currentFile, requested);
         if (const std::string why = unusableSceneName(next); !why.empty()) {
-            failure = "the scene " + next + " cannot be loaded: " + why;
+            printDiagnostics({loadStepError(currentFile, requested, why)}, io.err);
+            failure = "the scene " + next + " cannot be loaded (1 error(s))";
             return false;
         }
         if (const std::string why = unusableLoadedScene(next); !why.empty()) {
@@ -381,8 +409,7 @@ int checkScenes(const Options& options, Streams streams) {
         const std::size_t warnings = diags.size() - errors;
         for (const std::string& l : loads) {
             if (const std::string why = unusableSceneName(l); !why.empty()) {
-                streams.out << printable(file) << ": error: script loadScene " << scene::quote(l) << ": " << why
-                            << '\n';
+                printDiagnostics({loadStepError(file, l, why)}, streams.out);
                 ++errors;
                 continue;
             }

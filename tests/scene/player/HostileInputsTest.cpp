@@ -265,7 +265,7 @@ const std::vector<Case>& cases() {
          {{"first.json", loader("lamp.json\\u0000evil")}, {"lamp.json", kLamp}},
          {"@/first.json", "--quiet"},
          player::kLoadFailed,
-         "lamp.json\\x00evil cannot be loaded: a file name cannot hold a NUL character"},
+         "first.json:1:93: error: script loadScene 'lamp.json\\x00evil': a file name cannot hold a NUL character"},
         {"a NUL inside a loaded scene's name, checked",
          {{"first.json", loader("lamp.json\\u0000evil")}, {"lamp.json", kLamp}},
          {"--check", "@/first.json"},
@@ -360,7 +360,8 @@ TEST(HostileInputs, ANulInALoadedScenesNameIsRefusedByTheCheckAtItsFile) {
     f.write("lamp.json", kLamp);
     const Ran r = runPlay(f, {"--check", first});
     EXPECT_EQ(r.status, player::kBadScene);
-    EXPECT_NE(r.out.find(first + ": error: script loadScene 'lamp.json\\x00evil': a file name cannot hold a NUL"),
+    EXPECT_NE(r.out.find(first + ":1:93: error: script loadScene 'lamp.json\\x00evil': a file name cannot hold a NUL "
+                                 "character (at /script/0/loadScene)"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find(first + ": 1 error(s)"), std::string::npos) << r.out;
