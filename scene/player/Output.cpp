@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "scene/player/Interrupt.h"
 
@@ -80,7 +81,12 @@ bool OutputFile::open(const std::string& path) {
     name_ = path;
     buf_.error = 0;
     clear();
-    const std::string target = finalTarget(path);
+    // Names of the system's own (/dev/stdout, /proc/self/fd/3) stand for a descriptor: written
+    // directly, so the file behind it is the one written.
+    bool systemName = false;
+    for (const char* prefix : {"/dev/stdout", "/dev/stderr", "/dev/fd/", "/proc/"})
+        systemName = systemName || path.rfind(prefix, 0) == 0;
+    const std::string target = systemName ? path : finalTarget(path);
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     int fd = -1;
@@ -88,7 +94,7 @@ bool OutputFile::open(const std::string& path) {
         errno = EISDIR;
     } else if (exists && S_ISREG(st.st_mode) && ::access(target.c_str(), W_OK) != 0) {
         // A file the user may not write stays so: renaming over it would get round that.
-    } else if (exists && !S_ISREG(st.st_mode)) {
+    } else if (systemName || (exists && !S_ISREG(st.st_mode))) {
         fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);  // a device or a pipe the user named
     } else {
         fd = createBeside(target, temporary_);
