@@ -333,7 +333,10 @@ TEST(HostileInputs, AFailedLoadMidRunKeepsEveryOutputAndEndsWithTheError) {
     EXPECT_EQ(rep["objects"][0]["path"], "Hut");
     EXPECT_NE(readFile(svg).find("</svg>"), std::string::npos);
     const std::string t = readFile(trace);
-    EXPECT_NE(t.find(R"("kind":"error")"), std::string::npos) << t;
+    EXPECT_NE(t.find(R"("kind":"error","text":"the scene )" + (f.path / "broken.json").string() +
+                     " cannot be loaded (1 error(s))\""),
+              std::string::npos)
+        << t;
     EXPECT_NE(t.find(R"("kind":"end")"), std::string::npos) << t;
     EXPECT_NE(r.out.find("error: the scene"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("end: 3 frames"), std::string::npos) << r.out;
