@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "scene/player/Player.h"
+#include "support/PlayerScenes.h"
 
 #ifdef PLAY_BINARY
 
@@ -24,12 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string readFile(const fs::path& p) { return testing_support::readWhole(p); }
 
 struct Folder {
     fs::path path = fs::temp_directory_path() / ("play-hostile-" + std::to_string(::getpid()));
@@ -96,9 +92,7 @@ Ran runPlay(const Folder& f, std::vector<std::string> args, Stdout where = Stdou
     return r;
 }
 
-const char* kLamp = R"({ "name": "lamp", "objects": [ { "name": "Lamp",
-  "machines": [ { "name": "Switch", "events": [ "on" ], "states": [ { "name": "Off", "transitions": { "on": "On" } },
-    { "name": "On" } ] } ] } ], "script": [ { "frame": 2, "event": { "machine": "Lamp/Switch", "name": "on" } } ] })";
+const char* const kLamp = testing_support::kLampScene;
 
 // A scene whose script loads `target` at frame 3.
 std::string loader(const std::string& target) {

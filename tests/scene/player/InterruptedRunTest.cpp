@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "scene/player/Player.h"
+#include "support/PlayerScenes.h"
 #include "support/TempFolder.h"
 
 #ifdef PLAY_BINARY
@@ -27,12 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string readFile(const fs::path& p) { return testing_support::readWhole(p); }
 
 void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
@@ -82,9 +78,7 @@ bool waitForFile(const fs::path& folder, const std::string& prefix) {
     return false;
 }
 
-const char* kLamp = R"({ "name": "lamp", "objects": [ { "name": "Lamp",
-  "machines": [ { "name": "Switch", "events": [ "on" ], "states": [ { "name": "Off", "transitions": { "on": "On" } },
-    { "name": "On" } ] } ] } ], "script": [ { "frame": 2, "event": { "machine": "Lamp/Switch", "name": "on" } } ] })";
+const char* const kLamp = testing_support::kLampScene;
 
 // A run of a million frames in real time (a time service paces the frames; nothing asks it).
 struct LongRun {
