@@ -1,6 +1,7 @@
 #include "scene/player/Output.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,12 +15,31 @@
 
 namespace player {
 
+namespace {
+
+bool writableSoon(int fd) {
+    pollfd p{fd, POLLOUT, 0};
+    for (;;) {
+        const int n = ::poll(&p, 1, 1000);
+        if (n < 0 && errno == EINTR) continue;
+        return n > 0;
+    }
+}
+
+}  // namespace
+
 bool OutputFile::Buffer::drain() {
     const char* at = pbase();
     const char* end = pptr();
     while (error == 0 && at < end) {
         if (fd < 0) {
             error = EBADF;
+            break;
+        }
+        // Once a signal stops the run, a reader that takes nothing for a second is given up on, so
+        // the outputs still close (a write already waiting gives up at the signal itself).
+        if (interruption() && !writableSoon(fd)) {
+            error = EINTR;
             break;
         }
         const ssize_t n = ::write(fd, at, static_cast<std::size_t>(end - at));

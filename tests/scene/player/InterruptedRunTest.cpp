@@ -219,6 +219,45 @@ TEST(InterruptedRun, ASignalEndsARunWhoseReaderStoppedReading) {
     EXPECT_EQ(nlohmann::json::parse(readFile(report))["interrupted"], "interrupted by SIGTERM");
 }
 
+// Its status, or -1 (after killing it) when it has not ended within 20 s.
+int statusWithin(pid_t pid) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        int st = 0;
+        if (::waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        if (std::chrono::steady_clock::now() > until) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &st, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+TEST(InterruptedRun, ASignalBetweenFramesStillEndsARunWhoseStdoutIsFull) {
+    LongRun run;
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    // The pipe is full before the player writes a byte; nobody reads it.
+    const int flags = ::fcntl(pipeFds[1], F_GETFL);
+    ::fcntl(pipeFds[1], F_SETFL, flags | O_NONBLOCK);
+    const std::string fill(4096, 'x');
+    while (::write(pipeFds[1], fill.data(), fill.size()) > 0) {}
+    ::fcntl(pipeFds[1], F_SETFL, flags);
+    const pid_t pid =
+        startPlay({run.scene, "--frames", "1000000", "--time-service", "http://127.0.0.1:9", "--report", run.report},
+                  run.tmp.string(), pipeFds[1], run.err, pipeFds[0]);
+    ASSERT_TRUE(run.running()) << readFile(run.err);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // between frames: the trace is still buffered
+    ::kill(pid, SIGTERM);
+    const int status = statusWithin(pid);
+    ::close(pipeFds[0]);
+    const std::string e = readFile(run.err);
+    EXPECT_EQ(status, player::kInterrupted + SIGTERM) << e;
+    EXPECT_NE(e.find("play: cannot write to stdout: Interrupted system call"), std::string::npos) << e;
+    EXPECT_EQ(nlohmann::json::parse(readFile(run.report))["interrupted"], "interrupted by SIGTERM");
+}
+
 }  // namespace
 
 #endif  // PLAY_BINARY
