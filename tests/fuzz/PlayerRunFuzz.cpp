@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -52,6 +53,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         ::dup2(null, STDIN_FILENO);
         ::close(null);
     }
+    // The scene file and the save folder go with the process, and the server before the exit's
+    // leak check (the names are made first, so they are still there then).
+    scenePath();
+    saveFolder();
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove(scenePath(), ec);
+        std::filesystem::remove_all(saveFolder(), ec);
+        g_timeService.reset();
+    });
     g_timeService =
         std::make_unique<testing_support::HostileHttpServer>(testing_support::HostileHttpServer::Script::answer(
             200, R"({"datetime":"2024-02-29T23:59:58.123456+05:30","unixtime":1709231398})"));
