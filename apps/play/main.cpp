@@ -3,10 +3,14 @@
 
 #include <iostream>
 
+#include "scene/player/Interrupt.h"
 #include "scene/player/Output.h"
 #include "scene/player/Player.h"
 
 int main(int argc, char** argv) {
+    // SIGINT, SIGTERM and SIGHUP end the run after its frame with every output written; a closed
+    // stdout is a failed write, not SIGPIPE.
+    player::catchInterrupts();
     // stdout through a checked writer: a closed stdout or a full disk is an error, not a silent loss.
     // Attached first, so that a closed descriptor 1 is held before any file is opened.
     player::OutputFile out;

@@ -63,7 +63,17 @@ engine::DateTime WorldTimeAPI::GetCurrentDateTime() {
     const auto seconds = static_cast<float>(world().time().realtimeSinceStartup() - baseRealtime_);
     // Whole milliseconds, halves away from zero.
     const auto ms = std::llround(static_cast<double>(seconds) * 1000.0);
-    return _currentDateTime + engine::TimeSpan(ms * engine::kTicksPerMillisecond);
+    const engine::DateTime now = _currentDateTime + engine::TimeSpan(ms * engine::kTicksPerMillisecond);
+    // The date type ends with 9999-12-31: later times stay there, said once.
+    engine::DateTime last;
+    engine::DateTime::fromParts(9999, 12, 31, 23, 59, 59, 999, last);
+    last = last + engine::TimeSpan(engine::kTicksPerMillisecond - 1);
+    if (now.ticks() <= last.ticks()) return now;
+    if (!pastLastDay_)
+        world().log().warning("WorldTimeAPI: the current date-time runs past " + last.toString() +
+                              ", the last the date type holds; it stays there");
+    pastLastDay_ = true;
+    return last;
 }
 
 bool WorldTimeAPI::ParseDateTime(const std::string& datetime, engine::DateTime& out, std::string* error) {

@@ -58,7 +58,8 @@ private:
     void storeBase(engine::DateTime base);
 
     engine::DateTime _currentDateTime;
-    double baseRealtime_ = 0;  // real time since start when the base was stored
+    double baseRealtime_ = 0;   // real time since start when the base was stored
+    bool pastLastDay_ = false;  // GetCurrentDateTime said it stopped at 9999-12-31
     engine::RoutineId fetch_;
 };
 

@@ -1,11 +1,14 @@
 #include "scene/player/Options.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <iomanip>
 #include <sstream>
 
@@ -260,6 +263,32 @@ std::string modeRules(const Options& o, int modes, const std::vector<std::string
     return {};
 }
 
+// Two outputs written to one file would mix into a corrupt one: the paths as given, or the file
+// they end at (links, "./"), are compared. /dev/null takes any number of them.
+bool sameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    if (a == "/dev/null" || b == "/dev/null") return false;
+    std::error_code ea, eb;
+    const fs::path ca = fs::weakly_canonical(a, ea), cb = fs::weakly_canonical(b, eb);
+    if (!ea && !eb && ca == cb) return true;
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+std::string outputRules(const Options& o) {
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--trace", &o.tracePath}, {"--report", &o.reportPath}, {"--svg", &o.svgPath}};
+    for (std::size_t i = 0; i < std::size(outputs); ++i)
+        for (std::size_t j = i + 1; j < std::size(outputs); ++j)
+            if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
+                sameFile(*outputs[i].second, *outputs[j].second))
+                return std::string(outputs[i].first) + " and " + outputs[j].first + " name the same file '" +
+                       *outputs[j].second + "'; each output needs a file of its own";
+    return {};
+}
+
 }  // namespace
 
 ParseResult parseArguments(const std::vector<std::string>& args) {
@@ -282,6 +311,7 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     int modes = 0;
     for (const char* mode : {"--check", "--list", "--help"}) modes += app.count(mode) > 0;
     r.error = modeRules(r.options, modes, scenes);
+    if (r.error.empty()) r.error = outputRules(r.options);
     if (!scenes.empty()) r.options.scene = scenes.front();
     return r;
 }
@@ -311,7 +341,9 @@ The readable trace on stdout has one line per happening:
 
 Exit status: 0 ran, 1 bad scene, 2 bad usage, 3 the report differs from --expect,
 4 a scene the script loads failed (the outputs hold the run up to there),
-5 an output could not be written (a full disk, a closed stdout: the reason is printed).
+5 an output could not be written (a full disk, a closed stdout: the reason is printed),
+128+N signal N (130 SIGINT, 143 SIGTERM, 129 SIGHUP) stopped the run after its frame;
+every output is written and says so.
 A value follows its option or comes after '=' (--frames 120, --frames=120); numbers are
 written plainly (no blanks, no '+', no hexadecimal).
 Refresh a stored report after an intended change with:

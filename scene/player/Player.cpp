@@ -1,5 +1,8 @@
 #include "scene/player/Player.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -16,7 +19,9 @@
 #include "fsm/StockActions.h"
 #include "game/GameTypes.h"
 #include "scene/SceneLoader.h"
+#include "scene/load/JsonDocument.h"
 #include "scene/player/Expect.h"
+#include "scene/player/Interrupt.h"
 #include "scene/player/Output.h"
 #include "scene/player/Report.h"
 #include "scene/player/SaveFolder.h"
@@ -31,8 +36,9 @@ namespace player {
 
 namespace {
 
+// Each on one line that a terminal shows safely: file names come from scenes too (loadScene).
 void printDiagnostics(const std::vector<scene::Diagnostic>& diags, std::ostream& os) {
-    for (const scene::Diagnostic& d : diags) os << d.format() << '\n';
+    for (const scene::Diagnostic& d : diags) os << printable(d.format()) << '\n';
 }
 
 // A scene a script step names: relative to the folder of the scene that names it, never to the
@@ -42,6 +48,45 @@ std::string resolveScene(const std::string& from, const std::string& requested) 
     const fs::path p(requested);
     if (p.is_absolute()) return requested;
     return (fs::path(from).parent_path() / p).string();
+}
+
+// Why a scene a script names cannot be a file name (a NUL would cut it short), or "".
+std::string unusableSceneName(const std::string& path) {
+    return path.find('\0') == std::string::npos ? "" : "a file name cannot hold a NUL character";
+}
+
+// The error for a loadScene step of `file` that names `load`, at the step when it is found (the
+// reader keeps no places for the steps, so the file is looked at again).
+scene::Diagnostic loadStepError(const std::string& file, const std::string& load, const std::string& why) {
+    scene::Diagnostic d{
+        scene::Diagnostic::Severity::Error, file, 0, 0, "", "script loadScene " + scene::quote(load) + ": " + why};
+    std::string text;
+    std::vector<scene::Diagnostic> ignored;
+    scene::Diagnostics diag(file, ignored);
+    scene::JsonDocument doc;
+    if (!scene::readSceneFile(file, text, scene::LoadLimits{}.maxBytes, ignored) ||
+        !scene::parseDocument(text, scene::LoadLimits{}, diag, doc))
+        return d;
+    const scene::Cursor root = doc.root();
+    const scene::Cursor steps = root["script"];
+    for (std::size_t i = 0; steps && i < steps.size(); ++i) {
+        const scene::Cursor step = steps.at(i);
+        const scene::Cursor target = step["loadScene"];
+        if (!target || !target->is_string() || target->get<std::string>() != load) continue;
+        target.position(d.line, d.column, false);
+        d.path = target.path();
+        break;
+    }
+    return d;
+}
+
+// A scene that a script loads is a regular file: a pipe there would hold the run until something
+// writes to it (only the scene given on the command line may be a pipe). "" when it may be read.
+std::string unusableLoadedScene(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+        return "is a pipe; a scene that a script loads must be a regular file";
+    return {};
 }
 
 constexpr int kMaxLoadsPerFrame = 16;
@@ -74,6 +119,7 @@ private:
     bool loadPending();
     bool openOutputs();
     void runFrames();
+    bool stopsOnSignal();
     int finish();
     int writeOutputs();
 
@@ -99,6 +145,7 @@ private:
     std::string pendingLoad;
     bool quitAsked = false;
     std::string failure;  // why the run stopped early
+    int interrupted = 0;  // the signal that stopped it
 };
 
 bool Session::readExpected() {
@@ -115,7 +162,7 @@ bool Session::load(const std::string& path) {
     printDiagnostics(result.diagnostics, io.err);
     if (!result.ok) {
         const std::string errors = std::to_string(scene::errorCount(result.diagnostics)) + " error(s)";
-        if (currentFile.empty()) io.err << "play: " << path << ": " << errors << "; nothing runs\n";
+        if (currentFile.empty()) io.err << "play: " << printable(path) << ": " << errors << "; nothing runs\n";
         else failure = "the scene " + path + " cannot be loaded (" + errors + ")";
         return false;
     }
@@ -142,8 +189,19 @@ bool Session::loadPending() {
                 "scenes keep loading one another within one frame (" + std::to_string(kMaxLoadsPerFrame) + " loads)";
             return false;
         }
-        const std::string next = resolveScene(currentFile, pendingLoad);
+        const std::string requested = std::move(pendingLoad);
         pendingLoad.clear();
+        const std::string next = resolveScene(currentFile, requested);
+        if (const std::string why = unusableSceneName(next); !why.empty()) {
+            printDiagnostics({loadStepError(currentFile, requested, why)}, io.err);
+            failure = "the scene " + next + " cannot be loaded (1 error(s))";
+            return false;
+        }
+        if (const std::string why = unusableLoadedScene(next); !why.empty()) {
+            io.err << printable(next) << ": error: " << why << '\n';
+            failure = "the scene " + next + " cannot be loaded (1 error(s))";
+            return false;
+        }
         if (!load(next)) return false;
         script.runDue(world, 0, 0.0, *this);
     }
@@ -168,6 +226,23 @@ bool Session::openOutputs() {
     return ok;
 }
 
+// Sleeps until `due`, waking for a signal that asks the run to stop.
+void waitUntil(std::chrono::steady_clock::time_point due) {
+    constexpr auto kSlice = std::chrono::milliseconds(50);
+    while (!interruption() && std::chrono::steady_clock::now() < due)
+        std::this_thread::sleep_until(std::min(due, std::chrono::steady_clock::now() + kSlice));
+}
+
+// Between frames: a signal asked the run to stop, so it ends here with every output written.
+bool Session::stopsOnSignal() {
+    interrupted = interruption();
+    if (!interrupted) return false;
+    trace->beginFrame();
+    trace->note("interrupted", std::string("interrupted: ") + signalName(interrupted) + "; the run stops",
+                Json{{"signal", signalName(interrupted)}});
+    return true;
+}
+
 void Session::runFrames() {
     const bool svg = !opts.svgPath.empty() || window;  // the window draws the paths too
     if (svg) paths.sample(world);
@@ -180,20 +255,24 @@ void Session::runFrames() {
     auto frameDue = std::chrono::steady_clock::now();
     for (long frame = 0; frame < frames; ++frame) {
         if (paced) {
-            std::this_thread::sleep_until(frameDue);
+            waitUntil(frameDue);
             frameDue +=
                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(opts.dt));
         }
+        if (stopsOnSignal()) return;
         if (io.progress && frame % 60 == 0) io.err << "\rframe " << frame << "/" << opts.frames << std::flush;
         world.log().setFrame(world.time().frameCount());
         trace->beginFrame();
         script.runDue(world, world.time().frameCount() - sceneStartFrame, world.time().time() - sceneStartTime, *this);
         if (!loadPending()) {
-            trace->note("error", "error: " + failure + "; the run stops");
+            trace->note("error", "error: " + failure + "; the run stops", Json{{"text", failure}});
             return;
         }
         // The window's keys and sticks set their axes after the script, so they win.
-        if (window && !window->takeInput(world, paths, *this)) quitAsked = true;
+        if (window && !window->takeInput(world, paths, *this)) {
+            if (stopsOnSignal()) return;
+            quitAsked = true;
+        }
         if (quitAsked) {
             if (!world.quitRequested()) world.sendApplicationQuit();
             trace->note("quit", "quit: the run ends");
@@ -202,6 +281,7 @@ void Session::runFrames() {
         world.step(dt);
         trace->flush();
         ++framesRun;
+        if (io.out.fail()) trace->setText(nullptr);  // a closed stdout ends the trace there, not the run
         if (svg) paths.sample(world);
         if (window) window->show(world, paths);
         if (world.quitRequested()) {
@@ -256,12 +336,22 @@ int Session::finish() {
         std::snprintf(more, sizeof more, ", %.3f s of fixed steps dropped", dropped);
         text += more;
     }
-    trace->note("end", text, Json{{"frames", framesRun}});
+    Json end{{"frames", framesRun}};
+    if (interrupted) {
+        text += std::string(", interrupted by ") + signalName(interrupted);
+        end["interrupted"] = signalName(interrupted);
+    }
+    trace->note("end", text, end);
     trace->flush();
     int status = writeOutputs();
     if (!failure.empty()) {
-        io.err << "play: " << failure << "; the run stopped after " << framesRun << " frames\n";
+        io.err << "play: " << printable(failure) << "; the run stopped after " << framesRun << " frames\n";
         return status == kRan ? kLoadFailed : status;
+    }
+    if (interrupted) {
+        io.err << "play: interrupted by " << signalName(interrupted) << "; the run stopped after " << framesRun
+               << " frames, its outputs written\n";
+        return status == kRan ? kInterrupted + interrupted : status;
     }
     if (status != kRan || opts.expectPath.empty()) return status;
     const Json report = buildReport(world, &registry, RunFacts{sceneName, framesRun, trace->counts()});
@@ -278,15 +368,20 @@ int Session::finish() {
 
 // The picture and the report, then every file closed; each failed write is said with its reason.
 int Session::writeOutputs() {
+    const std::string stopped = interrupted ? std::string("interrupted by ") + signalName(interrupted) : "";
     if (svgFile.isOpen()) {
         engine::drawEditorDebug(world);  // the components' editor shapes, as the scene ends
         const ScreenInset inset = screenInset(world);
-        svgFile << renderSvg(paths.tracks(), engine::debugDraw(world).shapes(),
-                             sceneName + ", " + std::to_string(framesRun) + " frames", &inset, &timeline->timeline(),
+        std::string title = sceneName + ", " + std::to_string(framesRun) + " frames";
+        if (interrupted) title += " (" + stopped + ")";
+        if (paths.sampledEvery() > 1)
+            title += ", the longest paths drawn with a point every " + std::to_string(paths.sampledEvery()) + " frames";
+        svgFile << renderSvg(paths.tracks(), engine::debugDraw(world).shapes(), title, &inset, &timeline->timeline(),
                              world.time().frameCount());
     }
     if (reportFile.isOpen())
-        reportFile << dumpReadable(buildReport(world, &registry, RunFacts{sceneName, framesRun, trace->counts()}))
+        reportFile << dumpReadable(
+                          buildReport(world, &registry, RunFacts{sceneName, framesRun, trace->counts(), stopped}))
                    << '\n';
     trace->setJson(nullptr);
     int status = kRan;
@@ -309,14 +404,27 @@ int checkScenes(const Options& options, Streams streams) {
         const std::string file = pending.front();
         pending.erase(pending.begin());
         std::vector<std::string> loads;
-        const std::vector<scene::Diagnostic> diags = scene::checkSceneFile(file, registry, {}, &loads);
+        const std::string refused = file == options.scene ? "" : unusableLoadedScene(file);
+        std::vector<scene::Diagnostic> diags;
+        if (refused.empty()) diags = scene::checkSceneFile(file, registry, {}, &loads);
+        else diags.push_back({scene::Diagnostic::Severity::Error, file, 0, 0, "", refused});
         printDiagnostics(diags, streams.out);
-        const std::size_t errors = scene::errorCount(diags);
-        streams.out << file << ": " << errors << " error(s), " << diags.size() - errors << " warning(s)\n";
-        totalErrors += errors;
+        std::size_t errors = scene::errorCount(diags);
+        const std::size_t warnings = diags.size() - errors;
         for (const std::string& l : loads) {
+            if (const std::string why = unusableSceneName(l); !why.empty()) {
+                printDiagnostics({loadStepError(file, l, why)}, streams.out);
+                ++errors;
+                continue;
+            }
             const std::string next = resolveScene(file, l);
             if (seen.insert(std::filesystem::path(next).lexically_normal().string()).second) pending.push_back(next);
+        }
+        streams.out << printable(file) << ": " << errors << " error(s), " << warnings << " warning(s)\n";
+        totalErrors += errors;
+        if (const int signal = interruption()) {
+            streams.err << "play: interrupted by " << signalName(signal) << "; the check stopped\n";
+            return kInterrupted + signal;
         }
     }
     return totalErrors ? kBadScene : kRan;

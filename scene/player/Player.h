@@ -12,8 +12,17 @@
 namespace player {
 
 // 4: a scene that the script loads failed in the middle of the run; the outputs hold the run up
-// to there. 5: an output could not be written (the system's reason is printed).
-enum ExitStatus { kRan = 0, kBadScene = 1, kBadUsage = 2, kExpectFailed = 3, kLoadFailed = 4, kWriteFailed = 5 };
+// to there. 5: an output could not be written (the system's reason is printed). 128 + N: signal N
+// (SIGINT, SIGTERM, SIGHUP) interrupted the run; the outputs hold it up to the frame it finished.
+enum ExitStatus {
+    kRan = 0,
+    kBadScene = 1,
+    kBadUsage = 2,
+    kExpectFailed = 3,
+    kLoadFailed = 4,
+    kWriteFailed = 5,
+    kInterrupted = 128
+};
 
 struct Streams {
     std::ostream& out;      // the readable trace, --list, --check results

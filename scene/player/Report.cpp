@@ -1,5 +1,7 @@
 #include "scene/player/Report.h"
 
+#include <unordered_map>
+
 #include "fsm/StateMachine.h"
 #include "fsm/StatecraftFSM.h"
 
@@ -10,7 +12,7 @@ namespace {
 // Builds the JSON tree a component or service describes through engine::StateWriter.
 class JsonStateWriter : public engine::StateWriter {
 public:
-    JsonStateWriter() { stack_.push_back(&root); }
+    JsonStateWriter() { push(root); }
     void value(std::string_view name, bool v) override { put(name, v); }
     void value(std::string_view name, std::int64_t v) override { put(name, v); }
     void value(std::string_view name, double v) override { put(name, number(v)); }
@@ -18,8 +20,8 @@ public:
     void value(std::string_view name, const engine::Vec2& v) override { put(name, vec(v)); }
     void value(std::string_view name, const engine::Vec3& v) override { put(name, vec(v)); }
     void value(std::string_view name, const engine::Color& v) override { put(name, color(v)); }
-    void beginObject(std::string_view name) override { stack_.push_back(&put(name, Json::object())); }
-    void beginList(std::string_view name) override { stack_.push_back(&put(name, Json::array())); }
+    void beginObject(std::string_view name) override { push(put(name, Json::object())); }
+    void beginList(std::string_view name) override { push(put(name, Json::array())); }
     void end() override {
         if (stack_.size() > 1) stack_.pop_back();
     }
@@ -28,17 +30,27 @@ public:
     Json root = Json::object();
 
 private:
+    // An object keeps its members in order, and finding a name in it looks at every member: the
+    // names written so far are kept beside it, so a service with many keys is written in linear time.
+    struct Level {
+        Json* json;
+        std::unordered_map<std::string, std::size_t> names;  // member -> its place
+    };
     Json& put(std::string_view name, Json v) {
-        Json& top = *stack_.back();
-        if (top.is_array()) {
-            top.push_back(std::move(v));
-            return top.back();
+        Level& top = stack_.back();
+        if (top.json->is_array()) {
+            top.json->push_back(std::move(v));
+            return top.json->back();
         }
-        Json& slot = top[std::string(name)];
-        slot = std::move(v);
-        return slot;
+        auto& members = top.json->get_ref<Json::object_t&>();
+        auto [at, added] = top.names.try_emplace(std::string(name), members.size());
+        if (added) members.Container::emplace_back(at->first, std::move(v));
+        else members.Container::operator[](at->second).second = std::move(v);
+        return members.Container::operator[](at->second).second;
     }
-    std::vector<Json*> stack_;
+    void push(Json& j) { stack_.push_back({&j, {}}); }
+
+    std::vector<Level> stack_;
 };
 
 }  // namespace
@@ -104,6 +116,10 @@ struct ReportInput {
 
 Json sceneSection(const ReportInput& in) { return in.facts.scene; }
 Json framesSection(const ReportInput& in) { return in.facts.frames; }
+// Only when a signal stopped the run, so the reports of whole runs are as before.
+Json interruptedSection(const ReportInput& in) {
+    return in.facts.interrupted.empty() ? Json(nullptr) : Json(in.facts.interrupted);
+}
 Json timeSection(const ReportInput& in) { return number(in.world.time().time()); }
 
 Json countsSection(const ReportInput& in) {
@@ -181,9 +197,16 @@ struct ReportSection {
 // Every section, in the order the report lists them. A new section is one row and one function;
 // a section whose function gives null is left out.
 const ReportSection kSections[] = {
-    {"scene", sceneSection},       {"frames", framesSection},   {"time", timeSection},
-    {"counts", countsSection},     {"objects", objectsSection}, {"machines", machinesSection},
-    {"services", servicesSection}, {"log", logSection},         {"logDropped", logDroppedSection},
+    {"scene", sceneSection},
+    {"frames", framesSection},
+    {"time", timeSection},
+    {"counts", countsSection},
+    {"objects", objectsSection},
+    {"machines", machinesSection},
+    {"services", servicesSection},
+    {"log", logSection},
+    {"logDropped", logDroppedSection},
+    {"interrupted", interruptedSection},
 };
 
 }  // namespace

@@ -12,9 +12,10 @@
 namespace player {
 
 struct RunFacts {
-    std::string scene;  // the scene's name
-    long frames = 0;    // frames stepped
-    TraceCounts trace;  // from the trace recorder
+    std::string scene;        // the scene's name
+    long frames = 0;          // frames stepped
+    TraceCounts trace;        // from the trace recorder
+    std::string interrupted;  // "interrupted by SIGINT" when a signal stopped the run, else ""
 };
 
 Json objectReport(const engine::SceneObject& o, const fsm::TypeRegistry* registry);

@@ -16,13 +16,31 @@ void PathRecorder::sample(const engine::World& world) {
         if (o->destroyRequested()) continue;
         const auto key = std::make_pair(o->slot(), o->generation());
         auto [it, added] = index_.try_emplace(key, tracks_.size());
-        if (added) tracks_.push_back({});
+        if (added) {
+            tracks_.push_back({});
+            sinceKept_.push_back(0);
+        }
         ObjectTrack& t = tracks_[it->second];
-        t.name = o->path();
+        if (t.name != o->path()) t.name = o->path();
         const engine::Vec3 p = o->transform().position();
         const engine::Vec2 q(p.x, p.z);
         if (!std::isfinite(q.x) || !std::isfinite(q.y)) continue;
-        if (t.points.empty() || glm::length(t.points.back() - q) > 1e-5f) t.points.push_back(q);
+        if (!t.points.empty() && glm::length(t.points.back() - q) <= 1e-5f) continue;
+        long& since = sinceKept_[it->second];
+        // A sample between kept ones only moves the path's end along.
+        const bool keep = t.points.empty() || ++since >= t.every;
+        if (t.lastIsLatest) t.points.back() = q;
+        else t.points.push_back(q);
+        t.lastIsLatest = !keep;
+        if (keep) since = 0;
+        if (t.points.size() < kMaxPoints) continue;
+        // Full: every other point goes (the first and the last stay), and points come half as often.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < t.points.size(); i += 2) t.points[kept++] = t.points[i];
+        if (t.points.size() % 2 == 0) t.points[kept++] = t.points.back();
+        t.points.resize(kept);
+        t.every *= 2;
+        sampledEvery_ = std::max(sampledEvery_, t.every);
     }
 }
 
@@ -114,10 +132,18 @@ struct Bounds {
     }
 };
 
+// The view is fitted to what moved (the paths); to the objects when nothing moved; to the debug
+// shapes only when there are no objects. A camera's wide editor shapes or a far, still object do
+// not shrink the paths into a corner (what lies outside is cut off at the view's edge).
 Bounds boundsOf(const std::vector<ObjectTrack>& tracks, const std::vector<engine::DebugShape>& shapes) {
     Bounds b;
     for (const ObjectTrack& t : tracks)
+        if (t.points.size() > 1)
+            for (const engine::Vec2& p : t.points) b.grow(p.x, p.y);
+    if (b.minX <= b.maxX) return b;
+    for (const ObjectTrack& t : tracks)
         for (const engine::Vec2& p : t.points) b.grow(p.x, p.y);
+    if (b.minX <= b.maxX) return b;
     for (const engine::DebugShape& s : shapes) {
         if (s.kind == engine::DebugShape::Kind::Line) {
             b.grow(s.a.x, s.a.z);
@@ -234,12 +260,20 @@ std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<
     out += "<rect width=\"100%\" height=\"100%\" fill=\"#d8d8d8\"/>\n";
     out += "<text x=\"" + num(v.margin) + "\" y=\"" + num(height - 6) + "\" font-size=\"12\" fill=\"#444\">" +
            escape(title) + " (seen from above: X right, Z up)</text>\n";
+    // What lies outside the view is cut off at its edge, off the inset and the timeline.
+    out += "<clipPath id=\"view\"><rect width=\"" + num(mapWidth) + "\" height=\"" + num(mapBottom) +
+           "\"/></clipPath>\n<g clip-path=\"url(#view)\">\n";
     drawAxes(v, cx, cz, halfW, halfH, out);
     drawShapes(v, shapes, out);
     std::size_t colour = 0;
-    LabelPlacer labels(static_cast<float>(mapBottom));
+    // Names stay within the view: never under the screen inset beside it.
+    LabelPlacer labels(static_cast<float>(mapBottom), static_cast<float>(mapWidth));
+    const auto inView = [&](const engine::Vec2& p) {
+        return v.x(p.x) >= 0 && v.x(p.x) <= mapWidth && v.y(p.y) >= 0 && v.y(p.y) <= mapBottom;
+    };
     for (const ObjectTrack& t : tracks)
-        if (!t.points.empty()) drawTrack(v, t, colour, labels, out);
+        if (!t.points.empty() && (t.points.size() > 1 || inView(t.points.back()))) drawTrack(v, t, colour, labels, out);
+    out += "</g>\n";
     if (withInset) out += renderInset(*inset, mapWidth, v.margin, insetW, insetH);
     out += strips;
     out += "</svg>\n";

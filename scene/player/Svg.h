@@ -18,18 +18,30 @@ namespace player {
 
 struct ObjectTrack {
     std::string name;                  // the object's path when last seen
-    std::vector<engine::Vec2> points;  // (x, z), consecutive duplicates dropped
+    std::vector<engine::Vec2> points;  // (x, z), consecutive duplicates dropped; the last is where it is
+    long every = 1;                    // a point kept every `every` samples (PathRecorder's bound)
+    bool lastIsLatest = false;         // the last point stands for the latest sample, not one kept
 };
 
+// The paths objects took, a point per frame, bounded: once a path holds kMaxPoints points, every
+// other one is dropped and it keeps a point every second sample from then on (then every fourth...),
+// so a long run costs at most kMaxPoints per object while the picture keeps each path's shape, its
+// start and where it ended.
 class PathRecorder {
 public:
+    static constexpr std::size_t kMaxPoints = 4096;
+
     // Samples every live object's world position.
     void sample(const engine::World& world);
     const std::vector<ObjectTrack>& tracks() const { return tracks_; }
+    // The most samples between two kept points of any path (1 while nothing was thinned).
+    long sampledEvery() const { return sampledEvery_; }
 
 private:
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::size_t> index_;
     std::vector<ObjectTrack> tracks_;
+    std::vector<long> sinceKept_;  // per track: samples since its last kept point
+    long sampledEvery_ = 1;
 };
 
 // What the screen shows as the run ends.

@@ -32,9 +32,18 @@ Timeline::Strip& TimelineRecorder::strip(const fsm::StateMachine& m, bool starti
     }
     if (it == stripOf_.end()) {
         it = stripOf_.emplace(&m, timeline_.strips.size()).first;
-        timeline_.strips.push_back({m.label(), {}, {}, 0});
+        std::string label = m.label();
+        const int copy = ++copies_[label];
+        timeline_.strips.push_back({std::move(label), {}, {}, 0, copy, m.owner() ? m.owner()->path().size() : 1});
     }
     return timeline_.strips[it->second];
+}
+
+std::string Timeline::Strip::title() const {
+    if (copy < 2) return machine;
+    std::string out = machine;
+    out.insert(std::min(objectLength, out.size()), " #" + std::to_string(copy));
+    return out;
 }
 
 std::uint32_t TimelineRecorder::stateIndex(const std::string& name) {
@@ -105,9 +114,27 @@ void drawAxis(const Scale& sc, float y, float height, std::string& out) {
     out += "</g>\n";
 }
 
+// Bands that start within one pixel of each other are drawn as one grey band that counts them, so
+// a machine that changes state every frame of a long run draws about one band per pixel.
 void drawBands(const Timeline& t, const Timeline::Strip& s, const Scale& sc, float y, LabelPlacer& labels,
                std::string& out) {
-    for (const Timeline::Band& b : s.bands) {
+    const std::string title = s.title();
+    for (std::size_t i = 0; i < s.bands.size(); ++i) {
+        const Timeline::Band& b = s.bands[i];
+        std::size_t last = i;
+        while (last + 1 < s.bands.size() && sc.at(s.bands[last + 1].from) < sc.at(b.from) + 1) ++last;
+        if (last > i) {
+            const long to = s.bands[last].to < 0 ? sc.frames : s.bands[last].to;
+            const float x1 = sc.at(b.from), x2 = std::max(sc.at(to), x1 + 1);
+            out += "<rect class=\"band\" x=\"" + svgNum(x1) + "\" y=\"" + svgNum(y) + "\" width=\"" + svgNum(x2 - x1) +
+                   "\" height=\"" + svgNum(kBandHeight) +
+                   "\" fill=\"#bbb\" stroke=\"#fff\" stroke-width=\"0.5\"><title>" +
+                   svgEscape(title + ": " + std::to_string(last - i + 1) + " states in frames " +
+                             std::to_string(b.from) + "-" + std::to_string(to)) +
+                   "</title></rect>\n";
+            i = last;
+            continue;
+        }
         const long to = b.to < 0 ? sc.frames : b.to;
         const float x1 = sc.at(b.from), x2 = std::max(sc.at(to), x1 + 1);
         const std::string& name = t.states[b.state];
@@ -115,7 +142,7 @@ void drawBands(const Timeline& t, const Timeline::Strip& s, const Scale& sc, flo
                "\" height=\"" + svgNum(kBandHeight) + "\" fill=\"" +
                kBandFills[b.state % (sizeof kBandFills / sizeof *kBandFills)] +
                "\" stroke=\"#fff\" stroke-width=\"0.5\">" + "<title>" +
-               svgEscape(s.machine + ": " + name + ", frames " + std::to_string(b.from) + "-" + std::to_string(to)) +
+               svgEscape(title + ": " + name + ", frames " + std::to_string(b.from) + "-" + std::to_string(to)) +
                "</title></rect>\n";
         const float w = textWidth(name, kStateFont);
         if (w + 4 <= x2 - x1 && labels.placeExactly({x1 + 2, y + 1, w, kStateFont + 2}))
@@ -153,7 +180,7 @@ void drawTicks(const Timeline& t, const Timeline::Strip& s, const Scale& sc, flo
 std::string renderTimeline(const Timeline& t, long frames, float x, float y, float width, float& height) {
     const float stripHeight = kLaneHeight * kLanes + 3 + kBandHeight + kStripGap;
     float titleW = 80;
-    for (const Timeline::Strip& s : t.strips) titleW = std::max(titleW, textWidth(s.machine, kTitleFont) + 12);
+    for (const Timeline::Strip& s : t.strips) titleW = std::max(titleW, textWidth(s.title(), kTitleFont) + 12);
     titleW = std::min(titleW, width / 3);
     const float top = y + 16;
     const Scale sc{x + titleW, std::max(10.0f, width - titleW - 10), std::max(1L, frames)};
@@ -168,11 +195,12 @@ std::string renderTimeline(const Timeline& t, long frames, float x, float y, flo
     for (const Timeline::Strip& s : t.strips) {
         const float bandY = rowY + kLaneHeight * kLanes + 3;
         // Long machine names are cut to the title column, the whole name in the tooltip.
-        std::string title = s.machine;
+        const std::string whole = s.title();
+        std::string title = whole;
         while (title.size() > 4 && textWidth(title, kTitleFont) > titleW - 8) title.erase(title.size() - 4) += "...";
         labels.reserve({x, bandY, titleW - 4, kBandHeight});
         out += "<text class=\"machine\" x=\"" + svgNum(x) + "\" y=\"" + svgNum(bandY + 11) + "\" font-size=\"" +
-               svgNum(kTitleFont) + "\" fill=\"#222\"><title>" + svgEscape(s.machine) + "</title>" + svgEscape(title) +
+               svgNum(kTitleFont) + "\" fill=\"#222\"><title>" + svgEscape(whole) + "</title>" + svgEscape(title) +
                "</text>\n";
         drawBands(t, s, sc, bandY, labels, out);
         drawTicks(t, s, sc, bandY, labels, out);

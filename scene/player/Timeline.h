@@ -28,6 +28,10 @@ struct Timeline {
         std::vector<Band> bands;
         std::vector<Tick> ticks;
         std::size_t ticksDropped = 0;  // beyond kMaxTicks
+        int copy = 1;                  // the n-th strip of that label (copies of one template)
+        std::size_t objectLength = 0;  // of the object's path at the label's start
+        // The label as the picture shows it: "Shell #2 (Fly)" for the second copy of Shell.
+        std::string title() const;
     };
     // Ticks kept per strip, so an event sent every frame of a long run stays bounded.
     static constexpr std::size_t kMaxTicks = 4096;
@@ -63,6 +67,7 @@ private:
     std::unordered_map<const fsm::StateMachine*, std::size_t> stripOf_;
     std::unordered_map<std::string, std::uint32_t> stateIndex_;
     std::unordered_map<const fsm::FsmEvent*, std::uint32_t> eventIndex_;
+    std::unordered_map<std::string, int> copies_;  // strips made for each label
 };
 
 // The timeline as an SVG group at (x, y), `width` wide, for a run of `frames` frames; `height`

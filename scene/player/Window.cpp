@@ -15,6 +15,7 @@
 #include "engine/Observe.h"
 #include "fsm/Runtime.h"
 #include "fsm/StateMachine.h"
+#include "scene/player/Interrupt.h"
 #include "scene/player/Labels.h"
 #include "scene/player/PixelFont.h"
 #endif
@@ -341,6 +342,16 @@ std::string Window::open(const std::string& title, double frameSeconds, const Wi
         return "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); run without --window";
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return std::string("no display to open a window on (") + SDL_GetError() + "); run without --window";
+    // SDL falls back to drivers that show nothing when the display cannot be reached; they are used
+    // only when SDL_VIDEODRIVER asks for them by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver.empty()) && !(asked && driver == asked)) {
+        SDL_Quit();
+        return "no display to open a window on (SDL found only its " + (driver.empty() ? "missing" : driver) +
+               " driver, which shows nothing; SDL_VIDEODRIVER=" + (driver.empty() ? "offscreen" : driver) +
+               " asks for it); run without --window";
+    }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // without controllers the keyboard still plays
     Impl& w = *impl_;
     w.title = title;
@@ -365,7 +376,7 @@ bool Window::takeInput(engine::World& world, const PathRecorder& paths, scene::S
     impl_->input = &input;
     for (;;) {
         if (impl_->hooks && impl_->hooks->beforeInput) impl_->hooks->beforeInput(*this, impl_->turn);
-        if (!impl_->pollEvents(world)) return false;
+        if (!impl_->pollEvents(world) || interruption()) return false;  // closed, or a signal stops the run
         if (!impl_->paused) break;
         show(world, paths);
     }

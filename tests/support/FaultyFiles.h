@@ -62,7 +62,9 @@ public:
     int fsyncFolder(const std::string& folder) override {
         return step(sdk::CommitStep::FsyncFolder, [&] { return base_.fsyncFolder(folder); });
     }
-    int readFile(const std::string& path, std::string& out) override { return dead_ ? EIO : base_.readFile(path, out); }
+    int readFile(const std::string& path, std::string& out, std::size_t maxBytes) override {
+        return dead_ ? EIO : base_.readFile(path, out, maxBytes);
+    }
     int listFolder(const std::string& folder, std::vector<std::string>& names) override {
         return dead_ ? EIO : base_.listFolder(folder, names);
     }

@@ -68,6 +68,13 @@ Script Script::headersThenSilence() {
     s.behaviour = Behaviour::HeadersThenSilence;
     return s;
 }
+Script Script::raw(std::string bytes) {
+    Script s;
+    s.behaviour = Behaviour::Raw;
+    s.body = std::move(bytes);
+    return s;
+}
+
 Script Script::endlessBody(std::size_t bytes, bool announceLength) {
     Script s;
     s.behaviour = Behaviour::EndlessBody;
@@ -176,6 +183,9 @@ void HostileHttpServer::serve(int fd) {
             waitWhileOpen(fd, std::chrono::seconds(30));
             break;
         }
+        case Behaviour::Raw:
+            if (sendAll(fd, script_.body.data(), script_.body.size())) bytesSent_ += script_.body.size();
+            break;
         case Behaviour::EndlessBody: {
             const std::string h = head(script_.bodyBytes, script_.announceLength);
             if (!sendAll(fd, h.data(), h.size())) return;

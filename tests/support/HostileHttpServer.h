@@ -19,6 +19,7 @@ public:
         Drip,                // the whole answer, one byte per `dripInterval`
         HeadersThenSilence,  // a status line and headers announcing a body that never comes
         EndlessBody,         // 200 and body bytes until the client gives up (or `bodyBytes` are sent)
+        Raw,                 // `body` as it is, no status line of its own, then close
     };
     struct Script {
         Behaviour behaviour = Behaviour::Answer;
@@ -32,6 +33,7 @@ public:
         static Script drip(std::string body, std::chrono::milliseconds interval);
         static Script headersThenSilence();
         static Script endlessBody(std::size_t bytes, bool announceLength);
+        static Script raw(std::string bytes);
     };
 
     explicit HostileHttpServer(Script script);

@@ -55,9 +55,10 @@ int MemoryFiles::fsyncFolder(const std::string& folder) {
     return 0;
 }
 
-int MemoryFiles::readFile(const std::string& path, std::string& out) {
+int MemoryFiles::readFile(const std::string& path, std::string& out, std::size_t maxBytes) {
     auto it = names_.find(path);
     if (it == names_.end()) return ENOENT;
+    if (it->second->data.size() > maxBytes) return EFBIG;
     out = it->second->data;
     return 0;
 }

@@ -21,7 +21,7 @@ public:
     int close(int fd) override;
     int rename(const std::string& from, const std::string& to) override;
     int fsyncFolder(const std::string& folder) override;
-    int readFile(const std::string& path, std::string& out) override;
+    int readFile(const std::string& path, std::string& out, std::size_t maxBytes) override;
     int listFolder(const std::string& folder, std::vector<std::string>& names) override;
     int remove(const std::string& path) override;
     int makeFolders(const std::string& folder) override;

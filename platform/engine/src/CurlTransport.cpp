@@ -70,8 +70,20 @@ HttpAnswer answerFor(CURLcode code, CURL* easy, Transfer& t, const HttpLimits& l
         case CURLE_RECV_ERROR:
             return connectionError("The connection was lost");
         case CURLE_UNSUPPORTED_PROTOCOL:
+            // The URL was http or https: what came back is not (an answer without a status line).
+            if (connectUs > 0) return connectionError("The server's answer is not HTTP");
+            return connectionError("Not an http or https URL");
         case CURLE_URL_MALFORMAT:
             return connectionError("Not an http or https URL");
+        case CURLE_OUT_OF_MEMORY:
+            // libcurl refuses a header line over 100 KB this way.
+            if (connectUs > 0)
+                return connectionError("The server sent a header line longer than libcurl takes (100 KB)");
+            return connectionError("Out of memory");
+#if LIBCURL_VERSION_NUM >= 0x080600
+        case CURLE_TOO_LARGE:
+            return connectionError("The server sent a header line longer than libcurl takes (100 KB)");
+#endif
         default:
             return connectionError(std::string(curl_easy_strerror(code)) +
                                    (detail && *detail ? std::string(": ") + detail : ""));
@@ -103,6 +115,8 @@ private:
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        // Straight to the host asked for: no proxy from http_proxy, https_proxy or all_proxy.
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.deadlineMs));
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeoutMs));

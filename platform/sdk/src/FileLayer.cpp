@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +18,12 @@ namespace {
 // A folder's entries carry 64-bit positions on most file systems (ext4 hands out hashes): with a
 // 32-bit off_t, readdir fails with EOVERFLOW. The build asks for large-file offsets everywhere.
 static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64: readdir fails on 64-bit folder positions");
+
+// 0 for a regular file, EISDIR for a folder, kNotRegularFile for anything else.
+int regularOnly(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+}
 
 class SystemFileLayer : public FileLayer {
 public:
@@ -58,17 +66,22 @@ public:
         return err;
     }
 
-    int readFile(const std::string& path, std::string& out) override {
+    int readFile(const std::string& path, std::string& out, std::size_t maxBytes) override {
         out.clear();
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) return errno;
+        if (const int kind = regularOnly(st)) return kind;
         int fd;
         do {
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            // Not waiting, should a pipe have taken the name since.
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) return errno;
+        int err = ::fstat(fd, &st) != 0 ? errno : regularOnly(st);
+        if (!err && static_cast<std::uint64_t>(st.st_size) > maxBytes) err = EFBIG;
         char buf[16384];
-        int err = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
+        while (!err) {
+            const ssize_t n = ::read(fd, buf, std::min<std::size_t>(sizeof buf, maxBytes + 1 - out.size()));
             if (n < 0) {
                 if (errno == EINTR) continue;
                 err = errno;
@@ -76,8 +89,10 @@ public:
             }
             if (n == 0) break;
             out.append(buf, static_cast<std::size_t>(n));
+            if (out.size() > maxBytes) err = EFBIG;  // it grew while read
         }
         ::close(fd);
+        if (err) out.clear();
         return err;
     }
 
@@ -119,7 +134,9 @@ FileLayer& systemFileLayer() {
     return layer;
 }
 
-std::string errorText(int error) { return std::generic_category().message(error); }
+std::string errorText(int error) {
+    return error == kNotRegularFile ? "not a regular file" : std::generic_category().message(error);
+}
 
 std::string joinPath(std::string_view folder, std::string_view name) {
     std::string p(folder);

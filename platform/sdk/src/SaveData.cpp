@@ -183,6 +183,26 @@ std::string SaveData::fileTrouble(const std::string& what, int error) {
     return text;
 }
 
+std::string SaveData::moveAside(const std::string& why) {
+    // Kept for whoever wants to look at it; the first free name, so an earlier one stays.
+    std::string aside;
+    for (int n = 1;; ++n) {
+        aside = std::string(kFileName) + kUnreadableSuffix + std::to_string(n);
+        if (!files_->exists(joinPath(folder_, aside))) break;
+    }
+    if (int err = files_->rename(filePath(), joinPath(folder_, aside)))
+        return fileTrouble(inQuotes(kFileName) + " is not a readable save file (" + why +
+                               ") and cannot be moved aside (" + errorText(err) +
+                               "); it is left untouched and nothing is saved",
+                           0);
+    files_->fsyncFolder(folder_);
+    fileTrouble(inQuotes(kFileName) + " is not a readable save file (" + why + "); moved aside to " + inQuotes(aside) +
+                    ", starting with no keys",
+                0);
+    used();
+    return {};
+}
+
 std::string SaveData::open(const std::string& folder, FileLayer* files) {
     files_ = files ? files : &systemFileLayer();
     folder_ = folder;
@@ -215,31 +235,20 @@ std::string SaveData::open(const std::string& folder, FileLayer* files) {
     files_->remove(tempPath());
 
     std::string text;
-    const int readErr = files_->readFile(filePath(), text);
-    if (readErr && readErr != ENOENT)
+    const int readErr = files_->readFile(filePath(), text, kMaxFileBytes);
+    if (readErr == kNotRegularFile || readErr == EFBIG) {
+        const std::string why = readErr == EFBIG ? "more than the limit of " + std::to_string(kMaxFileBytes) + " bytes"
+                                                 : "not a regular file";
+        if (std::string err = moveAside(why); !err.empty()) return err;
+    } else if (readErr && readErr != ENOENT) {
         return fileTrouble("cannot read " + inQuotes(kFileName) + " in " + inQuotes(folder), readErr);
-    if (!readErr) {
+    } else if (!readErr) {
         std::string why;
         if (auto parsed = parseSaveText(text, &why)) {
             keys_ = std::move(*parsed);
             if (!keys_.empty()) used();
-        } else {
-            // Kept for whoever wants to look at it; the first free name, so an earlier one stays.
-            std::string aside;
-            for (int n = 1;; ++n) {
-                aside = std::string(kFileName) + kUnreadableSuffix + std::to_string(n);
-                if (!files_->exists(joinPath(folder, aside))) break;
-            }
-            if (int err = files_->rename(filePath(), joinPath(folder, aside)))
-                return fileTrouble(inQuotes(kFileName) + " is not a readable save file (" + why +
-                                       ") and cannot be moved aside (" + errorText(err) +
-                                       "); it is left untouched and nothing is saved",
-                                   0);
-            files_->fsyncFolder(folder);
-            fileTrouble(inQuotes(kFileName) + " is not a readable save file (" + why + "); moved aside to " +
-                            inQuotes(aside) + ", starting with no keys",
-                        0);
-            used();
+        } else if (std::string err = moveAside(why); !err.empty()) {
+            return err;
         }
     }
     open_ = true;

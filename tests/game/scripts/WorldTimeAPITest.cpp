@@ -207,6 +207,26 @@ TEST(WorldTimeAPI, AnAnswerThatCannotBeReadEndsTheFetchingForGood) {
     }
 }
 
+TEST(WorldTimeAPI, TheCurrentDateTimeStopsAtTheLastDayTheDateTypeHoldsAndSaysSoOnce) {
+    TimeWorld w;
+    w.canned->setAnswer(body(R"({"datetime":"9999-12-31T23:59:58.000000+00:00"})"));
+    WorldTimeAPI* t = w.add();
+    w.frame(2);
+    ASSERT_TRUE(t->IsTimeLodaed) << ::testing::PrintToString(w.log());
+    EXPECT_EQ(t->GetCurrentDateTime().toString().substr(0, 19), "9999-12-31 23:59:58");
+    w.canned->setAnswer(status(503));  // no newer time comes
+    w.frame(20);                       // five seconds later
+    EXPECT_EQ(t->GetCurrentDateTime().toString(), "9999-12-31 23:59:59.9999999");
+    EXPECT_EQ(t->GetCurrentDateTime().year(), 9999);
+    std::vector<std::string> said;
+    for (const std::string& line : w.log())
+        if (line.find("runs past") != std::string::npos) said.push_back(line);
+    ASSERT_EQ(said.size(), 1u) << "said once";
+    EXPECT_EQ(said[0],
+              "WorldTimeAPI: the current date-time runs past 9999-12-31 23:59:59.9999999, the last the date type "
+              "holds; it stays there");
+}
+
 TEST(WorldTimeAPI, ParseDateTimeTakesTheDateAtTheStartAndTheFirstTimeOfDay) {
     struct Case {
         const char* datetime;

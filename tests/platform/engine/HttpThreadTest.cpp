@@ -67,6 +67,11 @@ TEST(HttpNetwork, EachServerBehaviourEndsWithItsOutcome) {
          "The answer is larger than 65536 bytes", ""},
         {"exactly the cap", Script::endlessBody(64 * 1024, false), HttpResult::Success, 200, "",
          std::string(64 * 1024, ' ')},
+        {"an answer that is not HTTP", Script::raw("SSH-2.0-OpenSSH_9.2\r\n"), HttpResult::ConnectionError, 0,
+         "The server's answer is not HTTP", ""},
+        {"a header line of 200 KB",
+         Script::raw("HTTP/1.1 200 OK\r\nX-Padding: " + std::string(200 * 1024, 'a') + "\r\n\r\n"),
+         HttpResult::ConnectionError, 0, "The server sent a header line longer than libcurl takes (100 KB)", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,6 +97,20 @@ TEST(HttpNetwork, RefusedConnectionIsAConnectionError) {
     ASSERT_TRUE(w.pump(request));
     EXPECT_EQ(request.result(), HttpResult::ConnectionError);
     EXPECT_EQ(request.error(), "Cannot connect to the host");
+}
+
+TEST(HttpNetwork, ProxiesInTheEnvironmentAreNotUsed) {
+    HostileHttpServer server(Script::answer(200, kTime));
+    testing_support::RefusingPort proxy;
+    for (const char* var : {"http_proxy", "HTTPS_PROXY", "all_proxy"}) ::setenv(var, proxy.base().c_str(), 1);
+    NetWorld w(server.base());
+    engine::HttpRequest request(w.world, "http://time.example/api/ip");
+    request.send();
+    const bool done = w.pump(request);
+    for (const char* var : {"http_proxy", "HTTPS_PROXY", "all_proxy"}) ::unsetenv(var);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(request.result(), HttpResult::Success) << request.error();
+    EXPECT_EQ(server.connections(), 1) << "straight to the host";
 }
 
 TEST(HttpNetwork, OnlyHttpAndHttpsAreFetched) {

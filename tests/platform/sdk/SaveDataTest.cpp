@@ -3,6 +3,8 @@
 // mark, the report and the trace.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -191,6 +193,50 @@ TEST(SaveData, UnreadableFileIsMovedAsideUnderAFreeNameAndNeverOverwritten) {
     EXPECT_EQ(readText(dir.file("save.json.unreadable-2")), "not a save {");
     EXPECT_TRUE(sdk::parseSaveText(readText(dir.file("save.json"))).has_value());
 }
+
+// What stands where save.json should be, made in `path`; the kind it must still be once moved aside.
+struct OddSave {
+    const char* name;
+    void (*make)(const std::string& path);
+    std::filesystem::file_type kind;
+    const char* why;
+};
+
+const OddSave kOddSaves[] = {
+    {"APipeThatNothingWritesTo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+     std::filesystem::file_type::fifo, "(not a regular file)"},
+    {"ALinkToAnEndlessDevice", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+     std::filesystem::file_type::symlink, "(not a regular file)"},
+    {"ASparseFileBeyondTheLimit",
+     [](const std::string& p) {
+         writeText(p, "{}");
+         std::filesystem::resize_file(p, std::uintmax_t{2} << 30);  // 2 GiB of holes
+     },
+     std::filesystem::file_type::regular, "(more than the limit of 16777216 bytes)"},
+};
+
+class OddSaveFile : public ::testing::TestWithParam<OddSave> {};
+
+TEST_P(OddSaveFile, IsMovedAsideAsItIsWithoutWaitingOrReadingItWhole) {
+    const OddSave& c = GetParam();
+    TempFolder dir;
+    c.make(dir.file("save.json"));
+    engine::World w;
+    SaveData& s = SaveData::of(w);
+    ASSERT_EQ(s.open(dir.path()), "");
+    EXPECT_TRUE(s.keys().empty());
+    EXPECT_TRUE(logHas(w, engine::LogLevel::Error, std::string("\"save.json\" is not a readable save file ") + c.why));
+    EXPECT_TRUE(logHas(w, engine::LogLevel::Error, "moved aside to \"save.json.unreadable-1\""));
+    EXPECT_EQ(std::filesystem::symlink_status(dir.file("save.json.unreadable-1")).type(), c.kind) << "kept as it was";
+    s.set("coins", std::int32_t{1});
+    ASSERT_TRUE(s.storeCachedFile());
+    EXPECT_EQ(std::filesystem::symlink_status(dir.file("save.json.unreadable-1")).type(), c.kind)
+        << "never overwritten";
+    EXPECT_TRUE(sdk::parseSaveText(readText(dir.file("save.json"))).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveData, OddSaveFile, ::testing::ValuesIn(kOddSaves),
+                         [](const ::testing::TestParamInfo<OddSave>& i) { return std::string(i.param.name); });
 
 TEST(SaveData, UnreadableFileThatCannotBeMovedAsideIsLeftAndNothingIsSaved) {
     testing_support::MemoryFiles mem;  // renames fail through the faulty layer below

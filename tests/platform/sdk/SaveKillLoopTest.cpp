@@ -87,7 +87,7 @@ TEST(SaveKillLoop, FiveHundredKillsLeaveNoTornAndNoLostSave) {
         ++kills;
 
         std::string text;
-        const int err = sdk::systemFileLayer().readFile(dir.file("save.json"), text);
+        const int err = sdk::systemFileLayer().readFile(dir.file("save.json"), text, sdk::SaveData::kMaxFileBytes);
         if (err == ENOENT && acknowledged == 0) continue;  // killed before its first commit
         const std::optional<sdk::SaveKeys> keys = sdk::parseSaveText(text);
         const sdk::SaveValue* v = nullptr;

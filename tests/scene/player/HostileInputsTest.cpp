@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "scene/player/Player.h"
+#include "support/PlayerScenes.h"
 
 #ifdef PLAY_BINARY
 
@@ -24,12 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string readFile(const fs::path& p) { return testing_support::readWhole(p); }
 
 struct Folder {
     fs::path path = fs::temp_directory_path() / ("play-hostile-" + std::to_string(::getpid()));
@@ -100,9 +96,7 @@ Ran runPlay(const Folder& f, std::vector<std::string> args, Stdout where = Stdou
     return r;
 }
 
-const char* kLamp = R"({ "name": "lamp", "objects": [ { "name": "Lamp",
-  "machines": [ { "name": "Switch", "events": [ "on" ], "states": [ { "name": "Off", "transitions": { "on": "On" } },
-    { "name": "On" } ] } ] } ], "script": [ { "frame": 2, "event": { "machine": "Lamp/Switch", "name": "on" } } ] })";
+const char* const kLamp = testing_support::kLampScene;
 
 // A scene whose script loads `target` at frame 3.
 std::string loader(const std::string& target) {
@@ -211,6 +205,11 @@ const std::vector<Case>& cases() {
          {"@/lamp.json", "--quiet", "--report", "@/no/r.json"},
          player::kBadUsage,
          "/no/r.json: No such file or directory"},
+        {"one file for two outputs",
+         {{"lamp.json", kLamp}},
+         {"@/lamp.json", "--quiet", "--report", "@/x.json", "--trace", "@/sub/../x.json"},
+         player::kBadUsage,
+         "--trace and --report name the same file"},
         {"a trace into a folder",
          {{"lamp.json", kLamp}},
          {"@/lamp.json", "--quiet", "--trace", "@"},
@@ -260,6 +259,21 @@ const std::vector<Case>& cases() {
          player::kBadScene,
          ""},
         {"a check of a device", {}, {"--check", "/dev/zero"}, player::kBadScene, ""},
+        {"a NUL inside a loaded scene's name",
+         {{"first.json", loader("lamp.json\\u0000evil")}, {"lamp.json", kLamp}},
+         {"@/first.json", "--quiet"},
+         player::kLoadFailed,
+         "first.json:1:93: error: script loadScene 'lamp.json\\x00evil': a file name cannot hold a NUL character"},
+        {"a NUL inside a loaded scene's name, checked",
+         {{"first.json", loader("lamp.json\\u0000evil")}, {"lamp.json", kLamp}},
+         {"--check", "@/first.json"},
+         player::kBadScene,
+         ""},
+        {"escapes in a loaded scene's name stay on stderr's line",
+         {{"first.json", loader("\\u001b]0;owned\\u0007\\r\\nplay: forged.json")}},
+         {"@/first.json", "--quiet"},
+         player::kLoadFailed,
+         "\\x1b]0;owned\\x07\\r\\nplay: forged.json cannot be loaded (1 error(s))"},
     };
     return all;
 }
@@ -281,6 +295,10 @@ TEST_P(HostileInput, EndsWithItsStatusAndMessage) {
     for (const std::string& a : c.args) args.push_back(expand(a, f));
     const Ran r = runPlay(f, args, c.out);
     EXPECT_EQ(r.status, c.status) << r.err;
+    // Whatever the scene names, stderr and --check lines carry no control character but the line's end.
+    for (const std::string& text : {r.err, r.out})
+        for (const char ch : text)
+            EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 && ch != '\n') << "a control character in " << text;
     if (!c.message.empty()) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
@@ -313,7 +331,10 @@ TEST(HostileInputs, AFailedLoadMidRunKeepsEveryOutputAndEndsWithTheError) {
     EXPECT_EQ(rep["objects"][0]["path"], "Hut");
     EXPECT_NE(readFile(svg).find("</svg>"), std::string::npos);
     const std::string t = readFile(trace);
-    EXPECT_NE(t.find(R"("kind":"error")"), std::string::npos) << t;
+    EXPECT_NE(t.find(R"("kind":"error","text":"the scene )" + (f.path / "broken.json").string() +
+                     " cannot be loaded (1 error(s))\""),
+              std::string::npos)
+        << t;
     EXPECT_NE(t.find(R"("kind":"end")"), std::string::npos) << t;
     EXPECT_NE(r.out.find("error: the scene"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("end: 3 frames"), std::string::npos) << r.out;
@@ -332,6 +353,46 @@ TEST(HostileInputs, ACheckReportsTheErrorsOfEverySceneAScriptCanLoad) {
     EXPECT_NE(r.out.find("third.json:1:"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("third.json: 1 error(s)"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("first.json: 0 error(s)"), r.out.rfind("first.json: 0 error(s)")) << "each scene once";
+}
+
+TEST(HostileInputs, ANulInALoadedScenesNameIsRefusedByTheCheckAtItsFile) {
+    Folder f;
+    const std::string first = f.write("first.json", loader("lamp.json\\u0000evil"));
+    f.write("lamp.json", kLamp);
+    const Ran r = runPlay(f, {"--check", first});
+    EXPECT_EQ(r.status, player::kBadScene);
+    EXPECT_NE(r.out.find(first + ":1:93: error: script loadScene 'lamp.json\\x00evil': a file name cannot hold a NUL "
+                                 "character (at /script/0/loadScene)"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(first + ": 1 error(s)"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("lamp.json: 0 error(s)"), std::string::npos) << "the cut name is not checked: " << r.out;
+}
+
+// A pipe where a file is expected would hold the run until something writes to it.
+TEST(HostileInputs, APipeWhereAFileIsExpectedIsRefusedWithoutWaiting) {
+    Folder f;
+    const std::string first = f.write("first.json", loader("pipe.json"));
+    ASSERT_EQ(::mkfifo((f.path / "pipe.json").c_str(), 0600), 0);
+    const Ran run = runPlay(f, {first, "--quiet"});
+    EXPECT_EQ(run.status, player::kLoadFailed) << run.err;
+    EXPECT_NE(run.err.find("pipe.json: error: is a pipe; a scene that a script loads must be a regular file"),
+              std::string::npos)
+        << run.err;
+    const Ran check = runPlay(f, {"--check", first});
+    EXPECT_EQ(check.status, player::kBadScene);
+    EXPECT_NE(check.out.find("pipe.json: error: is a pipe"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("pipe.json: 1 error(s)"), std::string::npos) << check.out;
+
+    const std::string lamp = f.write("lamp.json", kLamp);
+    fs::create_directories(f.path / "save");
+    ASSERT_EQ(::mkfifo((f.path / "save" / "save.json").c_str(), 0600), 0);
+    const Ran saved = runPlay(f, {lamp, "--frames", "3", "--save-dir", (f.path / "save").string()});
+    EXPECT_EQ(saved.status, player::kRan) << saved.err;
+    EXPECT_NE(saved.out.find("\"save.json\" is not a readable save file (not a regular file); moved aside"),
+              std::string::npos)
+        << saved.out;
+    EXPECT_TRUE(fs::is_fifo(f.path / "save" / "save.json.unreadable-1"));
 }
 
 TEST(HostileInputs, AScenePipedThroughStdinIsReadUpToTheLimit) {

@@ -68,3 +68,65 @@ TEST(Output, ADescriptorThatIsClosedIsHeldAndFailsAtTheFirstWrite) {
         ::close(fd);
     }
 }
+
+namespace {
+
+std::string contents(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(Output, TheEarlierFileStaysUntilTheNewOneIsWholeAndKeepsItsPermissionsAndLinks) {
+    const fs::path dir = fs::temp_directory_path() / ("play-output-keep-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path real = dir / "real.json", link = dir / "link.json";
+    std::ofstream(real) << "earlier\n";
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(real, link);
+    {
+        player::OutputFile f;
+        ASSERT_TRUE(f.open(link.string()));
+        f << std::string(200000, 'x');
+        f.flush();
+        EXPECT_EQ(contents(real), "earlier\n") << "written beside it until closed";
+        f.discard();
+    }
+    EXPECT_EQ(contents(real), "earlier\n") << "a discarded output leaves the earlier file";
+    {
+        player::OutputFile f;
+        ASSERT_TRUE(f.open(link.string()));
+        f << "half";
+    }  // neither closed nor discarded: as a run that did not finish
+    EXPECT_EQ(contents(real), "earlier\n");
+    player::OutputFile f;
+    ASSERT_TRUE(f.open(link.string()));
+    f << "new\n";
+    ASSERT_TRUE(f.close());
+    EXPECT_EQ(contents(real), "new\n");
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
+    EXPECT_EQ(files, 2u) << "no temporary file stays";
+    fs::remove_all(dir);
+}
+
+TEST(Output, AFileThatMayNotBeWrittenIsNotReplacedEither) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    const fs::path dir = fs::temp_directory_path() / ("play-output-ro-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "r.json";
+    std::ofstream(file) << "kept\n";
+    fs::permissions(file, fs::perms::owner_read);
+    player::OutputFile f;
+    EXPECT_FALSE(f.open(file.string()));
+    EXPECT_EQ(f.error(), "Permission denied");
+    EXPECT_EQ(contents(file), "kept\n");
+    fs::remove_all(dir);
+}

@@ -1,12 +1,14 @@
 // The player end to end, in process: scene files in, exit status, trace, report and picture out.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <unistd.h>
 
+#include "scene/player/Interrupt.h"
 #include "scene/player/JsonValues.h"
 #include "scene/player/Player.h"
 
@@ -162,4 +164,28 @@ TEST(PlayerRun, ALongRunKeepsTheRecentLogAndTheReportSaysWhatWasDropped) {
         EXPECT_EQ(report["logDropped"]["texts"][0]["count"], 51);
         EXPECT_EQ(report["logDropped"]["texts"][0]["text"], report["log"].back()["text"]);
     }
+}
+
+// A signal that arrived before the first frame: nothing runs, and still every output is whole and
+// says why; a check stops after the file it was on.
+TEST(PlayerRun, AnInterruptionBeforeTheFirstFrameStillWritesEveryOutput) {
+    TempDir dir;
+    const std::string scene = dir.write("two.json", kTwoStates);
+    const std::string report = (dir.path / "r.json").string(), trace = (dir.path / "t.jsonl").string();
+    player::setInterruption(SIGTERM);
+    const Played run = play({scene, "--report", report, "--trace", trace});
+    const Played check = play({"--check", scene});
+    player::setInterruption(0);
+    EXPECT_EQ(run.status, player::kInterrupted + SIGTERM);
+    EXPECT_NE(run.out.find("interrupted: SIGTERM; the run stops"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("end: 0 frames"), std::string::npos) << run.out;
+    const auto rep = player::Json::parse(dir.read("r.json"));
+    EXPECT_EQ(rep["frames"], 0);
+    EXPECT_EQ(rep["interrupted"], "interrupted by SIGTERM");
+    EXPECT_NE(dir.read("t.jsonl").find(R"("kind":"end","frames":0,"interrupted":"SIGTERM")"), std::string::npos)
+        << dir.read("t.jsonl");
+    EXPECT_EQ(check.status, player::kInterrupted + SIGTERM);
+    EXPECT_NE(check.out.find("two.json: 0 error(s)"), std::string::npos) << check.out;
+    EXPECT_NE(check.err.find("play: interrupted by SIGTERM; the check stopped"), std::string::npos) << check.err;
+    EXPECT_EQ(play({scene, "--frames", "2", "--quiet"}).status, player::kRan) << "cleared, runs end as before";
 }

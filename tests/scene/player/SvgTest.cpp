@@ -1,9 +1,13 @@
 // The player's picture of a run seen from above.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "engine/Debug.h"
 #include "game/scripts/FPSCounter.h"
 #include "game/scripts/HealthBar.h"
+#include "scene/player/Labels.h"
 #include "scene/player/Svg.h"
 
 namespace {
@@ -120,4 +124,87 @@ TEST(Svg, InsetCollectsHealthBarsAndTheLastFramesLabels) {
     EXPECT_EQ(inset.swatches[0].color, (engine::Color{0, 1, 0, 1}));
     ASSERT_EQ(inset.labels.size(), 1u);
     EXPECT_EQ(inset.labels[0].text, "FPS: 500");
+}
+
+TEST(PathRecorder, ALongRunKeepsEachPathBoundedWithItsStartItsShapeAndWhereItEnded) {
+    engine::World world;
+    world.beginLoad();
+    engine::SceneObject* walker = world.createObject("Walker");
+    world.createObject("Still");
+    world.endLoad();
+    player::PathRecorder paths;
+    constexpr long kSamples = 50000;
+    for (long i = 0; i < kSamples; ++i) {
+        walker->transform().setPosition({static_cast<float>(i), 0, static_cast<float>(i % 100)});
+        paths.sample(world);
+    }
+    ASSERT_EQ(paths.tracks().size(), 2u);
+    const player::ObjectTrack& w = paths.tracks()[0];
+    EXPECT_LT(w.points.size(), player::PathRecorder::kMaxPoints);
+    EXPECT_GT(w.points.size(), player::PathRecorder::kMaxPoints / 2);
+    EXPECT_EQ(w.points.front(), engine::Vec2(0, 0));
+    EXPECT_EQ(w.points.back(), engine::Vec2(kSamples - 1, (kSamples - 1) % 100)) << "where it ended";
+    for (std::size_t i = 1; i < w.points.size(); ++i) ASSERT_GT(w.points[i].x, w.points[i - 1].x) << "in order";
+    EXPECT_GT(paths.sampledEvery(), 1);
+    EXPECT_EQ(paths.tracks()[1].points.size(), 1u);
+}
+
+namespace {
+
+// The x of every object label (the only <text> with stroke="none") and its estimated width.
+std::vector<std::pair<float, float>> objectLabels(const std::string& svg) {
+    std::vector<std::pair<float, float>> out;
+    for (auto p = svg.find("<text x=\""); p != std::string::npos; p = svg.find("<text x=\"", p + 1)) {
+        const std::string tag = svg.substr(p, svg.find("</text>", p) - p);
+        if (tag.find("stroke=\"none\"") == std::string::npos) continue;
+        float x = 0, size = 0;
+        std::sscanf(tag.c_str(), "<text x=\"%f\"", &x);
+        std::sscanf(tag.c_str() + tag.find("font-size=\""), "font-size=\"%f\"", &size);
+        out.emplace_back(x, player::textWidth(tag.substr(tag.rfind('>') + 1), size));
+    }
+    return out;
+}
+
+float attribute(const std::string& svg, const std::string& before, const char* name) {
+    const auto at = svg.find(before);
+    float v = -1;
+    if (at != std::string::npos) std::sscanf(svg.c_str() + svg.find(name, at) + std::strlen(name), "=\"%f\"", &v);
+    return v;
+}
+
+}  // namespace
+
+TEST(Svg, NamesNeverRunUnderTheScreenInset) {
+    // Thirty objects walk to the right edge of the view, where the inset stands.
+    std::vector<player::ObjectTrack> tracks;
+    for (int i = 0; i < 30; ++i)
+        tracks.push_back({"Walker number " + std::to_string(i), {engine::Vec2(0, 0), engine::Vec2(10, 0.01f * i)}});
+    player::ScreenInset inset;
+    inset.width = 1080;
+    inset.height = 2400;
+    inset.swatches.push_back({"Hud/Bar", engine::Color{1, 0, 0, 1}});
+    const std::string svg = player::renderSvg(tracks, {}, "walk", &inset);
+    const float insetAt = attribute(svg, "<g font-family=\"sans-serif\">\n<rect", "x");
+    ASSERT_GT(insetAt, 0) << svg;
+    const auto labels = objectLabels(svg);
+    ASSERT_EQ(labels.size(), 30u);
+    for (const auto& [x, w] : labels) EXPECT_LE(x + w, insetAt + 0.01f) << "a name runs under the inset";
+}
+
+TEST(Svg, TheViewIsFittedToThePathsNotStretchedToTheCamerasShapes) {
+    const std::vector<player::ObjectTrack> tracks = {{"Hero", {engine::Vec2(0, 0), engine::Vec2(10, 5)}},
+                                                     {"Far away", {engine::Vec2(5000, 5000)}}};
+    engine::DebugShape frustum;
+    frustum.kind = engine::DebugShape::Kind::Line;
+    frustum.a = {-1000, 0, -1000};
+    frustum.b = {1000, 0, 1000};
+    const std::string svg = player::renderSvg(tracks, {frustum}, "fit");
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    const auto at = svg.find("points=\"");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(std::sscanf(svg.c_str() + at, "points=\"%f,%f %f,%f", &x1, &y1, &x2, &y2), 4);
+    const float width = attribute(svg, "<svg", "width");
+    EXPECT_GT(x2 - x1, 0.8f * width) << "the hero's path spans the view";
+    EXPECT_EQ(svg.find(">Far away</text>"), std::string::npos) << "a still object out of view is not named";
+    EXPECT_NE(svg.find("clip-path=\"url(#view)\""), std::string::npos);
 }

@@ -225,3 +225,37 @@ TEST(Timeline, CrowdedLabelsDoNotCoverOneAnother) {
         EXPECT_NE(svg.find(">Crate number " + std::to_string(i) + "</text>"), std::string::npos);
     EXPECT_GT(count(svg, ">ping</text>"), 1u);
 }
+
+TEST(Timeline, CopiesOfOneTemplateAreToldApartByNumber) {
+    Lamp lamp;
+    player::TimelineRecorder rec(lamp.f.world);
+    lamp.f.begin();
+    // The same label three times over: copies of one template, as a pool makes them.
+    rec.sceneLoaded();
+    lamp.f.machine().sendEvent(lamp.go);
+    rec.sceneLoaded();
+    lamp.f.machine().sendEvent(lamp.back);
+    const player::Timeline& t = rec.timeline();
+    ASSERT_EQ(t.strips.size(), 3u);
+    EXPECT_EQ(t.strips[0].title(), "Lamp (Switch)");
+    EXPECT_EQ(t.strips[1].title(), "Lamp #2 (Switch)");
+    EXPECT_EQ(t.strips[2].title(), "Lamp #3 (Switch)");
+    const std::string svg = player::renderSvg({}, {}, "t", nullptr, &t, lamp.now() + 1);
+    EXPECT_NE(svg.find(">Lamp #2 (Switch)</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<title>Lamp #3 (Switch): "), std::string::npos);
+}
+
+TEST(Timeline, AMachineChangingStateEveryFrameDrawsAboutOneBandPerPixel) {
+    player::Timeline t;
+    t.states = {"A", "B"};
+    player::Timeline::Strip s{"Blinker (Blink)", {}, {}, 0};
+    const long frames = 200000;
+    for (long f = 0; f < frames; ++f) s.bands.push_back({f, f + 1 == frames ? -1 : f + 1, std::uint32_t(f % 2)});
+    t.strips.push_back(s);
+    const std::string svg = player::renderSvg({}, {}, "t", nullptr, &t, frames);
+    const auto b = bands(svg);
+    EXPECT_LT(b.size(), 2000u);
+    EXPECT_GT(b.size(), 100u);
+    EXPECT_NE(svg.find("states in frames 0-"), std::string::npos) << "a grey band counts what it stands for";
+    for (std::size_t i = 1; i < b.size(); ++i) EXPECT_NEAR(b[i - 1].first + b[i - 1].second, b[i].first, 1.01f);
+}

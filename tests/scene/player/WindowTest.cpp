@@ -314,6 +314,25 @@ TEST_F(LiveWindow, ItsInputIsScriptStepsThatWriteBackAsTheFileWritesThem) {
     EXPECT_EQ(written, expected);
 }
 
+TEST(Window, ADisplayWithNoServerIsRefusedUnlessADriverThatShowsNothingIsAskedForByName) {
+    if (!player::Window::builtIn()) GTEST_SKIP() << "play was built without SDL2";
+    testing_support::TempFolder dir;
+    const std::string scene = write(dir, "walk.json", kWalk);
+    ::setenv("DISPLAY", ":97", 1);  // no X server there: SDL would fall back to its offscreen driver
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("SDL_VIDEODRIVER");
+    const Played refused = play({scene, "--window", "--frames", "3"}, nullptr);
+    EXPECT_EQ(refused.status, player::kBadUsage) << refused.err;
+    EXPECT_NE(refused.err.find("play: --window: no display to open a window on"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.out.find("starts in"), std::string::npos) << "nothing runs";
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const Played asked = play({scene, "--window", "--frames", "3"}, nullptr);
+    ::unsetenv("SDL_VIDEODRIVER");
+    ::unsetenv("DISPLAY");
+    if (asked.status == player::kBadUsage) GTEST_SKIP() << "this SDL has no offscreen driver: " << asked.err;
+    EXPECT_EQ(asked.status, player::kRan) << asked.err;
+}
+
 TEST(Window, WithoutADisplayOrSdlItSaysSoAndExitsTwo) {
     testing_support::TempFolder dir;
     const std::string scene = write(dir, "walk.json", kWalk);

@@ -9,6 +9,9 @@
 
 namespace sdk {
 
+// What readFile gives for a file that is neither regular nor a folder (no errno is negative).
+inline constexpr int kNotRegularFile = -1;
+
 class FileLayer {
 public:
     virtual ~FileLayer() = default;
@@ -25,8 +28,10 @@ public:
     // Makes the folder's entries (a rename into it) durable.
     virtual int fsyncFolder(const std::string& folder) = 0;
 
-    // ENOENT when the file does not exist.
-    virtual int readFile(const std::string& path, std::string& out) = 0;
+    // The whole of a regular file: ENOENT when it does not exist, EISDIR for a folder,
+    // kNotRegularFile for a pipe, a device or a socket (looked at, never opened to wait), EFBIG when
+    // it holds more than `maxBytes` (no more than `maxBytes` + 1 bytes are ever read).
+    virtual int readFile(const std::string& path, std::string& out, std::size_t maxBytes) = 0;
     // Names of the folder's entries (no "." or "..").
     virtual int listFolder(const std::string& folder, std::vector<std::string>& names) = 0;
     virtual int remove(const std::string& path) = 0;
@@ -38,7 +43,8 @@ public:
 // The real file system (POSIX calls).
 FileLayer& systemFileLayer();
 
-// The system's own text for an error number ("No space left on device").
+// The system's own text for an error number ("No space left on device"); "not a regular file" for
+// kNotRegularFile.
 std::string errorText(int error);
 
 // `folder` + "/" + `name`.

@@ -59,6 +59,8 @@ public:
     static constexpr const char* kFileName = "save.json";
     static constexpr const char* kTempSuffix = ".tmp";                // save.json.tmp while a commit writes
     static constexpr const char* kUnreadableSuffix = ".unreadable-";  // save.json.unreadable-1, -2...
+    // The most of save.json that is read, as for a scene file: a bigger one is moved aside.
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
 
     explicit SaveData(engine::World& world);
     static SaveData& of(engine::World& world) { return world.service<SaveData>(); }
@@ -96,6 +98,8 @@ private:
     CommitResult commit();
     void fail(CommitResult& r, CommitStep step, int error);
     std::string fileTrouble(const std::string& what, int error);
+    // Renames save.json that cannot be read (`why`) to the first free save.json.unreadable-N.
+    std::string moveAside(const std::string& why);
     // The cache shows in the report once a run has used it.
     void used();
 
