@@ -8,9 +8,9 @@ namespace player {
 
 namespace {
 
-volatile std::sig_atomic_t g_signal = 0;
+volatile std::sig_atomic_t caughtSignal = 0;
 
-void onSignal(int signal) { g_signal = signal; }
+void onSignal(int signal) { caughtSignal = signal; }
 
 }  // namespace
 
@@ -25,9 +25,9 @@ void catchInterrupts() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-int interruption() { return g_signal; }
+int interruption() { return caughtSignal; }
 
-void setInterruption(int signal) { g_signal = signal; }
+void setInterruption(int signal) { caughtSignal = signal; }
 
 const char* signalName(int signal) {
     switch (signal) {

@@ -87,7 +87,9 @@ int createBeside(const std::string& target, std::string& temporary) {
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     static unsigned serial = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder + "." + base + ".play-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+        temporary = folder;
+        temporary.append(".").append(base).append(".play-").append(std::to_string(::getpid()));
+        temporary.append("-").append(std::to_string(serial++));
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }

@@ -93,22 +93,22 @@ constexpr int kMaxLoadsPerFrame = 16;
 
 class Session : public scene::ScriptHost, public scene::StepSink {
 public:
-    Session(const Options& o, Streams s, const WindowHooks* h) : opts(o), io(s), hooks(h) {
-        game::registerGameTypes(registry);
-        fsm::useRegistry(world, &registry);
-        fsm::runtime(world).seed(o.seed.value_or(1));
+    Session(const Options& o, Streams s, const WindowHooks* h) : opts_(o), io_(s), hooks_(h) {
+        game::registerGameTypes(registry_);
+        fsm::useRegistry(world_, &registry_);
+        fsm::runtime(world_).seed(o.seed.value_or(1));
         // Only --time-service reaches a network; otherwise requests get the script's answers.
         if (!o.timeService.empty())
-            world.service<engine::Http>().setTransport(
+            world_.service<engine::Http>().setTransport(
                 engine::redirectTransport(o.timeService, engine::makeNetworkTransport()));
     }
 
-    void loadScene(const std::string& path) override { pendingLoad = path; }
-    void quit() override { quitAsked = true; }
+    void loadScene(const std::string& path) override { pendingLoad_ = path; }
+    void quit() override { quitAsked_ = true; }
     // The live window's input, as steps of the frame they are made in, through the script's door.
     void run(scene::Step step) override {
-        step.frame = world.time().frameCount() - sceneStartFrame;
-        scene::runStep(step, world, *this);
+        step.frame = world_.time().frameCount() - sceneStartFrame_;
+        scene::runStep(step, world_, *this);
     }
 
     int run();
@@ -123,87 +123,87 @@ private:
     int finish();
     int writeOutputs();
 
-    const Options& opts;
-    Streams io;
-    const WindowHooks* hooks;
-    std::unique_ptr<Window> window;  // --window
-    fsm::TypeRegistry registry;
-    engine::World world;    // before the recorder, which observes it
-    SaveFolder saveFolder;  // --save-dir, or a temporary folder removed with the session
-    std::unique_ptr<TraceRecorder> trace;
-    std::unique_ptr<TimelineRecorder> timeline;  // for the picture
-    std::ostringstream traceBeforeOpen;          // what the trace wrote before its file was opened
-    OutputFile traceFile, reportFile, svgFile;
-    Json expected;
-    PathRecorder paths;
-    scene::Script script;
-    std::string currentFile;
-    std::string sceneName;
-    long sceneStartFrame = 0;
-    double sceneStartTime = 0;
-    long framesRun = 0;
-    std::string pendingLoad;
-    bool quitAsked = false;
-    std::string failure;  // why the run stopped early
-    int interrupted = 0;  // the signal that stopped it
+    const Options& opts_;
+    Streams io_;
+    const WindowHooks* hooks_;
+    std::unique_ptr<Window> window_;  // --window
+    fsm::TypeRegistry registry_;
+    engine::World world_;    // before the recorder, which observes it
+    SaveFolder saveFolder_;  // --save-dir, or a temporary folder removed with the session
+    std::unique_ptr<TraceRecorder> trace_;
+    std::unique_ptr<TimelineRecorder> timeline_;  // for the picture
+    std::ostringstream traceBeforeOpen_;          // what the trace wrote before its file was opened
+    OutputFile traceFile_, reportFile_, svgFile_;
+    Json expected_;
+    PathRecorder paths_;
+    scene::Script script_;
+    std::string currentFile_;
+    std::string sceneName_;
+    long sceneStartFrame_ = 0;
+    double sceneStartTime_ = 0;
+    long framesRun_ = 0;
+    std::string pendingLoad_;
+    bool quitAsked_ = false;
+    std::string failure_;  // why the run stopped early
+    int interrupted_ = 0;  // the signal that stopped it
 };
 
 bool Session::readExpected() {
-    if (opts.expectPath.empty()) return true;
+    if (opts_.expectPath.empty()) return true;
     std::vector<scene::Diagnostic> diags;
-    if (readExpectedReport(opts.expectPath, expected, diags)) return true;
-    printDiagnostics(diags, io.err);
-    io.err << "play: " << opts.expectPath << ": the expected report cannot be read; nothing runs\n";
+    if (readExpectedReport(opts_.expectPath, expected_, diags)) return true;
+    printDiagnostics(diags, io_.err);
+    io_.err << "play: " << opts_.expectPath << ": the expected report cannot be read; nothing runs\n";
     return false;
 }
 
 bool Session::load(const std::string& path) {
-    scene::LoadResult result = scene::loadSceneFile(path, registry, world);
-    printDiagnostics(result.diagnostics, io.err);
+    scene::LoadResult result = scene::loadSceneFile(path, registry_, world_);
+    printDiagnostics(result.diagnostics, io_.err);
     if (!result.ok) {
         const std::string errors = std::to_string(scene::errorCount(result.diagnostics)) + " error(s)";
-        if (currentFile.empty()) io.err << "play: " << printable(path) << ": " << errors << "; nothing runs\n";
-        else failure = "the scene " + path + " cannot be loaded (" + errors + ")";
+        if (currentFile_.empty()) io_.err << "play: " << printable(path) << ": " << errors << "; nothing runs\n";
+        else failure_ = "the scene " + path + " cannot be loaded (" + errors + ")";
         return false;
     }
-    currentFile = path;
-    if (timeline) timeline->sceneLoaded();
-    sceneName = result.name.empty() ? std::filesystem::path(path).stem().string() : result.name;
-    script = std::move(result.script);
-    if (window) window->use(result.settings.window);
-    sceneStartFrame = world.time().frameCount();
-    sceneStartTime = world.time().time();
-    const std::string text = "scene " + sceneName + " (" + path + "): " + std::to_string(world.objects().size()) +
-                             " objects, " + std::to_string(fsm::runtime(world).machines().size()) + " machines, " +
-                             std::to_string(script.size()) + " script steps";
-    trace->note("scene", text, Json{{"file", path}, {"name", sceneName}});
+    currentFile_ = path;
+    if (timeline_) timeline_->sceneLoaded();
+    sceneName_ = result.name.empty() ? std::filesystem::path(path).stem().string() : result.name;
+    script_ = std::move(result.script);
+    if (window_) window_->use(result.settings.window);
+    sceneStartFrame_ = world_.time().frameCount();
+    sceneStartTime_ = world_.time().time();
+    const std::string text = "scene " + sceneName_ + " (" + path + "): " + std::to_string(world_.objects().size()) +
+                             " objects, " + std::to_string(fsm::runtime(world_).machines().size()) + " machines, " +
+                             std::to_string(script_.size()) + " script steps";
+    trace_->note("scene", text, Json{{"file", path}, {"name", sceneName_}});
     return true;
 }
 
 // Scenes the script asked for; a scene loaded this way replaces the script too, and its own steps
 // due now run at once.
 bool Session::loadPending() {
-    for (int loads = 0; !pendingLoad.empty(); ++loads) {
+    for (int loads = 0; !pendingLoad_.empty(); ++loads) {
         if (loads == kMaxLoadsPerFrame) {
-            failure =
+            failure_ =
                 "scenes keep loading one another within one frame (" + std::to_string(kMaxLoadsPerFrame) + " loads)";
             return false;
         }
-        const std::string requested = std::move(pendingLoad);
-        pendingLoad.clear();
-        const std::string next = resolveScene(currentFile, requested);
+        const std::string requested = std::move(pendingLoad_);
+        pendingLoad_.clear();
+        const std::string next = resolveScene(currentFile_, requested);
         if (const std::string why = unusableSceneName(next); !why.empty()) {
-            printDiagnostics({loadStepError(currentFile, requested, why)}, io.err);
-            failure = "the scene " + next + " cannot be loaded (1 error(s))";
+            printDiagnostics({loadStepError(currentFile_, requested, why)}, io_.err);
+            failure_ = "the scene " + next + " cannot be loaded (1 error(s))";
             return false;
         }
         if (const std::string why = unusableLoadedScene(next); !why.empty()) {
-            io.err << printable(next) << ": error: " << why << '\n';
-            failure = "the scene " + next + " cannot be loaded (1 error(s))";
+            io_.err << printable(next) << ": error: " << why << '\n';
+            failure_ = "the scene " + next + " cannot be loaded (1 error(s))";
             return false;
         }
         if (!load(next)) return false;
-        script.runDue(world, 0, 0.0, *this);
+        script_.runDue(world_, 0, 0.0, *this);
     }
     return true;
 }
@@ -213,15 +213,15 @@ bool Session::openOutputs() {
     bool ok = true;
     auto open = [&](OutputFile& f, const std::string& path) {
         if (path.empty() || f.open(path)) return;
-        io.err << "play: cannot write " << path << ": " << f.error() << '\n';
+        io_.err << "play: cannot write " << path << ": " << f.error() << '\n';
         ok = false;
     };
-    open(traceFile, opts.tracePath);
-    open(reportFile, opts.reportPath);
-    open(svgFile, opts.svgPath);
-    if (ok && traceFile.isOpen()) {
-        traceFile << traceBeforeOpen.str();
-        trace->setJson(&traceFile);
+    open(traceFile_, opts_.tracePath);
+    open(reportFile_, opts_.reportPath);
+    open(svgFile_, opts_.svgPath);
+    if (ok && traceFile_.isOpen()) {
+        traceFile_ << traceBeforeOpen_.str();
+        trace_->setJson(&traceFile_);
     }
     return ok;
 }
@@ -235,159 +235,161 @@ void waitUntil(std::chrono::steady_clock::time_point due) {
 
 // Between frames: a signal asked the run to stop, so it ends here with every output written.
 bool Session::stopsOnSignal() {
-    interrupted = interruption();
-    if (!interrupted) return false;
-    trace->beginFrame();
-    trace->note("interrupted", std::string("interrupted: ") + signalName(interrupted) + "; the run stops",
-                Json{{"signal", signalName(interrupted)}});
+    interrupted_ = interruption();
+    if (!interrupted_) return false;
+    trace_->beginFrame();
+    trace_->note("interrupted", std::string("interrupted: ") + signalName(interrupted_) + "; the run stops",
+                 Json{{"signal", signalName(interrupted_)}});
     return true;
 }
 
 void Session::runFrames() {
-    const bool svg = !opts.svgPath.empty() || window;  // the window draws the paths too
-    if (svg) paths.sample(world);
-    const float dt = static_cast<float>(opts.dt);
+    const bool svg = !opts_.svgPath.empty() || window_;  // the window draws the paths too
+    if (svg) paths_.sample(world_);
+    const float dt = static_cast<float>(opts_.dt);
     // A window runs until it is closed, unless the number of frames was given.
-    const long frames = window && !opts.framesGiven ? LONG_MAX : opts.frames;
+    const long frames = window_ && !opts_.framesGiven ? LONG_MAX : opts_.frames;
     // With a real server the frames keep real time, so answers arrive after as many frames as they
     // would on a device; without one nothing waits. A window keeps real time itself.
-    const bool paced = !opts.timeService.empty() && !window;
+    const bool paced = !opts_.timeService.empty() && !window_;
     auto frameDue = std::chrono::steady_clock::now();
     for (long frame = 0; frame < frames; ++frame) {
         if (paced) {
             waitUntil(frameDue);
-            frameDue +=
-                std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(opts.dt));
+            frameDue += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(opts_.dt));
         }
         if (stopsOnSignal()) return;
-        if (io.progress && frame % 60 == 0) io.err << "\rframe " << frame << "/" << opts.frames << std::flush;
-        world.log().setFrame(world.time().frameCount());
-        trace->beginFrame();
-        script.runDue(world, world.time().frameCount() - sceneStartFrame, world.time().time() - sceneStartTime, *this);
+        if (io_.progress && frame % 60 == 0) io_.err << "\rframe " << frame << "/" << opts_.frames << std::flush;
+        world_.log().setFrame(world_.time().frameCount());
+        trace_->beginFrame();
+        script_.runDue(world_, world_.time().frameCount() - sceneStartFrame_, world_.time().time() - sceneStartTime_,
+                       *this);
         if (!loadPending()) {
-            trace->note("error", "error: " + failure + "; the run stops", Json{{"text", failure}});
+            trace_->note("error", "error: " + failure_ + "; the run stops", Json{{"text", failure_}});
             return;
         }
         // The window's keys and sticks set their axes after the script, so they win.
-        if (window && !window->takeInput(world, paths, *this)) {
+        if (window_ && !window_->takeInput(world_, paths_, *this)) {
             if (stopsOnSignal()) return;
-            quitAsked = true;
+            quitAsked_ = true;
         }
-        if (quitAsked) {
-            if (!world.quitRequested()) world.sendApplicationQuit();
-            trace->note("quit", "quit: the run ends");
+        if (quitAsked_) {
+            if (!world_.quitRequested()) world_.sendApplicationQuit();
+            trace_->note("quit", "quit: the run ends");
             return;
         }
-        world.step(dt);
-        trace->flush();
-        ++framesRun;
-        if (io.out.fail()) trace->setText(nullptr);  // a closed stdout ends the trace there, not the run
-        if (svg) paths.sample(world);
-        if (window) window->show(world, paths);
-        if (world.quitRequested()) {
-            trace->beginFrame();
-            trace->note("quit", "quit: the run ends");
+        world_.step(dt);
+        trace_->flush();
+        ++framesRun_;
+        if (io_.out.fail()) trace_->setText(nullptr);  // a closed stdout ends the trace there, not the run
+        if (svg) paths_.sample(world_);
+        if (window_) window_->show(world_, paths_);
+        if (world_.quitRequested()) {
+            trace_->beginFrame();
+            trace_->note("quit", "quit: the run ends");
             return;
         }
     }
-    trace->beginFrame();
+    trace_->beginFrame();
 }
 
 int Session::run() {
     if (!readExpected()) return kBadUsage;
-    if (opts.logCapacity) world.log().setCapacity(static_cast<std::size_t>(*opts.logCapacity));
-    trace = std::make_unique<TraceRecorder>(world);
-    trace->setText(opts.quiet ? nullptr : &io.out);
-    if (!opts.tracePath.empty()) trace->setJson(&traceBeforeOpen);
-    if (!opts.svgPath.empty()) timeline = std::make_unique<TimelineRecorder>(world);
-    trace->beginFrame();
+    if (opts_.logCapacity) world_.log().setCapacity(static_cast<std::size_t>(*opts_.logCapacity));
+    trace_ = std::make_unique<TraceRecorder>(world_);
+    trace_->setText(opts_.quiet ? nullptr : &io_.out);
+    if (!opts_.tracePath.empty()) trace_->setJson(&traceBeforeOpen_);
+    if (!opts_.svgPath.empty()) timeline_ = std::make_unique<TimelineRecorder>(world_);
+    trace_->beginFrame();
     // After the trace is listening, so what opening the folder found shows in it.
-    if (const std::string err = saveFolder.open(world, opts.saveDir); !err.empty()) {
-        io.err << "play: " << err << '\n';
+    if (const std::string err = saveFolder_.open(world_, opts_.saveDir); !err.empty()) {
+        io_.err << "play: " << err << '\n';
         return kBadUsage;
     }
-    scene::ChosenSettings chosen{std::nullopt, opts.seed, opts.device};
-    if (opts.fixedDt) chosen.fixedDeltaTime = static_cast<float>(*opts.fixedDt);
-    scene::chooseSettings(world, chosen);
-    if (opts.window) {
-        window = std::make_unique<Window>();
-        if (const std::string err = window->open(opts.scene, opts.dt, hooks); !err.empty()) {
-            io.err << "play: --window: " << err << '\n';
+    scene::ChosenSettings chosen{std::nullopt, opts_.seed, opts_.device};
+    if (opts_.fixedDt) chosen.fixedDeltaTime = static_cast<float>(*opts_.fixedDt);
+    scene::chooseSettings(world_, chosen);
+    if (opts_.window) {
+        window_ = std::make_unique<Window>();
+        if (const std::string err = window_->open(opts_.scene, opts_.dt, hooks_); !err.empty()) {
+            io_.err << "play: --window: " << err << '\n';
             return kBadUsage;
         }
     }
-    if (!load(opts.scene)) return kBadScene;
+    if (!load(opts_.scene)) return kBadScene;
     if (!openOutputs()) return kBadUsage;
     runFrames();
-    if (io.progress) io.err << "\r                              \r" << std::flush;
+    if (io_.progress) io_.err << "\r                              \r" << std::flush;
     return finish();
 }
 
 int Session::finish() {
-    const TraceCounts& c = trace->counts();
+    const TraceCounts& c = trace_->counts();
     char summary[240];
     std::snprintf(summary, sizeof summary,
                   "end: %ld frames, %zu state changes, %zu event deliveries (%zu unhandled), %d warnings, %d errors",
-                  framesRun, c.stateChanges, c.events, c.unhandledEvents, world.log().count(engine::LogLevel::Warning),
-                  world.log().count(engine::LogLevel::Error));
+                  framesRun_, c.stateChanges, c.events, c.unhandledEvents,
+                  world_.log().count(engine::LogLevel::Warning), world_.log().count(engine::LogLevel::Error));
     std::string text = summary;
-    if (const double dropped = world.time().droppedFixedTime(); dropped > 0) {
+    if (const double dropped = world_.time().droppedFixedTime(); dropped > 0) {
         char more[80];
         std::snprintf(more, sizeof more, ", %.3f s of fixed steps dropped", dropped);
         text += more;
     }
-    Json end{{"frames", framesRun}};
-    if (interrupted) {
-        text += std::string(", interrupted by ") + signalName(interrupted);
-        end["interrupted"] = signalName(interrupted);
+    Json end{{"frames", framesRun_}};
+    if (interrupted_) {
+        text += std::string(", interrupted by ") + signalName(interrupted_);
+        end["interrupted"] = signalName(interrupted_);
     }
-    trace->note("end", text, end);
-    trace->flush();
+    trace_->note("end", text, end);
+    trace_->flush();
     int status = writeOutputs();
-    if (!failure.empty()) {
-        io.err << "play: " << printable(failure) << "; the run stopped after " << framesRun << " frames\n";
+    if (!failure_.empty()) {
+        io_.err << "play: " << printable(failure_) << "; the run stopped after " << framesRun_ << " frames\n";
         return status == kRan ? kLoadFailed : status;
     }
-    if (interrupted) {
-        io.err << "play: interrupted by " << signalName(interrupted) << "; the run stopped after " << framesRun
-               << " frames, its outputs written\n";
-        return status == kRan ? kInterrupted + interrupted : status;
+    if (interrupted_) {
+        io_.err << "play: interrupted by " << signalName(interrupted_) << "; the run stopped after " << framesRun_
+                << " frames, its outputs written\n";
+        return status == kRan ? kInterrupted + interrupted_ : status;
     }
-    if (status != kRan || opts.expectPath.empty()) return status;
-    const Json report = buildReport(world, &registry, RunFacts{sceneName, framesRun, trace->counts()});
-    const std::vector<Difference> diffs = compareReports(expected, report);
+    if (status != kRan || opts_.expectPath.empty()) return status;
+    const Json report = buildReport(world_, &registry_, RunFacts{sceneName_, framesRun_, trace_->counts()});
+    const std::vector<Difference> diffs = compareReports(expected_, report);
     if (!diffs.empty()) {
-        io.err << "play: the report differs from " << opts.expectPath << " in " << diffs.size() << " place"
-               << (diffs.size() == 1 ? "" : "s") << ":\n"
-               << formatDifferences(diffs);
+        io_.err << "play: the report differs from " << opts_.expectPath << " in " << diffs.size() << " place"
+                << (diffs.size() == 1 ? "" : "s") << ":\n"
+                << formatDifferences(diffs);
         return kExpectFailed;
     }
-    if (!opts.quiet) io.err << "play: the report matches " << opts.expectPath << '\n';
+    if (!opts_.quiet) io_.err << "play: the report matches " << opts_.expectPath << '\n';
     return kRan;
 }
 
 // The picture and the report, then every file closed; each failed write is said with its reason.
 int Session::writeOutputs() {
-    const std::string stopped = interrupted ? std::string("interrupted by ") + signalName(interrupted) : "";
-    if (svgFile.isOpen()) {
-        engine::drawEditorDebug(world);  // the components' editor shapes, as the scene ends
-        const ScreenInset inset = screenInset(world);
-        std::string title = sceneName + ", " + std::to_string(framesRun) + " frames";
-        if (interrupted) title += " (" + stopped + ")";
-        if (paths.sampledEvery() > 1)
-            title += ", the longest paths drawn with a point every " + std::to_string(paths.sampledEvery()) + " frames";
-        svgFile << renderSvg(paths.tracks(), engine::debugDraw(world).shapes(), title, &inset, &timeline->timeline(),
-                             world.time().frameCount());
+    const std::string stopped = interrupted_ ? std::string("interrupted by ") + signalName(interrupted_) : "";
+    if (svgFile_.isOpen()) {
+        engine::drawEditorDebug(world_);  // the components' editor shapes, as the scene ends
+        const ScreenInset inset = screenInset(world_);
+        std::string title = sceneName_ + ", " + std::to_string(framesRun_) + " frames";
+        if (interrupted_) title += " (" + stopped + ")";
+        if (paths_.sampledEvery() > 1)
+            title +=
+                ", the longest paths drawn with a point every " + std::to_string(paths_.sampledEvery()) + " frames";
+        svgFile_ << renderSvg(paths_.tracks(), engine::debugDraw(world_).shapes(), title, &inset,
+                              &timeline_->timeline(), world_.time().frameCount());
     }
-    if (reportFile.isOpen())
-        reportFile << dumpReadable(
-                          buildReport(world, &registry, RunFacts{sceneName, framesRun, trace->counts(), stopped}))
-                   << '\n';
-    trace->setJson(nullptr);
+    if (reportFile_.isOpen())
+        reportFile_ << dumpReadable(
+                           buildReport(world_, &registry_, RunFacts{sceneName_, framesRun_, trace_->counts(), stopped}))
+                    << '\n';
+    trace_->setJson(nullptr);
     int status = kRan;
-    for (OutputFile* f : {&traceFile, &reportFile, &svgFile}) {
+    for (OutputFile* f : {&traceFile_, &reportFile_, &svgFile_}) {
         if (!f->isOpen() || f->close()) continue;
-        io.err << "play: cannot write " << f->name() << ": " << f->error() << '\n';
+        io_.err << "play: cannot write " << f->name() << ": " << f->error() << '\n';
         status = kWriteFailed;
     }
     return status;

@@ -138,12 +138,15 @@ void drawBands(const Timeline& t, const Timeline::Strip& s, const Scale& sc, flo
         const long to = b.to < 0 ? sc.frames : b.to;
         const float x1 = sc.at(b.from), x2 = std::max(sc.at(to), x1 + 1);
         const std::string& name = t.states[b.state];
-        out += "<rect class=\"band\" x=\"" + svgNum(x1) + "\" y=\"" + svgNum(y) + "\" width=\"" + svgNum(x2 - x1) +
-               "\" height=\"" + svgNum(kBandHeight) + "\" fill=\"" +
-               kBandFills[b.state % (sizeof kBandFills / sizeof *kBandFills)] +
-               "\" stroke=\"#fff\" stroke-width=\"0.5\">" + "<title>" +
-               svgEscape(title + ": " + name + ", frames " + std::to_string(b.from) + "-" + std::to_string(to)) +
-               "</title></rect>\n";
+        std::string tip = title;
+        tip.append(": ").append(name).append(", frames ").append(std::to_string(b.from));
+        tip.append("-").append(std::to_string(to));
+        out.append("<rect class=\"band\" x=\"").append(svgNum(x1)).append("\" y=\"").append(svgNum(y));
+        out.append("\" width=\"").append(svgNum(x2 - x1)).append("\" height=\"").append(svgNum(kBandHeight));
+        out.append("\" fill=\"").append(kBandFills[b.state % (sizeof kBandFills / sizeof *kBandFills)]);
+        out.append("\" stroke=\"#fff\" stroke-width=\"0.5\"><title>")
+            .append(svgEscape(tip))
+            .append("</title></rect>\n");
         const float w = textWidth(name, kStateFont);
         if (w + 4 <= x2 - x1 && labels.placeExactly({x1 + 2, y + 1, w, kStateFont + 2}))
             out += "<text x=\"" + svgNum(x1 + 2) + "\" y=\"" + svgNum(y + kStateFont + 1.5f) + "\" font-size=\"" +
