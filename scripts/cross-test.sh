@@ -56,12 +56,27 @@ fi
 
 # ---- build ----
 dir=build-$arch-$compiler
-cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/linux-$arch-$compiler.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DWITH_SDL2=OFF -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON >/dev/null
+configure() {
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/linux-$arch-$compiler.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DWITH_SDL2=OFF -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON "$@" >/dev/null
+}
 targets=()
 [ "$what" != reports ] && targets+=(unit_tests thread_tests alloc_tests window_tests)
 [ "$what" != tests ] && targets+=(play)
-cmake --build "$dir" --target "${targets[@]}"
+if [ "$what" = reports ]; then
+    # The player alone builds as a unity build, about three times faster (same sources, same
+    # flags); should two files ever clash in one unit, it builds file by file instead.
+    configure -DCMAKE_UNITY_BUILD=ON
+    if ! cmake --build "$dir" --target "${targets[@]}" >"$dir/unity-build.log" 2>&1; then
+        echo "the unity build failed (tail of $dir/unity-build.log below); building file by file"
+        tail -n 5 "$dir/unity-build.log"
+        configure -DCMAKE_UNITY_BUILD=OFF
+        cmake --build "$dir" --target "${targets[@]}"
+    fi
+else
+    configure -DCMAKE_UNITY_BUILD=OFF
+    cmake --build "$dir" --target "${targets[@]}"
+fi
 
 # ---- tests under qemu ----
 # Left out, as they say nothing of the target under user-mode emulation: the kill loop's kills come

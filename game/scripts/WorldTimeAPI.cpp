@@ -85,6 +85,25 @@ bool WorldTimeAPI::ParseDateTime(const std::string& datetime, engine::DateTime& 
     return engine::DateTime::parse(date + " " + time, out, error);
 }
 
+// Not part of the routine on purpose. Clang 14 for arm64 miscompiled it there: `fields` lives on
+// the stack of each resumption, but the optimizer took its address (with the length, the span that
+// arm64 passes as one aggregate) for a loop invariant, computed it once at the routine's first
+// entry and kept it in the routine's frame; after the first co_await the reader got the first
+// resumption's stack slot, matched no member and left "datetime" empty. (LLVM's loop-invariant
+// code motion treated a stack object's address as invariant across a coroutine's suspensions;
+// later LLVM releases fix it.) Locals whose address is taken stay out of routine bodies.
+std::string WorldTimeAPI::ReadAnswer(const std::string& text, engine::DateTime& out) {
+    TimeData data;
+    const engine::JsonField fields[] = {{"datetime", &data.datetime}};
+    std::string problem;
+    if (!engine::readJsonObject(text, fields, &problem))
+        return "The time service's answer could not be read: " + problem;
+    if (data.datetime.empty()) return "The time service's answer has no \"datetime\"";
+    if (!ParseDateTime(data.datetime, out, &problem))
+        return "The time service's datetime \"" + data.datetime + "\" could not be read: " + problem;
+    return {};
+}
+
 engine::Routine WorldTimeAPI::GetRealDateTimeFromAPI() {
     const float timeout = 1.0f;
     float elapsedTime = 0;
@@ -103,20 +122,9 @@ engine::Routine WorldTimeAPI::GetRealDateTimeFromAPI() {
             }
             log.error("Error: " + request.error());
         } else {
-            TimeData data;
-            const engine::JsonField fields[] = {{"datetime", &data.datetime}};
-            std::string problem;
             engine::DateTime parsed;
-            if (!engine::readJsonObject(request.text(), fields, &problem)) {
-                log.error("The time service's answer could not be read: " + problem);
-                co_return;
-            }
-            if (data.datetime.empty()) {
-                log.error("The time service's answer has no \"datetime\"");
-                co_return;
-            }
-            if (!ParseDateTime(data.datetime, parsed, &problem)) {
-                log.error("The time service's datetime \"" + data.datetime + "\" could not be read: " + problem);
+            if (const std::string problem = ReadAnswer(request.text(), parsed); !problem.empty()) {
+                log.error(problem);
                 co_return;
             }
             storeBase(parsed);
