@@ -92,7 +92,7 @@ bool WorldTimeAPI::ParseDateTime(const std::string& datetime, engine::DateTime& 
 // resumption's stack slot, matched no member and left "datetime" empty. (LLVM's loop-invariant
 // code motion treated a stack object's address as invariant across a coroutine's suspensions;
 // later LLVM releases fix it.) Locals whose address is taken stay out of routine bodies.
-std::string WorldTimeAPI::ReadAnswer(const std::string& text, engine::DateTime& out) {
+std::string WorldTimeAPI::readAnswer(const std::string& text, engine::DateTime& out) {
     TimeData data;
     const engine::JsonField fields[] = {{"datetime", &data.datetime}};
     std::string problem;
@@ -123,7 +123,7 @@ engine::Routine WorldTimeAPI::GetRealDateTimeFromAPI() {
             log.error("Error: " + request.error());
         } else {
             engine::DateTime parsed;
-            if (const std::string problem = ReadAnswer(request.text(), parsed); !problem.empty()) {
+            if (const std::string problem = readAnswer(request.text(), parsed); !problem.empty()) {
                 log.error(problem);
                 co_return;
             }

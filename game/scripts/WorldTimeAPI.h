@@ -55,7 +55,7 @@ private:
     };
 
     // The parsed time of the service's answer in `out`, or the line to log when it has none.
-    static std::string ReadAnswer(const std::string& text, engine::DateTime& out);
+    static std::string readAnswer(const std::string& text, engine::DateTime& out);
     engine::Routine GetRealDateTimeFromAPI();
     void storeBase(engine::DateTime base);
 
