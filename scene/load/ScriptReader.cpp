@@ -359,6 +359,10 @@ void readLoadScene(LoadContext& ctx, const Cursor& m, Step& step) {
         ctx.diag.error(m, "script loadScene: expected a scene file name");
         return;
     }
+    if (p.find('\0') != std::string::npos) {  // a NUL would cut the name short where it is opened
+        ctx.diag.error(m, "script loadScene " + quote(p) + ": a file name cannot hold a NUL character");
+        return;
+    }
     step.ops.emplace_back(step::LoadScene{p});
     if (ctx.sceneLoads) ctx.sceneLoads->push_back(p);
 }

@@ -50,36 +50,6 @@ std::string resolveScene(const std::string& from, const std::string& requested) 
     return (fs::path(from).parent_path() / p).string();
 }
 
-// Why a scene a script names cannot be a file name (a NUL would cut it short), or "".
-std::string unusableSceneName(const std::string& path) {
-    return path.find('\0') == std::string::npos ? "" : "a file name cannot hold a NUL character";
-}
-
-// The error for a loadScene step of `file` that names `load`, at the step when it is found (the
-// reader keeps no places for the steps, so the file is looked at again).
-scene::Diagnostic loadStepError(const std::string& file, const std::string& load, const std::string& why) {
-    scene::Diagnostic d{
-        scene::Diagnostic::Severity::Error, file, 0, 0, "", "script loadScene " + scene::quote(load) + ": " + why};
-    std::string text;
-    std::vector<scene::Diagnostic> ignored;
-    scene::Diagnostics diag(file, ignored);
-    scene::JsonDocument doc;
-    if (!scene::readSceneFile(file, text, scene::LoadLimits{}.maxBytes, ignored) ||
-        !scene::parseDocument(text, scene::LoadLimits{}, diag, doc))
-        return d;
-    const scene::Cursor root = doc.root();
-    const scene::Cursor steps = root["script"];
-    for (std::size_t i = 0; steps && i < steps.size(); ++i) {
-        const scene::Cursor step = steps.at(i);
-        const scene::Cursor target = step["loadScene"];
-        if (!target || !target->is_string() || target->get<std::string>() != load) continue;
-        target.position(d.line, d.column, false);
-        d.path = target.path();
-        break;
-    }
-    return d;
-}
-
 // A scene that a script loads is a regular file: a pipe there would hold the run until something
 // writes to it (only the scene given on the command line may be a pipe). "" when it may be read.
 std::string unusableLoadedScene(const std::string& path) {
@@ -192,11 +162,6 @@ bool Session::loadPending() {
         const std::string requested = std::move(pendingLoad_);
         pendingLoad_.clear();
         const std::string next = resolveScene(currentFile_, requested);
-        if (const std::string why = unusableSceneName(next); !why.empty()) {
-            printDiagnostics({loadStepError(currentFile_, requested, why)}, io_.err);
-            failure_ = "the scene " + next + " cannot be loaded (1 error(s))";
-            return false;
-        }
         if (const std::string why = unusableLoadedScene(next); !why.empty()) {
             io_.err << printable(next) << ": error: " << why << '\n';
             failure_ = "the scene " + next + " cannot be loaded (1 error(s))";
@@ -414,11 +379,6 @@ int checkScenes(const Options& options, Streams streams) {
         std::size_t errors = scene::errorCount(diags);
         const std::size_t warnings = diags.size() - errors;
         for (const std::string& l : loads) {
-            if (const std::string why = unusableSceneName(l); !why.empty()) {
-                printDiagnostics({loadStepError(file, l, why)}, streams.out);
-                ++errors;
-                continue;
-            }
             const std::string next = resolveScene(file, l);
             if (seen.insert(std::filesystem::path(next).lexically_normal().string()).second) pending.push_back(next);
         }

@@ -262,7 +262,7 @@ const std::vector<Case>& cases() {
         {"a NUL inside a loaded scene's name",
          {{"first.json", loader("lamp.json\\u0000evil")}, {"lamp.json", kLamp}},
          {"@/first.json", "--quiet"},
-         player::kLoadFailed,
+         player::kBadScene,
          "first.json:1:93: error: script loadScene 'lamp.json\\x00evil': a file name cannot hold a NUL character"},
         {"a NUL inside a loaded scene's name, checked",
          {{"first.json", loader("lamp.json\\u0000evil")}, {"lamp.json", kLamp}},
