@@ -46,7 +46,12 @@ struct AssetTable {
     // "objects" tree, and their names.
     std::vector<std::size_t> templates;
     std::vector<std::string> templateNames;
+    // Machine definitions: the names and indices of their entries under "assets".
+    std::vector<std::string> machineNames;
+    std::vector<std::size_t> machines;
     std::vector<std::string> names() const;
+    // The index under "assets" of the definition of that name, or nullptr.
+    const std::size_t* machine(const std::string& name) const;
 };
 
 using LayerNames = std::vector<std::pair<int, std::string>>;  // layer number and its name
@@ -60,6 +65,7 @@ struct LoadContext {
     EventUse& events;
     LayerNames& layers;
     Resolver* resolver = nullptr;                    // of the running pass
+    const Cursor* assetList = nullptr;               // "assets", while a pass runs (machine definitions)
     bool actionChecks = false;                       // also report each action's own configuration check as warnings
     std::vector<std::string>* sceneLoads = nullptr;  // when set, the files loadScene steps name
 };

@@ -27,7 +27,7 @@ public:
     MachineRead(LoadContext& ctx, const MachineDecl& decl, fsm::StateMachine& m)
         : ctx_(ctx), diag_(ctx.diag), decl_(decl), m_(m), label_(quote(decl.label)) {}
 
-    void read(const Cursor& c);
+    void read(const Cursor& c, bool definition);
 
 private:
     void reserveArena(const Cursor& c);
@@ -65,11 +65,13 @@ private:
     std::set<std::string> handled_;
 };
 
-void MachineRead::read(const Cursor& c) {
-    diag_.checkKeys(c,
-                    {"name", "enabled", "variables", "events", "startState", "keepDelayedEvents", "globalTransitions",
-                     "states", "subMachines"},
-                    "a machine");
+void MachineRead::read(const Cursor& c, bool definition) {
+    // A definition's "type" and "enabled" were checked with the assets.
+    if (!definition)
+        diag_.checkKeys(c,
+                        {"name", "enabled", "variables", "events", "startState", "keepDelayedEvents",
+                         "globalTransitions", "states", "subMachines"},
+                        "a machine");
     if (const Cursor n = c["name"]) {
         std::string s;
         diag_.string(n, s, "machine name");
@@ -348,7 +350,8 @@ void MachineRead::transition(const Cursor& t, fsm::State* from, const std::strin
         if (!declared_.count(event))
             diag_.warning(t, "machine " + label_ + " has a transition on " + quote(event) +
                                  ", an event it does not declare; expected it under \"events\"");
-        if (handled_.insert(event).second) ctx_.events.handled(t, event, decl_.label);
+        // Once per definition: a use read again (muted) adds nothing sent or handled.
+        if (handled_.insert(event).second && !diag_.muted()) ctx_.events.handled(t, event, decl_.label);
     }
     fsm::FsmEvent* e = fsm::events(m_.world()).getOrCreate(event);
     fsm::State* to = states_[*at];
@@ -387,14 +390,82 @@ void MachineRead::subMachines(const Cursor& subs) {
                                                        label_ + "; expected sub-machine names unique in a machine");
             continue;
         }
-        if (const MachineDecl* sd = decl_.sub(name)) readMachine(ctx_, s, *sd, m_.addSubMachine(name));
+        if (const MachineDecl* sd = decl_.sub(name)) MachineRead(ctx_, *sd, m_.addSubMachine(name)).read(s, false);
     }
+}
+
+// A use's "variables": { "name": value } for variables its definition declares.
+void overrideVariables(LoadContext& ctx, const Cursor& vars, const std::string& label, const std::string& def,
+                       fsm::StateMachine& m) {
+    Diagnostics& diag = ctx.diag;
+    if (!diag.wantObject(vars, "machine " + quote(label) + " variables")) return;
+    std::vector<std::string> names;
+    for (const fsm::Variable* v : m.variables().all()) names.push_back(v->name());
+    vars.forMembers([&](const Cursor& val) {
+        fsm::Variable* var = m.variables().find(val.key());
+        if (!var) {
+            diag.error(val,
+                       "machine " + quote(label) + " sets the variable " + quote(val.key()) + ", but its definition " +
+                           quote(def) + " declares no such variable" + didYouMean(fsm::nearestName(val.key(), names)),
+                       true);
+            return;
+        }
+        const std::string what =
+            "value of " + std::string(fsm::varKindName(var->kind())) + " variable " + quote(val.key());
+        if (var->kind() == fsm::VarKind::Array) {
+            std::vector<fsm::Value> elements;
+            if (readArray(ctx, val, var->elementKind, elements, what)) var->elements() = std::move(elements);
+            return;
+        }
+        fsm::Value value = fsm::zeroValue(var->kind());
+        if (readValue(ctx, val, var->kind(), var->enumType(), value, what)) var->set(value);
+    });
 }
 
 }  // namespace
 
 void readMachine(LoadContext& ctx, const Cursor& c, const MachineDecl& decl, fsm::StateMachine& m) {
-    MachineRead(ctx, decl, m).read(c);
+    const Cursor use = c["use"];
+    if (!use) {
+        MachineRead(ctx, decl, m).read(c, false);
+        return;
+    }
+    Diagnostics& diag = ctx.diag;
+    diag.checkKeys(c, {"use", "name", "enabled", "variables"}, "a machine that uses a definition");
+    std::string def;
+    if (!diag.string(use, def, "machine use")) return;
+    const std::size_t* entry = ctx.assetList ? ctx.assets.machine(def) : nullptr;
+    if (!entry) {
+        diag.error(use, "machine " + quote(decl.label) + " uses " + quote(def) +
+                            ", but no \"Machine\" asset has that name" +
+                            didYouMean(fsm::nearestName(def, ctx.assets.machineNames)));
+        return;
+    }
+    const Cursor definition = ctx.assetList->at(*entry);
+    {
+        // The definition was checked on its own; read again for this use, only what the use adds
+        // is reported: paths relative to the owner that this owner lacks, at the use.
+        Diagnostics::Muted muted(diag);
+        const DefinitionScope scope{def, &decl.objectPath, &c};
+        ctx.resolver->enterDefinition(&scope);
+        MachineRead(ctx, decl, m).read(definition, true);
+        ctx.resolver->enterDefinition(nullptr);
+    }
+    if (const Cursor vars = c["variables"]) overrideVariables(ctx, vars, decl.label, def, m);
+}
+
+void checkMachineDefinitions(LoadContext& ctx) {
+    if (!ctx.assetList) return;
+    for (std::size_t i = 0; i < ctx.assets.machines.size(); ++i) {
+        const std::string& name = ctx.assets.machineNames[i];
+        const MachineDecl* decl = ctx.index.definition(name);
+        if (!decl) continue;
+        const Cursor entry = ctx.assetList->at(ctx.assets.machines[i]);
+        const DefinitionScope scope{name, nullptr, nullptr};
+        ctx.resolver->enterDefinition(&scope);
+        MachineRead(ctx, *decl, ctx.protos.scratchHost(name).machine()).read(entry, true);
+        ctx.resolver->enterDefinition(nullptr);
+    }
 }
 
 }  // namespace scene

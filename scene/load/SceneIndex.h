@@ -39,6 +39,8 @@ struct MachineDecl {
     void addVar(const VarDecl& v);
     std::vector<std::string> varNames() const;
     std::vector<std::string> subNames() const;
+    // The same declarations under another label and object (a use of a definition).
+    std::unique_ptr<MachineDecl> copyAs(std::string newName, std::string newLabel, std::string newObject) const;
 
 private:
     // By name, so that machines with many events or variables load in linear time.
@@ -56,7 +58,8 @@ struct ObjDecl {
     std::vector<std::string> machineNames() const;
 };
 
-// The name a machine or sub-machine entry gives itself ("FSM" when it leaves it out or it is no string).
+// The name a machine or sub-machine entry gives itself: its "name", else the definition a use
+// names ({ "use": "Guard" } is the machine "Guard"), else "FSM".
 std::string machineName(const Cursor& entry);
 // "Parent/Name", or "Name" for a root object.
 std::string childPath(const std::string& parentPath, const std::string& name);
@@ -70,6 +73,11 @@ public:
     // Indexes a stored template's entry (its members were checked with the assets); its path is its
     // name, as for a root object.
     void indexTemplate(const Cursor& entry);
+    // Indexes a machine definition (a "Machine" asset); objects' machine entries that use it get a
+    // declaration like it.
+    void indexDefinition(const Cursor& entry, const std::string& name);
+    // The declaration of the definition of that name, or nullptr.
+    const MachineDecl* definition(const std::string& name) const;
 
     // The first object at that path, or nullptr.
     const ObjDecl* find(const std::string& path) const;
@@ -94,6 +102,7 @@ private:
     std::vector<std::unique_ptr<ObjDecl>> laterAtSamePath_;
     std::vector<ObjDecl*> order_;
     std::vector<std::string> paths_;
+    std::vector<std::unique_ptr<MachineDecl>> definitions_;
 };
 
 }  // namespace scene
