@@ -427,6 +427,7 @@ void overrideVariables(LoadContext& ctx, const Cursor& vars, const std::string& 
 void readMachine(LoadContext& ctx, const Cursor& c, const MachineDecl& decl, fsm::StateMachine& m) {
     const Cursor use = c["use"];
     if (!use) {
+        m.setDefinitionId(decl.label);
         MachineRead(ctx, decl, m).read(c, false);
         return;
     }
@@ -442,6 +443,7 @@ void readMachine(LoadContext& ctx, const Cursor& c, const MachineDecl& decl, fsm
         return;
     }
     const Cursor definition = ctx.assetList->at(*entry);
+    m.setDefinitionId(def);
     {
         // The definition was checked on its own; read again for this use, only what the use adds
         // is reported: paths relative to the owner that this owner lacks, at the use.

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "fsm/Copy.h"
+#include "fsm/Ids.h"
 #include "fsm/Runtime.h"
 #include "fsm/StatecraftFSM.h"
+#include "fsm/StockActions.h"
 #include "scene/SceneLoader.h"
 #include "tests/scene/TestTypes.h"
 
@@ -132,6 +135,53 @@ TEST(MachineAssets, EachUseBuildsAMachineOfItsOwnOwner) {
         const auto& action = static_cast<const AllFields&>(*m.states()[0]->actions().at(0));
         EXPECT_EQ(action.object.get(), e.owner->find("Arm")) << e.name;
     }
+}
+
+// Ids name the definition, so every machine built from one (each use, a copy of a stored template)
+// lists the same ids; a machine written inline is its own definition, under its label; a
+// sub-machine's ids go under its host's.
+TEST(MachineAssets, MachinesOfOneDefinitionShareTheirIds) {
+    const std::string text = R"({
+  "assets": [
+    { "name": "G", "type": "Machine", "events": [ "go" ], "globalTransitions": { "go": "A" },
+      "states": [ { "name": "A", "actions": [ { "type": "AllFields" }, { "type": "AllFields" } ],
+                    "transitions": { "FINISHED": "B" } },
+                  { "name": "B" } ],
+      "subMachines": [ { "name": "Sub", "states": [ { "name": "S", "actions": [ { "type": "AllFields" } ] } ] } ] },
+    { "name": "T", "type": "Template", "machines": [ { "use": "G" }, { "name": "Own", "states": [ { "name": "X" } ] } ] }
+  ],
+  "objects": [ { "name": "P", "machines": [ { "use": "G", "name": "Renamed" } ] },
+               { "name": "Q", "machines": [ { "use": "G" } ] } ]
+})";
+    engine::World world;
+    fsm::useRegistry(world, &scene_test::testRegistry());
+    const scene::LoadResult r = scene::loadSceneText(text, "s.json", scene_test::testRegistry(), world);
+    ASSERT_TRUE(r.ok) << (r.diagnostics.empty() ? "" : r.diagnostics[0].format());
+    const std::string expected =
+        "G/A  start state\n"
+        "G/A/0  AllFields\n"
+        "G/A/1  AllFields\n"
+        "G/A@FINISHED  transition to G/B\n"
+        "G/B  state\n"
+        "G@go  transition to G/A\n"
+        "G/Sub/S  start state\n"
+        "G/Sub/S/0  AllFields\n";
+    ASSERT_EQ(world.storedObjects().size(), 1u);
+    engine::SceneObject* copy = world.instantiate(world.storedObjects()[0]);
+    ASSERT_NE(copy, nullptr);
+    std::vector<const fsm::StateMachine*> machines;
+    for (engine::SceneObject* o : {world.find("P"), world.find("Q"), copy})
+        for (const auto& c : o->components())
+            if (const auto* h = dynamic_cast<const fsm::StatecraftFSM*>(c.get())) machines.push_back(&h->machine());
+    ASSERT_EQ(machines.size(), 4u);
+    for (std::size_t i : {0u, 1u, 2u}) {
+        EXPECT_EQ(machines[i]->definitionId(), "G");
+        EXPECT_EQ(fsm::listIds(*machines[i]), expected) << machines[i]->name();
+    }
+    EXPECT_EQ(machines[0]->name(), "Renamed");
+    EXPECT_EQ(fsm::listIds(*machines[3]), "T/Own/X  start state\n");
+    const fsm::State& a = *machines[2]->states()[0];
+    EXPECT_EQ(fsm::actionId(a, 1), "G/A/1");
 }
 
 }  // namespace
