@@ -92,6 +92,7 @@ void Loader::build(engine::World& world, LoadResult& result) {
     world.loadScene([&](engine::World& w) {
         BuildingResolver resolver(diag_, registry_, w);
         ctx_.resolver = &resolver;
+        ctx_.building = true;
         applySettings(w);
         const Cursor objs = root["objects"];
         const Cursor assets = root["assets"];
@@ -104,8 +105,10 @@ void Loader::build(engine::World& world, LoadResult& result) {
         if (hasObjects) readObjectContents(ctx_, objs);
         readTemplateContents(ctx_, assets, sceneObjects_);
         if (const Cursor s = root["script"]) readScript(ctx_, s, &result.script);
+        assets_.prototypes.clear();  // the machines every use was copied from
         ctx_.resolver = nullptr;
         ctx_.assetList = nullptr;
+        ctx_.building = false;
     });
     result.ok = diag_.size() == before;
     result.settings = settings_;

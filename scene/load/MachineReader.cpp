@@ -3,6 +3,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "fsm/Copy.h"
 #include "fsm/Runtime.h"
 #include "fsm/StateMachine.h"
 #include "scene/load/FieldApplier.h"
@@ -394,32 +395,43 @@ void MachineRead::subMachines(const Cursor& subs) {
     }
 }
 
-// A use's "variables": { "name": value } for variables its definition declares.
-void overrideVariables(LoadContext& ctx, const Cursor& vars, const std::string& label, const std::string& def,
+// A use's "variables": { "name": value } for variables its definition declares (`decl` has them);
+// the values go to `m` when it has the variable (not while a use is checked without reading).
+void overrideVariables(LoadContext& ctx, const Cursor& vars, const MachineDecl& decl, const std::string& def,
                        fsm::StateMachine& m) {
     Diagnostics& diag = ctx.diag;
-    if (!diag.wantObject(vars, "machine " + quote(label) + " variables")) return;
-    std::vector<std::string> names;
-    for (const fsm::Variable* v : m.variables().all()) names.push_back(v->name());
+    if (!diag.wantObject(vars, "machine " + quote(decl.label) + " variables")) return;
     vars.forMembers([&](const Cursor& val) {
-        fsm::Variable* var = m.variables().find(val.key());
-        if (!var) {
+        const VarDecl* v = decl.var(val.key());
+        if (!v) {
             diag.error(val,
-                       "machine " + quote(label) + " sets the variable " + quote(val.key()) + ", but its definition " +
-                           quote(def) + " declares no such variable" + didYouMean(fsm::nearestName(val.key(), names)),
+                       "machine " + quote(decl.label) + " sets the variable " + quote(val.key()) +
+                           ", but its definition " + quote(def) + " declares no such variable" +
+                           didYouMean(fsm::nearestName(val.key(), decl.varNames())),
                        true);
             return;
         }
-        const std::string what =
-            "value of " + std::string(fsm::varKindName(var->kind())) + " variable " + quote(val.key());
-        if (var->kind() == fsm::VarKind::Array) {
+        fsm::Variable* var = m.variables().find(val.key(), v->kind);
+        const std::string what = "value of " + std::string(fsm::varKindName(v->kind)) + " variable " + quote(v->name);
+        if (v->kind == fsm::VarKind::Array) {
             std::vector<fsm::Value> elements;
-            if (readArray(ctx, val, var->elementKind, elements, what)) var->elements() = std::move(elements);
+            if (readArray(ctx, val, v->elementKind, elements, what) && var) var->elements() = std::move(elements);
             return;
         }
-        fsm::Value value = fsm::zeroValue(var->kind());
-        if (readValue(ctx, val, var->kind(), var->enumType(), value, what)) var->set(value);
+        fsm::Value value = fsm::zeroValue(v->kind);
+        if (readValue(ctx, val, v->kind, v->enumType, value, what) && var) var->set(value);
     });
+}
+
+// The definition read into `m` for one use, with "owner" paths naming the use's object; only what
+// the use adds is reported (the definition was checked on its own).
+void readForUse(LoadContext& ctx, const Cursor& use, const Cursor& definition, const std::string& def,
+                const MachineDecl& decl, fsm::StateMachine& m) {
+    Diagnostics::Muted muted(ctx.diag);
+    const DefinitionScope scope{def, &decl.objectPath, &use};
+    ctx.resolver->enterDefinition(&scope);
+    MachineRead(ctx, decl, m).read(definition, true);
+    ctx.resolver->enterDefinition(nullptr);
 }
 
 }  // namespace
@@ -444,16 +456,24 @@ void readMachine(LoadContext& ctx, const Cursor& c, const MachineDecl& decl, fsm
     }
     const Cursor definition = ctx.assetList->at(*entry);
     m.setDefinitionId(def);
-    {
-        // The definition was checked on its own; read again for this use, only what the use adds
-        // is reported: paths relative to the owner that this owner lacks, at the use.
-        Diagnostics::Muted muted(diag);
-        const DefinitionScope scope{def, &decl.objectPath, &c};
-        ctx.resolver->enterDefinition(&scope);
-        MachineRead(ctx, decl, m).read(definition, true);
-        ctx.resolver->enterDefinition(nullptr);
+    const std::size_t at = static_cast<std::size_t>(entry - ctx.assets.machines.data());
+    const bool ownerPaths = at < ctx.assets.machineOwnerPaths.size() && ctx.assets.machineOwnerPaths[at];
+    if (ownerPaths) {
+        // Read for this owner: checking, for the paths it lacks; building, for its own objects.
+        readForUse(ctx, c, definition, def, decl, m);
+    } else if (ctx.building) {
+        // Built once, then copied: no states, transitions or names are read again.
+        auto& proto = ctx.assets.prototypes[def];
+        if (!proto) {
+            proto = std::make_unique<fsm::StateMachine>(m.world(), decl.name);
+            proto->setDefinitionId(def);
+            readForUse(ctx, c, definition, def, decl, *proto);
+        }
+        engine::CopyMap none;
+        none.sort();
+        fsm::copyMachine(*proto, m, ctx.registry, none);
     }
-    if (const Cursor vars = c["variables"]) overrideVariables(ctx, vars, decl.label, def, m);
+    if (const Cursor vars = c["variables"]) overrideVariables(ctx, vars, decl, def, m);
 }
 
 void checkMachineDefinitions(LoadContext& ctx) {
@@ -467,6 +487,8 @@ void checkMachineDefinitions(LoadContext& ctx) {
         ctx.resolver->enterDefinition(&scope);
         MachineRead(ctx, *decl, ctx.protos.scratchHost(name).machine()).read(entry, true);
         ctx.resolver->enterDefinition(nullptr);
+        ctx.assets.machineOwnerPaths.resize(ctx.assets.machines.size());
+        ctx.assets.machineOwnerPaths[i] = scope.ownerPaths;
     }
 }
 

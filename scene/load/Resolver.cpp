@@ -11,7 +11,10 @@ bool Resolver::place(const Cursor& at, const std::string& path, std::string& ful
     full = path;
     where = &at;
     if (!scope_ || !ownerRelative(path)) return true;
-    if (!scope_->ownerPath) return false;
+    if (!scope_->ownerPath) {
+        scope_->ownerPaths = true;
+        return false;
+    }
     full = *scope_->ownerPath + path.substr(5);
     where = scope_->use;
     what += " (" + quote(path) + " in machine definition " + quote(scope_->definition) + ")";

@@ -38,6 +38,9 @@ struct DefinitionScope {
     std::string definition;        // the definition's name, for messages
     const std::string* ownerPath;  // the using object, or nullptr for the definition's own check
     const Cursor* use;             // the use's entry (with ownerPath)
+    // Set when the definition's own check met a path relative to the owner: its uses are read
+    // each for its owner; without any, every use is a copy of one machine built from it.
+    mutable bool ownerPaths = false;
 };
 
 // "owner" or "owner/..." as a definition writes it.

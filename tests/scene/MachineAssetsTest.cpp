@@ -137,6 +137,35 @@ TEST(MachineAssets, EachUseBuildsAMachineOfItsOwnOwner) {
     }
 }
 
+// A definition without owner paths is built once and copied for each use: every copy has the
+// definition's states, actions with their fields and transitions, and the values its use gives,
+// apart from the others'.
+TEST(MachineAssets, UsesOfADefinitionWithoutOwnerPathsAreCopiesWithTheirOwnValues) {
+    const std::string text = sceneWith(
+        R"({ "name": "S", "actions": [ { "type": "AllFields", "fields": { "f": 2.5, "object": "Q", "floatVar": { "var": "speed" } } } ],
+             "transitions": { "FINISHED": "T" } }, { "name": "T" })",
+        R"(    { "name": "Q" },
+    { "name": "A", "machines": [ { "use": "G", "variables": { "speed": 7 } } ] },
+    { "name": "B", "machines": [ { "use": "G" } ] })");
+    engine::World world;
+    const scene::LoadResult r = scene::loadSceneText(text, "s.json", scene_test::testRegistry(), world);
+    ASSERT_TRUE(r.ok) << (r.diagnostics.empty() ? "" : r.diagnostics[0].format());
+    for (const auto& [path, speed] : {std::pair{"A", 7.0f}, std::pair{"B", 1.0f}}) {
+        const fsm::StateMachine& m = fsm::firstHostComponent(*world.find(path))->machine();
+        EXPECT_FLOAT_EQ(*m.variables().find("speed")->storage<float>(), speed) << path;
+        ASSERT_EQ(m.states().size(), 2u);
+        ASSERT_EQ(m.states()[0]->transitions().size(), 1u);
+        EXPECT_EQ(m.states()[0]->transitions()[0].target, m.states()[1].get()) << "a transition within its own machine";
+        const auto& action = static_cast<const AllFields&>(*m.states()[0]->actions().at(0));
+        EXPECT_FLOAT_EQ(action.f, 2.5f);
+        EXPECT_EQ(action.object.get(), world.find("Q"));
+        EXPECT_EQ(action.floatVar.variableName(), "speed");
+    }
+    std::size_t machines = 0;
+    for (const fsm::StateMachine* m : fsm::runtime(world).machines()) machines += m != nullptr;
+    EXPECT_EQ(machines, 2u) << "the machine the uses were copied from is gone";
+}
+
 // Ids name the definition, so every machine built from one (each use, a copy of a stored template)
 // lists the same ids; a machine written inline is its own definition, under its label; a
 // sub-machine's ids go under its host's.
