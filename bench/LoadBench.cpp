@@ -184,6 +184,7 @@ void LoadDefinitionUses(benchmark::State& state) {
 BENCHMARK(LoadDefinitionUses)
     ->Args({1000, 0})
     ->Args({1000, 1})
+    ->Args({10000, 0})
     ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
@@ -236,7 +237,9 @@ void summary() {
     if (ms("load/1000/machines") > 0 && ms("load/10000/machines") > 0) {
         summaryLine("(l) load 10000 such objects vs 1000", ms("load/10000/machines") / ms("load/1000/machines"), 10.0,
                     "x");
-        std::printf("      (%.2f ms)\n", ms("load/10000/machines"));
+        std::printf("      (%.2f ms; the same objects without machines %.2f ms, %.2fx their 1000)\n",
+                    ms("load/10000/machines"), ms("load/10000/plain"),
+                    ms("load/1000/plain") > 0 ? ms("load/10000/plain") / ms("load/1000/plain") : 0.0);
     }
     if (ms("copy/plain") > 0 && ms("copy/machine") > 0) {
         summaryLine("(k) copy a template with one such machine vs without", ms("copy/machine") / ms("copy/plain"), 3.0,
