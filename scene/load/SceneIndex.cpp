@@ -26,6 +26,7 @@ std::vector<std::string> namesOf(const List& list) {
 }  // namespace
 
 const VarDecl* MachineDecl::var(std::string_view n) const {
+    if (declaredBy) return declaredBy->var(n);
     const auto it = varIndex.find(std::string(n));
     return it == varIndex.end() ? nullptr : &vars[it->second];
 }
@@ -44,7 +45,7 @@ MachineDecl* MachineDecl::sub(std::string_view n) const {
     return i < subs.size() ? subs[i].get() : nullptr;
 }
 
-std::vector<std::string> MachineDecl::varNames() const { return namesOf(vars); }
+std::vector<std::string> MachineDecl::varNames() const { return declaredBy ? declaredBy->varNames() : namesOf(vars); }
 std::vector<std::string> MachineDecl::subNames() const { return namesOf(subs); }
 
 MachineDecl* ObjDecl::machine(std::string_view n) const {
@@ -60,8 +61,8 @@ std::unique_ptr<MachineDecl> MachineDecl::copyAs(std::string newName, std::strin
     d->name = std::move(newName);
     d->label = std::move(newLabel);
     d->objectPath = std::move(newObject);
-    for (const VarDecl& v : vars) d->addVar(v);
-    for (const std::string& e : events) d->know(e);
+    d->declaredBy = declaredBy ? declaredBy : this;
+    d->events = events;
     for (const auto& s : subs) d->subs.push_back(s->copyAs(s->name, d->label + "/" + s->name, d->objectPath));
     return d;
 }

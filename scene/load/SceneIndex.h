@@ -31,7 +31,13 @@ struct MachineDecl {
     std::vector<std::string> events;  // declared, or handled by a transition
     std::vector<std::unique_ptr<MachineDecl>> subs;
 
-    bool knows(std::string_view e) const { return eventSet.count(std::string(e)) > 0; }
+    // A use of a definition: the definition's declarations, which its variables and events are
+    // (`vars` stays empty, `events` lists the same).
+    const MachineDecl* declaredBy = nullptr;
+
+    bool knows(std::string_view e) const {
+        return declaredBy ? declaredBy->knows(e) : eventSet.count(std::string(e)) > 0;
+    }
     const VarDecl* var(std::string_view n) const;
     MachineDecl* sub(std::string_view n) const;
     // Adds an event to `events` unless it is there.
@@ -39,7 +45,7 @@ struct MachineDecl {
     void addVar(const VarDecl& v);
     std::vector<std::string> varNames() const;
     std::vector<std::string> subNames() const;
-    // The same declarations under another label and object (a use of a definition).
+    // The same declarations under another label and object (a use of a definition), sharing them.
     std::unique_ptr<MachineDecl> copyAs(std::string newName, std::string newLabel, std::string newObject) const;
 
 private:
