@@ -40,6 +40,12 @@ inline int runBenchmarksThenSummary(int argc, char** argv, void (*summary)()) {
     return 0;
 }
 
+// One line of a summary: the figure, its target and whether it is met.
+inline void summaryLine(const char* what, double value, double target, const char* unit) {
+    std::printf("  %-64s %8.2f %-2s (target <= %.4g) %s\n", what, value, unit, target,
+                value <= target ? "met" : "MISSED");
+}
+
 // For a program without a summary, in place of BENCHMARK_MAIN().
 #define BENCH_MAIN() \
     int main(int argc, char** argv) { return runBenchmarksThenSummary(argc, argv, nullptr); }

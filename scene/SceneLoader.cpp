@@ -4,6 +4,7 @@
 #include "fsm/Runtime.h"
 #include "scene/load/AssetReader.h"
 #include "scene/load/AssetTypes.h"
+#include "scene/load/MachineReader.h"
 #include "scene/load/ObjectReader.h"
 #include "scene/load/ScriptReader.h"
 #include "scene/load/SettingsReader.h"
@@ -67,11 +68,14 @@ void Loader::check(bool actionChecks, std::vector<std::string>* sceneLoads) {
     for (std::size_t i : assets_.templates) index_.indexTemplate(assets.at(i));
     if (const Cursor objs = root["objects"]; objs && objs->is_array()) readObjects(ctx_, objs);
     readTemplates(ctx_, assets);
+    ctx_.assetList = assets && assets->is_array() ? &assets : nullptr;
+    checkMachineDefinitions(ctx_);
     if (const Cursor objs = root["objects"]; objs && objs->is_array()) readObjectContents(ctx_, objs);
     readTemplateContents(ctx_, assets, sceneObjects_);
     if (const Cursor s = root["script"]) readScript(ctx_, s, nullptr);
     events_.report(diag_, registry_);
     ctx_.resolver = nullptr;
+    ctx_.assetList = nullptr;
     ctx_.actionChecks = false;
     ctx_.sceneLoads = nullptr;
 }
@@ -88,10 +92,12 @@ void Loader::build(engine::World& world, LoadResult& result) {
     world.loadScene([&](engine::World& w) {
         BuildingResolver resolver(diag_, registry_, w);
         ctx_.resolver = &resolver;
+        ctx_.building = true;
         applySettings(w);
         const Cursor objs = root["objects"];
         const Cursor assets = root["assets"];
         const bool hasObjects = objs && objs->is_array();
+        ctx_.assetList = assets && assets->is_array() ? &assets : nullptr;
         if (hasObjects) readObjects(ctx_, objs);
         readTemplates(ctx_, assets);
         if (hasObjects) addObjectParts(resolver, objs);
@@ -99,7 +105,10 @@ void Loader::build(engine::World& world, LoadResult& result) {
         if (hasObjects) readObjectContents(ctx_, objs);
         readTemplateContents(ctx_, assets, sceneObjects_);
         if (const Cursor s = root["script"]) readScript(ctx_, s, &result.script);
+        assets_.prototypes.clear();  // the machines every use was copied from
         ctx_.resolver = nullptr;
+        ctx_.assetList = nullptr;
+        ctx_.building = false;
     });
     result.ok = diag_.size() == before;
     result.settings = settings_;

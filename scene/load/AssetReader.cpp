@@ -53,8 +53,9 @@ const AssetType* entryType(LoadContext& ctx, const Cursor& a, std::string& name,
         diag.error(tc, "unknown asset type " + quote(type) + didYouMean(fsm::nearestName(type, typeNames())));
         return nullptr;
     }
-    if (ctx.assets.byName.count(name) || std::find(ctx.assets.templateNames.begin(), ctx.assets.templateNames.end(),
-                                                   name) != ctx.assets.templateNames.end()) {
+    const auto& tn = ctx.assets.templateNames;
+    if (ctx.assets.byName.count(name) || std::find(tn.begin(), tn.end(), name) != tn.end() ||
+        ctx.assets.machine(name)) {
         diag.error(nc, "a second asset named " + quote(name) + "; expected asset names to be unique");
         return nullptr;
     }
@@ -76,6 +77,12 @@ void readEntry(LoadContext& ctx, const Cursor& a, std::size_t index) {
                        didYouMean(fsm::nearestName(m.key(), members)),
                    true);
     });
+    if (type == kMachineAssetType) {  // a machine definition: read once for its own check, then per use
+        ctx.assets.machineNames.push_back(name);
+        ctx.assets.machines.push_back(index);
+        ctx.index.indexDefinition(a, name);
+        return;
+    }
     if (!t->read) {  // a stored template: an object tree for the object readers
         ctx.assets.templates.push_back(index);
         ctx.assets.templateNames.push_back(name);

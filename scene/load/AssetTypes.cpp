@@ -75,6 +75,9 @@ const std::vector<AssetType>& assetTypes() {
         {kTemplateAssetType,
          {"tag", "layer", "active", "position", "rotation", "scale", "components", "machines", "children"},
          nullptr},
+        {kMachineAssetType,
+         {"variables", "events", "startState", "keepDelayedEvents", "globalTransitions", "states", "subMachines"},
+         nullptr},
     };
     return types;
 }

@@ -31,13 +31,18 @@ struct AssetType {
     // Members the kind reads, besides "name" and "type"; anything else is an unknown member.
     std::vector<const char*> members;
     // A new asset, or nullptr after reporting what was wrong. Null for a stored template, which
-    // is an object tree that the object readers read (scene/load/ObjectReader.h).
+    // is an object tree that the object readers read (scene/load/ObjectReader.h), and for a
+    // machine definition, which the machine reader reads.
     std::unique_ptr<engine::Asset> (*read)(AssetInput& in);
 };
 
 // The kind of a stored template: an object kept outside the scene that pools and other copies are
 // made from. Its entry is an object entry ("name" and the object members) with this "type".
 inline constexpr const char* kTemplateAssetType = "Template";
+
+// The kind of a machine definition: a machine entry ("name" and the machine members) that objects'
+// machine entries use by name ({ "use": "Guard" }); see scene/load/MachineReader.h.
+inline constexpr const char* kMachineAssetType = "Machine";
 
 // Every asset kind, in the order "did you mean" hints consider them.
 const std::vector<AssetType>& assetTypes();

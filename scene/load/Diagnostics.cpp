@@ -39,6 +39,7 @@ Diagnostic Diagnostics::make(const Cursor& at, Diagnostic::Severity severity, st
 }
 
 void Diagnostics::error(const Cursor& at, std::string message, bool atKey) {
+    if (muted_) return;
     if (building_) message = "internal: the check missed this: " + message;
     if (errors_ == kMaxErrors) return;
     out_.push_back(make(at, Diagnostic::Severity::Error, std::move(message), atKey));
@@ -50,7 +51,7 @@ void Diagnostics::error(const Cursor& at, std::string message, bool atKey) {
 }
 
 void Diagnostics::warning(const Cursor& at, std::string message, bool atKey) {
-    if (building_) return;
+    if (building_ || muted_) return;
     out_.push_back(make(at, Diagnostic::Severity::Warning, std::move(message), atKey));
 }
 

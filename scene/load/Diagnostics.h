@@ -46,6 +46,30 @@ public:
     // The build runs only on a checked file: what it still finds is a fault of the check, and the
     // check's warnings are not repeated.
     void enterBuild() { building_ = true; }
+    // While muted nothing is reported or counted: a machine definition read again for one of its
+    // uses was reported once already. Loud lets one report through (what the use itself adds).
+    class Muted {
+    public:
+        explicit Muted(Diagnostics& d) : d_(d) { ++d_.muted_; }
+        ~Muted() { --d_.muted_; }
+        Muted(const Muted&) = delete;
+        Muted& operator=(const Muted&) = delete;
+
+    private:
+        Diagnostics& d_;
+    };
+    class Loud {
+    public:
+        explicit Loud(Diagnostics& d) : d_(d), was_(d.muted_) { d_.muted_ = 0; }
+        ~Loud() { d_.muted_ = was_; }
+        Loud(const Loud&) = delete;
+        Loud& operator=(const Loud&) = delete;
+
+    private:
+        Diagnostics& d_;
+        int was_;
+    };
+    bool muted() const { return muted_ > 0; }
 
     // Plain checks: false after reporting what was found instead.
     // Whether `member` is there; reports `missing` at `owner` when it is not.
@@ -66,6 +90,7 @@ private:
     std::vector<Diagnostic>& out_;
     std::size_t errors_ = 0;
     bool building_ = false;
+    int muted_ = 0;
 };
 
 }  // namespace scene

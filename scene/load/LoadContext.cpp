@@ -24,4 +24,10 @@ std::vector<std::string> AssetTable::names() const {
     return out;
 }
 
+const std::size_t* AssetTable::machine(const std::string& name) const {
+    for (std::size_t i = 0; i < machineNames.size(); ++i)
+        if (machineNames[i] == name) return &machines[i];
+    return nullptr;
+}
+
 }  // namespace scene

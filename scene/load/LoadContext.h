@@ -11,6 +11,7 @@
 
 #include "engine/Asset.h"
 #include "fsm/Registry.h"
+#include "fsm/StateMachine.h"
 #include "scene/load/Diagnostics.h"
 #include "scene/load/Prototypes.h"
 #include "scene/load/Resolver.h"
@@ -46,7 +47,16 @@ struct AssetTable {
     // "objects" tree, and their names.
     std::vector<std::size_t> templates;
     std::vector<std::string> templateNames;
+    // Machine definitions: the names and indices of their entries under "assets".
+    std::vector<std::string> machineNames;
+    std::vector<std::size_t> machines;
+    std::vector<char> machineOwnerPaths;  // whether each names paths relative to its owner (the check says)
+    // While building: per definition without owner paths, the machine built from it once, which
+    // its uses copy (the build's last step releases them).
+    std::unordered_map<std::string, std::unique_ptr<fsm::StateMachine>> prototypes;
     std::vector<std::string> names() const;
+    // The index under "assets" of the definition of that name, or nullptr.
+    const std::size_t* machine(const std::string& name) const;
 };
 
 using LayerNames = std::vector<std::pair<int, std::string>>;  // layer number and its name
@@ -60,6 +70,8 @@ struct LoadContext {
     EventUse& events;
     LayerNames& layers;
     Resolver* resolver = nullptr;                    // of the running pass
+    const Cursor* assetList = nullptr;               // "assets", while a pass runs (machine definitions)
+    bool building = false;                           // the build pass runs (the check's resolver otherwise)
     bool actionChecks = false;                       // also report each action's own configuration check as warnings
     std::vector<std::string>* sceneLoads = nullptr;  // when set, the files loadScene steps name
 };

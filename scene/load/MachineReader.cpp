@@ -3,6 +3,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "fsm/Copy.h"
 #include "fsm/Runtime.h"
 #include "fsm/StateMachine.h"
 #include "scene/load/FieldApplier.h"
@@ -27,7 +28,7 @@ public:
     MachineRead(LoadContext& ctx, const MachineDecl& decl, fsm::StateMachine& m)
         : ctx_(ctx), diag_(ctx.diag), decl_(decl), m_(m), label_(quote(decl.label)) {}
 
-    void read(const Cursor& c);
+    void read(const Cursor& c, bool definition);
 
 private:
     void reserveArena(const Cursor& c);
@@ -65,11 +66,13 @@ private:
     std::set<std::string> handled_;
 };
 
-void MachineRead::read(const Cursor& c) {
-    diag_.checkKeys(c,
-                    {"name", "enabled", "variables", "events", "startState", "keepDelayedEvents", "globalTransitions",
-                     "states", "subMachines"},
-                    "a machine");
+void MachineRead::read(const Cursor& c, bool definition) {
+    // A definition's "type" and "enabled" were checked with the assets.
+    if (!definition)
+        diag_.checkKeys(c,
+                        {"name", "enabled", "variables", "events", "startState", "keepDelayedEvents",
+                         "globalTransitions", "states", "subMachines"},
+                        "a machine");
     if (const Cursor n = c["name"]) {
         std::string s;
         diag_.string(n, s, "machine name");
@@ -351,7 +354,8 @@ void MachineRead::transition(const Cursor& t, fsm::State* from, const std::strin
         if (!declared_.count(event))
             diag_.warning(t, "machine " + label_ + " has a transition on " + quote(event) +
                                  ", an event it does not declare; expected it under \"events\"");
-        if (handled_.insert(event).second) ctx_.events.handled(t, event, decl_.label);
+        // Once per definition: a use read again (muted) adds nothing sent or handled.
+        if (handled_.insert(event).second && !diag_.muted()) ctx_.events.handled(t, event, decl_.label);
     }
     fsm::FsmEvent* e = fsm::events(m_.world()).getOrCreate(event);
     fsm::State* to = states_[*at];
@@ -390,14 +394,105 @@ void MachineRead::subMachines(const Cursor& subs) {
                                                        label_ + "; expected sub-machine names unique in a machine");
             continue;
         }
-        if (const MachineDecl* sd = decl_.sub(name)) readMachine(ctx_, s, *sd, m_.addSubMachine(name));
+        if (const MachineDecl* sd = decl_.sub(name)) MachineRead(ctx_, *sd, m_.addSubMachine(name)).read(s, false);
     }
+}
+
+// A use's "variables": { "name": value } for variables its definition declares (`decl` has them);
+// the values go to `m` when it has the variable (not while a use is checked without reading).
+void overrideVariables(LoadContext& ctx, const Cursor& vars, const MachineDecl& decl, const std::string& def,
+                       fsm::StateMachine& m) {
+    Diagnostics& diag = ctx.diag;
+    if (!diag.wantObject(vars, "machine " + quote(decl.label) + " variables")) return;
+    vars.forMembers([&](const Cursor& val) {
+        const VarDecl* v = decl.var(val.key());
+        if (!v) {
+            diag.error(val,
+                       "machine " + quote(decl.label) + " sets the variable " + quote(val.key()) +
+                           ", but its definition " + quote(def) + " declares no such variable" +
+                           didYouMean(fsm::nearestName(val.key(), decl.varNames())),
+                       true);
+            return;
+        }
+        fsm::Variable* var = m.variables().find(val.key(), v->kind);
+        const std::string what = "value of " + std::string(fsm::varKindName(v->kind)) + " variable " + quote(v->name);
+        if (v->kind == fsm::VarKind::Array) {
+            std::vector<fsm::Value> elements;
+            if (readArray(ctx, val, v->elementKind, elements, what) && var) var->elements() = std::move(elements);
+            return;
+        }
+        fsm::Value value = fsm::zeroValue(v->kind);
+        if (readValue(ctx, val, v->kind, v->enumType, value, what) && var) var->set(value);
+    });
+}
+
+// The definition read into `m` for one use, with "owner" paths naming the use's object; only what
+// the use adds is reported (the definition was checked on its own).
+void readForUse(LoadContext& ctx, const Cursor& use, const Cursor& definition, const std::string& def,
+                const MachineDecl& decl, fsm::StateMachine& m) {
+    Diagnostics::Muted muted(ctx.diag);
+    const DefinitionScope scope{def, &decl.objectPath, &use};
+    ctx.resolver->enterDefinition(&scope);
+    MachineRead(ctx, decl, m).read(definition, true);
+    ctx.resolver->enterDefinition(nullptr);
 }
 
 }  // namespace
 
 void readMachine(LoadContext& ctx, const Cursor& c, const MachineDecl& decl, fsm::StateMachine& m) {
-    MachineRead(ctx, decl, m).read(c);
+    const Cursor use = c["use"];
+    if (!use) {
+        m.setDefinitionId(decl.label);
+        MachineRead(ctx, decl, m).read(c, false);
+        return;
+    }
+    Diagnostics& diag = ctx.diag;
+    diag.checkKeys(c, {"use", "name", "enabled", "variables"}, "a machine that uses a definition");
+    std::string def;
+    if (!diag.string(use, def, "machine use")) return;
+    const std::size_t* entry = ctx.assetList ? ctx.assets.machine(def) : nullptr;
+    if (!entry) {
+        diag.error(use, "machine " + quote(decl.label) + " uses " + quote(def) +
+                            ", but no \"Machine\" asset has that name" +
+                            didYouMean(fsm::nearestName(def, ctx.assets.machineNames)));
+        return;
+    }
+    const Cursor definition = ctx.assetList->at(*entry);
+    m.setDefinitionId(def);
+    const std::size_t at = static_cast<std::size_t>(entry - ctx.assets.machines.data());
+    const bool ownerPaths = at < ctx.assets.machineOwnerPaths.size() && ctx.assets.machineOwnerPaths[at];
+    if (ownerPaths) {
+        // Read for this owner: checking, for the paths it lacks; building, for its own objects.
+        readForUse(ctx, c, definition, def, decl, m);
+    } else if (ctx.building) {
+        // Built once, then copied: no states, transitions or names are read again.
+        auto& proto = ctx.assets.prototypes[def];
+        if (!proto) {
+            proto = std::make_unique<fsm::StateMachine>(m.world(), decl.name);
+            proto->setDefinitionId(def);
+            readForUse(ctx, c, definition, def, decl, *proto);
+        }
+        engine::CopyMap none;
+        none.sort();
+        fsm::copyMachine(*proto, m, ctx.registry, none);
+    }
+    if (const Cursor vars = c["variables"]) overrideVariables(ctx, vars, decl, def, m);
+}
+
+void checkMachineDefinitions(LoadContext& ctx) {
+    if (!ctx.assetList) return;
+    for (std::size_t i = 0; i < ctx.assets.machines.size(); ++i) {
+        const std::string& name = ctx.assets.machineNames[i];
+        const MachineDecl* decl = ctx.index.definition(name);
+        if (!decl) continue;
+        const Cursor entry = ctx.assetList->at(ctx.assets.machines[i]);
+        const DefinitionScope scope{name, nullptr, nullptr};
+        ctx.resolver->enterDefinition(&scope);
+        MachineRead(ctx, *decl, ctx.protos.scratchHost(name).machine()).read(entry, true);
+        ctx.resolver->enterDefinition(nullptr);
+        ctx.assets.machineOwnerPaths.resize(ctx.assets.machines.size());
+        ctx.assets.machineOwnerPaths[i] = scope.ownerPaths;
+    }
 }
 
 }  // namespace scene

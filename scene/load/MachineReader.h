@@ -5,6 +5,14 @@
 
 namespace scene {
 
+// An entry that uses a definition ({ "use": "Guard", "variables": { "hp": 3 } }) reads the
+// definition's entry (ctx.assetList) with "owner" paths naming the object of `decl`, then the values
+// the use gives its variables; only what the use adds is reported, the definition being checked
+// on its own (checkMachineDefinitions).
 void readMachine(LoadContext& ctx, const Cursor& c, const MachineDecl& decl, fsm::StateMachine& m);
+
+// Checks every "Machine" asset once, each into a scratch machine; paths relative to the owner are
+// left to the uses.
+void checkMachineDefinitions(LoadContext& ctx);
 
 }  // namespace scene

@@ -2,10 +2,60 @@
 
 namespace scene {
 
+bool ownerRelative(const std::string& path) { return path == "owner" || path.starts_with("owner/"); }
+
+// ---- every pass ----
+
+bool Resolver::place(const Cursor& at, const std::string& path, std::string& full, const Cursor*& where,
+                     std::string& what) const {
+    full = path;
+    where = &at;
+    if (!scope_ || !ownerRelative(path)) return true;
+    if (!scope_->ownerPath) {
+        scope_->ownerPaths = true;
+        return false;
+    }
+    full = *scope_->ownerPath + path.substr(5);
+    where = scope_->use;
+    what += " (" + quote(path) + " in machine definition " + quote(scope_->definition) + ")";
+    return true;
+}
+
+bool Resolver::object(const Cursor& at, const std::string& path, engine::SceneObject*& out, const std::string& what) {
+    std::string full, message = what;
+    const Cursor* where = nullptr;
+    out = nullptr;
+    if (!place(at, path, full, where, message)) return true;
+    if (where == &at) return objectAt(at, full, out, message);
+    Diagnostics::Loud loud(diag_);  // what the use adds: reported even while its definition is muted
+    return objectAt(*where, full, out, message);
+}
+
+bool Resolver::component(const Cursor& at, const std::string& path, const std::string& type, const std::string* machine,
+                         engine::Component*& out, const std::string& what) {
+    std::string full, message = what;
+    const Cursor* where = nullptr;
+    out = nullptr;
+    if (!place(at, path, full, where, message)) return true;
+    if (where == &at) return componentAt(at, full, type, machine, out, message);
+    Diagnostics::Loud loud(diag_);
+    return componentAt(*where, full, type, machine, out, message);
+}
+
+void Resolver::componentField(const Cursor& at, const std::string& path, const fsm::ObjectRefField& f,
+                              const std::string& what) {
+    std::string full, message = what;
+    const Cursor* where = nullptr;
+    if (!place(at, path, full, where, message)) return;
+    if (where == &at) return componentFieldAt(at, full, f, message);
+    Diagnostics::Loud loud(diag_);
+    componentFieldAt(*where, full, f, message);
+}
+
 // ---- checking ----
 
-bool CheckingResolver::object(const Cursor& at, const std::string& path, engine::SceneObject*& out,
-                              const std::string& what) {
+bool CheckingResolver::objectAt(const Cursor& at, const std::string& path, engine::SceneObject*& out,
+                                const std::string& what) {
     out = nullptr;
     const ObjDecl* d = index_.find(path);
     if (!d) {
@@ -22,11 +72,11 @@ bool CheckingResolver::object(const Cursor& at, const std::string& path, engine:
     return true;
 }
 
-bool CheckingResolver::component(const Cursor& at, const std::string& path, const std::string& type,
-                                 const std::string* machine, engine::Component*& out, const std::string& what) {
+bool CheckingResolver::componentAt(const Cursor& at, const std::string& path, const std::string& type,
+                                   const std::string* machine, engine::Component*& out, const std::string& what) {
     out = nullptr;
     engine::SceneObject* o = nullptr;
-    if (!object(at, path, o, what)) return false;
+    if (!objectAt(at, path, o, what)) return false;
     const ObjDecl& d = *index_.find(path);
     if (machine) {
         if (d.machine(*machine)) return true;
@@ -46,10 +96,10 @@ bool CheckingResolver::component(const Cursor& at, const std::string& path, cons
     return false;
 }
 
-void CheckingResolver::componentField(const Cursor& at, const std::string& path, const fsm::ObjectRefField& f,
-                                      const std::string& what) {
+void CheckingResolver::componentFieldAt(const Cursor& at, const std::string& path, const fsm::ObjectRefField& f,
+                                        const std::string& what) {
     engine::SceneObject* o = nullptr;
-    if (!object(at, path, o, what)) return;
+    if (!objectAt(at, path, o, what)) return;
     const ObjDecl& d = *index_.find(path);
     bool fits = false;
     for (const std::string& type : d.components) {
@@ -107,8 +157,8 @@ fsm::StatecraftFSM* BuildingResolver::host(const std::string& path, const std::s
     return nullptr;
 }
 
-bool BuildingResolver::component(const Cursor&, const std::string& path, const std::string& type,
-                                 const std::string* machine, engine::Component*& out, const std::string&) {
+bool BuildingResolver::componentAt(const Cursor&, const std::string& path, const std::string& type,
+                                   const std::string* machine, engine::Component*& out, const std::string&) {
     out = nullptr;
     const Built* b = at(path);
     if (!b) return false;
@@ -126,8 +176,8 @@ bool BuildingResolver::component(const Cursor&, const std::string& path, const s
     return out != nullptr;
 }
 
-void BuildingResolver::componentField(const Cursor& at, const std::string& path, const fsm::ObjectRefField& f,
-                                      const std::string& what) {
+void BuildingResolver::componentFieldAt(const Cursor& at, const std::string& path, const fsm::ObjectRefField& f,
+                                        const std::string& what) {
     const Built* b = this->at(path);
     if (!b) return;
     for (engine::Component* comp : b->components)

@@ -30,6 +30,22 @@ struct ObjectSpec {
     fsm::Vec3 scale{1.0f};
 };
 
+// While a machine definition is read, object paths in it may start at the object that uses it:
+// "owner" is that object and "owner/Shields" its child. Reading the definition for one use, the
+// scope says which object that is and where the use is written, so that a path the owner lacks
+// is reported at the use; reading it alone (its own check) such paths are left to the uses.
+struct DefinitionScope {
+    std::string definition;        // the definition's name, for messages
+    const std::string* ownerPath;  // the using object, or nullptr for the definition's own check
+    const Cursor* use;             // the use's entry (with ownerPath)
+    // Set when the definition's own check met a path relative to the owner: its uses are read
+    // each for its owner; without any, every use is a copy of one machine built from it.
+    mutable bool ownerPaths = false;
+};
+
+// "owner" or "owner/..." as a definition writes it.
+bool ownerRelative(const std::string& path);
+
 class Resolver {
 public:
     explicit Resolver(Diagnostics& diag) : diag_(diag) {}
@@ -45,18 +61,36 @@ public:
     // The host of the machine named `machine` on the object at `path` (nullptr while checking).
     virtual fsm::StatecraftFSM* host(const std::string& path, const std::string& machine) = 0;
 
-    // References: false after reporting what is wrong (`what` starts the message).
-    virtual bool object(const Cursor& at, const std::string& path, engine::SceneObject*& out,
-                        const std::string& what) = 0;
+    // References: false after reporting what is wrong (`what` starts the message). Inside a
+    // definition (enterDefinition) paths relative to the owner are taken from the scope.
+    bool object(const Cursor& at, const std::string& path, engine::SceneObject*& out, const std::string& what);
     // A component by type, or a machine host by machine name when `machine` is given.
-    virtual bool component(const Cursor& at, const std::string& path, const std::string& type,
-                           const std::string* machine, engine::Component*& out, const std::string& what) = 0;
+    bool component(const Cursor& at, const std::string& path, const std::string& type, const std::string* machine,
+                   engine::Component*& out, const std::string& what);
     // Sets a component reference field to the first component of the object at `path` it accepts.
-    virtual void componentField(const Cursor& at, const std::string& path, const fsm::ObjectRefField& f,
-                                const std::string& what) = 0;
+    void componentField(const Cursor& at, const std::string& path, const fsm::ObjectRefField& f,
+                        const std::string& what);
+
+    // The scope of the definition being read (nullptr: none); the caller keeps it alive.
+    void enterDefinition(const DefinitionScope* scope) { scope_ = scope; }
 
 protected:
+    virtual bool objectAt(const Cursor& at, const std::string& path, engine::SceneObject*& out,
+                          const std::string& what) = 0;
+    virtual bool componentAt(const Cursor& at, const std::string& path, const std::string& type,
+                             const std::string* machine, engine::Component*& out, const std::string& what) = 0;
+    virtual void componentFieldAt(const Cursor& at, const std::string& path, const fsm::ObjectRefField& f,
+                                  const std::string& what) = 0;
+
     Diagnostics& diag_;
+
+private:
+    // What a reference names: false when it is relative to the owner of a definition read alone
+    // (nothing to look up); otherwise the path to look up, where to report and how.
+    bool place(const Cursor& at, const std::string& path, std::string& full, const Cursor*& where,
+               std::string& what) const;
+
+    const DefinitionScope* scope_ = nullptr;
 };
 
 class CheckingResolver : public Resolver {
@@ -74,11 +108,14 @@ public:
         return protos_.scratchHost(name);
     }
     fsm::StatecraftFSM* host(const std::string&, const std::string&) override { return nullptr; }
-    bool object(const Cursor& at, const std::string& path, engine::SceneObject*& out, const std::string& what) override;
-    bool component(const Cursor& at, const std::string& path, const std::string& type, const std::string* machine,
-                   engine::Component*& out, const std::string& what) override;
-    void componentField(const Cursor& at, const std::string& path, const fsm::ObjectRefField& f,
-                        const std::string& what) override;
+
+protected:
+    bool objectAt(const Cursor& at, const std::string& path, engine::SceneObject*& out,
+                  const std::string& what) override;
+    bool componentAt(const Cursor& at, const std::string& path, const std::string& type, const std::string* machine,
+                     engine::Component*& out, const std::string& what) override;
+    void componentFieldAt(const Cursor& at, const std::string& path, const fsm::ObjectRefField& f,
+                          const std::string& what) override;
 
 private:
     const fsm::TypeRegistry& reg_;
@@ -103,15 +140,17 @@ public:
         return *built_[ordinal].hosts[i];
     }
     fsm::StatecraftFSM* host(const std::string& path, const std::string& machine) override;
-    bool object(const Cursor&, const std::string& path, engine::SceneObject*& out, const std::string&) override {
+
+protected:
+    bool objectAt(const Cursor&, const std::string& path, engine::SceneObject*& out, const std::string&) override {
         const Built* b = at(path);
         out = b ? b->object : nullptr;
         return out != nullptr;
     }
-    bool component(const Cursor& at, const std::string& path, const std::string& type, const std::string* machine,
-                   engine::Component*& out, const std::string& what) override;
-    void componentField(const Cursor& at, const std::string& path, const fsm::ObjectRefField& f,
-                        const std::string& what) override;
+    bool componentAt(const Cursor& at, const std::string& path, const std::string& type, const std::string* machine,
+                     engine::Component*& out, const std::string& what) override;
+    void componentFieldAt(const Cursor& at, const std::string& path, const fsm::ObjectRefField& f,
+                          const std::string& what) override;
 
 private:
     // What the build made per object, in the order every walk visits them.

@@ -27,6 +27,7 @@ std::vector<std::string> namesOf(const List& list) {
 }  // namespace
 
 const VarDecl* MachineDecl::var(std::string_view n) const {
+    if (declaredBy) return declaredBy->var(n);
     const auto it = varIndex_.find(std::string(n));
     return it == varIndex_.end() ? nullptr : &vars[it->second];
 }
@@ -45,7 +46,7 @@ MachineDecl* MachineDecl::sub(std::string_view n) const {
     return i < subs.size() ? subs[i].get() : nullptr;
 }
 
-std::vector<std::string> MachineDecl::varNames() const { return namesOf(vars); }
+std::vector<std::string> MachineDecl::varNames() const { return declaredBy ? declaredBy->varNames() : namesOf(vars); }
 std::vector<std::string> MachineDecl::subNames() const { return namesOf(subs); }
 
 MachineDecl* ObjDecl::machine(std::string_view n) const {
@@ -55,8 +56,21 @@ MachineDecl* ObjDecl::machine(std::string_view n) const {
 
 std::vector<std::string> ObjDecl::machineNames() const { return namesOf(machines); }
 
+std::unique_ptr<MachineDecl> MachineDecl::copyAs(std::string newName, std::string newLabel,
+                                                 std::string newObject) const {
+    auto d = std::make_unique<MachineDecl>();
+    d->name = std::move(newName);
+    d->label = std::move(newLabel);
+    d->objectPath = std::move(newObject);
+    d->declaredBy = declaredBy ? declaredBy : this;
+    d->events = events;
+    for (const auto& s : subs) d->subs.push_back(s->copyAs(s->name, d->label + "/" + s->name, d->objectPath));
+    return d;
+}
+
 std::string machineName(const Cursor& entry) {
     if (const Cursor n = entry["name"]; n && n->is_string()) return n->get<std::string>();
+    if (const Cursor u = entry["use"]; u && u->is_string()) return u->get<std::string>();
     return "FSM";
 }
 
@@ -162,12 +176,33 @@ void SceneIndex::objectMachines(const Cursor& ms, ObjDecl& d, const std::string&
         }
         decl->label = path + "/" + decl->name;
         decl->objectPath = path;
-        machine(m, *decl);
+        if (const Cursor u = m["use"]) {
+            // A use declares what its definition declares (none when it names no definition: the
+            // machine reader reports that).
+            if (const MachineDecl* def = u->is_string() ? definition(u->get<std::string>()) : nullptr)
+                decl = def->copyAs(decl->name, decl->label, path);
+        } else {
+            machine(m, *decl);
+        }
         d.machines.push_back(std::move(decl));
     }
 }
 
 void SceneIndex::indexTemplate(const Cursor& entry) { object(entry, "", true, true); }
+
+void SceneIndex::indexDefinition(const Cursor& entry, const std::string& name) {
+    auto decl = std::make_unique<MachineDecl>();
+    decl->name = name;
+    decl->label = name;
+    machine(entry, *decl);
+    definitions_.push_back(std::move(decl));
+}
+
+const MachineDecl* SceneIndex::definition(const std::string& name) const {
+    for (const auto& d : definitions_)
+        if (d->name == name) return d.get();
+    return nullptr;
+}
 
 void SceneIndex::object(const Cursor& c, const std::string& parentPath, bool root, bool storedRoot) {
     if (!diag_.wantObject(c, "object")) return;

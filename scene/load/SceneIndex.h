@@ -31,7 +31,13 @@ struct MachineDecl {
     std::vector<std::string> events;  // declared, or handled by a transition
     std::vector<std::unique_ptr<MachineDecl>> subs;
 
-    bool knows(std::string_view e) const { return eventSet_.count(std::string(e)) > 0; }
+    // A use of a definition: the definition's declarations, which its variables and events are
+    // (`vars` stays empty, `events` lists the same).
+    const MachineDecl* declaredBy = nullptr;
+
+    bool knows(std::string_view e) const {
+        return declaredBy ? declaredBy->knows(e) : eventSet_.count(std::string(e)) > 0;
+    }
     const VarDecl* var(std::string_view n) const;
     MachineDecl* sub(std::string_view n) const;
     // Adds an event to `events` unless it is there.
@@ -39,6 +45,8 @@ struct MachineDecl {
     void addVar(const VarDecl& v);
     std::vector<std::string> varNames() const;
     std::vector<std::string> subNames() const;
+    // The same declarations under another label and object (a use of a definition), sharing them.
+    std::unique_ptr<MachineDecl> copyAs(std::string newName, std::string newLabel, std::string newObject) const;
 
 private:
     // By name, so that machines with many events or variables load in linear time.
@@ -56,7 +64,8 @@ struct ObjDecl {
     std::vector<std::string> machineNames() const;
 };
 
-// The name a machine or sub-machine entry gives itself ("FSM" when it leaves it out or it is no string).
+// The name a machine or sub-machine entry gives itself: its "name", else the definition a use
+// names ({ "use": "Guard" } is the machine "Guard"), else "FSM".
 std::string machineName(const Cursor& entry);
 // "Parent/Name", or "Name" for a root object.
 std::string childPath(const std::string& parentPath, const std::string& name);
@@ -70,6 +79,11 @@ public:
     // Indexes a stored template's entry (its members were checked with the assets); its path is its
     // name, as for a root object.
     void indexTemplate(const Cursor& entry);
+    // Indexes a machine definition (a "Machine" asset); objects' machine entries that use it get a
+    // declaration like it.
+    void indexDefinition(const Cursor& entry, const std::string& name);
+    // The declaration of the definition of that name, or nullptr.
+    const MachineDecl* definition(const std::string& name) const;
 
     // The first object at that path, or nullptr.
     const ObjDecl* find(const std::string& path) const;
@@ -94,6 +108,7 @@ private:
     std::vector<std::unique_ptr<ObjDecl>> laterAtSamePath_;
     std::vector<ObjDecl*> order_;
     std::vector<std::string> paths_;
+    std::vector<std::unique_ptr<MachineDecl>> definitions_;
 };
 
 }  // namespace scene

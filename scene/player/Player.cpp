@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "engine/Debug.h"
 #include "engine/EditorDebug.h"
 #include "engine/Http.h"
+#include "fsm/Ids.h"
 #include "fsm/Runtime.h"
 #include "fsm/StockActions.h"
 #include "game/GameTypes.h"
@@ -392,6 +394,43 @@ int checkScenes(const Options& options, Streams streams) {
     return totalErrors ? kBadScene : kRan;
 }
 
+// --ids: the scene's machines by definition, each definition's ids once, with the machines built
+// from it (every use, every copy of a stored template).
+int listSceneIds(const Options& options, Streams streams) {
+    fsm::TypeRegistry registry;
+    game::registerGameTypes(registry);
+    engine::World world;
+    fsm::useRegistry(world, &registry);
+    const scene::LoadResult r = scene::loadSceneFile(options.scene, registry, world);
+    if (!r.ok) {
+        printDiagnostics(r.diagnostics, streams.out);
+        streams.out << options.scene << ": " << scene::errorCount(r.diagnostics) << " error(s)\n";
+        return kBadScene;
+    }
+    std::vector<std::string> order;
+    std::map<std::string, std::pair<const fsm::StateMachine*, std::vector<std::string>>> byDefinition;
+    auto add = [&](engine::SceneObject* o) {
+        for (const auto& c : o->components())
+            if (const auto* host = dynamic_cast<const fsm::StatecraftFSM*>(c.get())) {
+                const fsm::StateMachine& m = host->machine();
+                auto [it, fresh] = byDefinition.try_emplace(m.definitionId(), &m, std::vector<std::string>{});
+                if (fresh) order.push_back(m.definitionId());
+                it->second.second.push_back(o->path() + "/" + m.name());
+            }
+    };
+    for (engine::SceneObject* o : world.storedObjects()) add(o);
+    for (engine::SceneObject* o : world.objects()) add(o);
+    for (const std::string& id : order) {
+        const auto& [machine, users] = byDefinition[id];
+        streams.out << "machine " << id << " (";
+        for (std::size_t i = 0; i < users.size(); ++i) streams.out << (i ? ", " : "") << users[i];
+        streams.out << ")\n";
+        std::istringstream lines(fsm::listIds(*machine));
+        for (std::string line; std::getline(lines, line);) streams.out << "  " << line << '\n';
+    }
+    return kRan;
+}
+
 }  // namespace
 
 int runPlayer(const Options& options, Streams streams, const WindowHooks* hooks) {
@@ -407,6 +446,8 @@ int runPlayer(const Options& options, Streams streams, const WindowHooks* hooks)
         }
         case Options::Mode::Check:
             return checkScenes(options, streams);
+        case Options::Mode::Ids:
+            return listSceneIds(options, streams);
         case Options::Mode::Run:
             break;
     }

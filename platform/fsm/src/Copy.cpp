@@ -140,6 +140,7 @@ void copyComponentFields(const TypeInfo& type, engine::Component& from, engine::
 
 void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry& registry, const engine::CopyMap& map) {
     to.keepDelayedEvents = from.keepDelayedEvents;
+    if (!from.hostMachine()) to.setDefinitionId(from.definitionId());  // a sub-machine's follows its host's
     // The copy's values and actions in one block of the arena, as a loaded machine has them.
     std::vector<VarKind> kinds;
     for (const Variable* v : from.variables().all()) kinds.push_back(v->kind());

@@ -112,6 +112,12 @@ bool StateMachine::running() const {
     return host_ && host_->isActiveAndEnabled() && !host_->destroyRequested();
 }
 
+std::string StateMachine::definitionId() const {
+    if (definition_) return internedName(definition_);
+    if (hostMachine_) return hostMachine_->definitionId() + "/" + name();
+    return name();
+}
+
 std::string StateMachine::label() const {
     std::string out = owner_ ? owner_->path() : std::string("?");
     out += " (";

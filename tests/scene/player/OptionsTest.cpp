@@ -80,7 +80,8 @@ TEST(PlayerOptions, BadUsageIsExplained) {
         {{"a.json", "--report"}, "--report needs a value"},
         {{"a.json", "--quiet=yes"}, "--quiet takes no value"},
         {{"a.json", "--fast"}, "unknown option --fast"},
-        {{"--list", "--check", "a.json"}, "--help, --list and --check go alone"},
+        {{"--list", "--check", "a.json"}, "--help, --list, --check and --ids go alone"},
+        {{"--ids", "--check", "a.json"}, "--help, --list, --check and --ids go alone"},
         {{"--list", "a.json"}, "--list takes no scene"},
     };
     for (const Case& c : cases) EXPECT_EQ(player::parseArguments(c.args).error, c.error) << c.error;

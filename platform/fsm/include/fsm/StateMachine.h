@@ -93,6 +93,11 @@ public:
 
     // ---- structure (built by the loader or a test, before initialise) ----
     const std::string& name() const { return internedName(name_); }
+    // The definition the machine was built from, for stable ids (fsm/Ids.h): a scene file's
+    // "Machine" asset name, or the label ("Player/Gun") of a machine written inline; a copy keeps
+    // its original's; a sub-machine's is its host's and its own name. Unset: the machine's name.
+    std::string definitionId() const;
+    void setDefinitionId(std::string_view id) { definition_ = internName(id); }
     engine::World& world() const { return world_; }
     VariableSet& variables() { return variables_; }
     // Where the machine's variables' values and its actions are placed, one after the other in load
@@ -235,6 +240,7 @@ private:
     // How far along the active state's actions enter got.
     std::uint32_t enteredUpTo_ = 0;
     NameId name_;
+    NameId definition_ = 0;  // definitionId(); 0 when unset
     bool exiting_ = false;
     bool prepared_ = false;
     bool initialized_ = false;
