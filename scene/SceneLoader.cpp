@@ -5,6 +5,7 @@
 #include "scene/load/AssetReader.h"
 #include "scene/load/AssetTypes.h"
 #include "scene/load/MachineReader.h"
+#include "scene/load/Members.h"
 #include "scene/load/ObjectReader.h"
 #include "scene/load/ScriptReader.h"
 #include "scene/load/SettingsReader.h"
@@ -58,7 +59,7 @@ void Loader::check(bool actionChecks, std::vector<std::string>* sceneLoads) {
     ctx_.resolver = &resolver;
     ctx_.actionChecks = actionChecks;
     ctx_.sceneLoads = sceneLoads;
-    diag_.checkKeys(root, {"name", "settings", "assets", "objects", "script"}, "the scene");
+    diag_.checkKeys(root, members::kScene, "the scene");
     if (const Cursor n = root["name"]) diag_.string(n, name_, "scene name");
     if (const Cursor s = root["settings"]) readSettings(ctx_, s, settings_);
     if (const Cursor a = root["assets"]) readAssets(ctx_, a);

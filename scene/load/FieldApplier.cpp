@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "scene/load/AssetReader.h"
+#include "scene/load/Members.h"
 #include "scene/load/ValueReader.h"
 
 namespace scene {
@@ -307,7 +308,7 @@ void Applier::put(const Cursor& c, fsm::EventTargetSpec* s) {
             "\"fsmComponent\": ... }");
         return;
     }
-    diag_.checkKeys(c, {"target", "excludeSelf", "gameObject", "fsmName", "sendToChildren", "fsmComponent"}, what_);
+    diag_.checkKeys(c, members::kEventTargetSpec, what_);
     const fsm::FieldMeta saved = meta_;
     meta_ = {};
     if (const Cursor t = c["target"]) {

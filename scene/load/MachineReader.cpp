@@ -7,6 +7,7 @@
 #include "fsm/Runtime.h"
 #include "fsm/StateMachine.h"
 #include "scene/load/FieldApplier.h"
+#include "scene/load/Members.h"
 #include "scene/load/ObjectReader.h"
 #include "scene/load/ValueReader.h"
 
@@ -68,11 +69,7 @@ private:
 
 void MachineRead::read(const Cursor& c, bool definition) {
     // A definition's "type" and "enabled" were checked with the assets.
-    if (!definition)
-        diag_.checkKeys(c,
-                        {"name", "enabled", "variables", "events", "startState", "keepDelayedEvents",
-                         "globalTransitions", "states", "subMachines"},
-                        "a machine");
+    if (!definition) diag_.checkKeys(c, members::kMachine, "a machine");
     if (const Cursor n = c["name"]) {
         std::string s;
         diag_.string(n, s, "machine name");
@@ -185,7 +182,7 @@ void MachineRead::variableElement(const Cursor& v, VariableEntry& entry) {
 
 void MachineRead::variable(const Cursor& v, std::set<std::string>& names) {
     if (!diag_.wantObject(v, "variable")) return;
-    diag_.checkKeys(v, {"name", "type", "value", "elementType", "enum"}, "a variable");
+    diag_.checkKeys(v, members::kVariable, "a variable");
     VariableEntry e;
     if (!variableHeader(v, names, e)) return;
     if (const Cursor en = v["enum"]) variableEnum(en, e);
@@ -218,7 +215,7 @@ bool MachineRead::eventEntry(const Cursor& e, std::string& name, bool& global) {
                            jsonKind(*e));
         return false;
     }
-    diag_.checkKeys(e, {"name", "global"}, "an event");
+    diag_.checkKeys(e, members::kEvent, "an event");
     const Cursor n = e["name"];
     if (!diag_.present(n, e, "event of machine " + label_ + ": expected a \"name\"") ||
         !diag_.string(n, name, "event name"))
@@ -266,7 +263,7 @@ void MachineRead::stateNames(const Cursor& sts) {
 
 void MachineRead::state(const Cursor& s, std::size_t i) {
     if (!s->is_object()) return;
-    diag_.checkKeys(s, {"name", "actions", "transitions"}, "a state");
+    diag_.checkKeys(s, members::kState, "a state");
     const std::string sname = quote(stateNames_[i]);
     if (const Cursor acts = s["actions"]; acts && diag_.wantArray(acts, "state " + sname + " actions")) {
         if (states_[i]) states_[i]->reserveActions(acts.size());
@@ -279,7 +276,7 @@ void MachineRead::state(const Cursor& s, std::size_t i) {
 void MachineRead::action(const Cursor& a, fsm::State* state, const std::string& where) {
     if (!diag_.wantObject(a, "action")) return;
     const std::size_t errorsBefore = diag_.errors();
-    diag_.checkKeys(a, {"type", "enabled", "fields"}, "an action");
+    diag_.checkKeys(a, members::kTyped, "an action");
     std::string type;
     if (!namedType(ctx_, a, fsm::TypeKind::Action, "action in " + where, type)) return;
     // Placed in the machine's arena, so that its actions sit together in load order.
@@ -447,7 +444,7 @@ void readMachine(LoadContext& ctx, const Cursor& c, const MachineDecl& decl, fsm
         return;
     }
     Diagnostics& diag = ctx.diag;
-    diag.checkKeys(c, {"use", "name", "enabled", "variables"}, "a machine that uses a definition");
+    diag.checkKeys(c, members::kMachineUse, "a machine that uses a definition");
     std::string def;
     if (!diag.string(use, def, "machine use")) return;
     const std::size_t* entry = ctx.assetList ? ctx.assets.machine(def) : nullptr;

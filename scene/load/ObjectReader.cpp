@@ -5,6 +5,7 @@
 #include "engine/Layers.h"
 #include "scene/load/FieldApplier.h"
 #include "scene/load/MachineReader.h"
+#include "scene/load/Members.h"
 
 namespace scene {
 
@@ -86,7 +87,7 @@ void readComponent(LoadContext& ctx, const Cursor& c, const std::string& objectP
                    std::size_t index) {
     Diagnostics& diag = ctx.diag;
     if (!diag.wantObject(c, "component")) return;
-    diag.checkKeys(c, {"type", "enabled", "fields"}, "a component");
+    diag.checkKeys(c, members::kTyped, "a component");
     std::string type;
     const fsm::TypeInfo* t = namedType(ctx, c, fsm::TypeKind::Component, "component on " + quote(objectPath), type);
     if (!t) return;

@@ -1,5 +1,6 @@
 #include "scene/load/SceneIndex.h"
 
+#include "scene/load/Members.h"
 #include "scene/load/Prototypes.h"
 
 namespace scene {
@@ -206,11 +207,7 @@ const MachineDecl* SceneIndex::definition(const std::string& name) const {
 
 void SceneIndex::object(const Cursor& c, const std::string& parentPath, bool root, bool storedRoot) {
     if (!diag_.wantObject(c, "object")) return;
-    if (!storedRoot)
-        diag_.checkKeys(c,
-                        {"name", "tag", "layer", "active", "position", "rotation", "scale", "surviveSceneLoad",
-                         "components", "machines", "children"},
-                        "an object");
+    if (!storedRoot) diag_.checkKeys(c, members::kObject, "an object");
     std::string name;
     const Cursor nc = c["name"];
     if (!diag_.present(nc, c, "object: expected a \"name\"") || !diag_.string(nc, name, "object name")) return;

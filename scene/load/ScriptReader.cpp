@@ -490,15 +490,6 @@ const StepKind kStepKinds[] = {
     {"ads", readAds},
 };
 
-const std::vector<std::string>& stepMembers() {
-    static const std::vector<std::string> members = [] {
-        std::vector<std::string> out{"frame", "time"};
-        for (const StepKind& k : kStepKinds) out.emplace_back(k.key);
-        return out;
-    }();
-    return members;
-}
-
 void readWhen(LoadContext& ctx, const Cursor& s, Step& step) {
     const Cursor fc = s["frame"], tc = s["time"];
     if (fc && tc) {
@@ -519,6 +510,15 @@ void readWhen(LoadContext& ctx, const Cursor& s, Step& step) {
 }
 
 }  // namespace
+
+const std::vector<std::string>& stepMembers() {
+    static const std::vector<std::string> members = [] {
+        std::vector<std::string> out{"frame", "time"};
+        for (const StepKind& k : kStepKinds) out.emplace_back(k.key);
+        return out;
+    }();
+    return members;
+}
 
 void readScript(LoadContext& ctx, const Cursor& list, Script* out) {
     if (!ctx.diag.wantArray(list, "\"script\"")) return;

@@ -8,6 +8,8 @@
 
 namespace scene {
 
+// A step's members: "frame", "time", then each kind of step member in the table's order.
+const std::vector<std::string>& stepMembers();
 // Reads the "script" array; steps go to `out` when given (while checking, names stay unbound).
 void readScript(LoadContext& ctx, const Cursor& list, Script* out);
 

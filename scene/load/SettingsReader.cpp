@@ -258,11 +258,15 @@ void applySettings(engine::World& world, const SceneSettings& s) {
     applyLanguages(world, s);
 }
 
-void readSettings(LoadContext& ctx, const Cursor& c, SceneSettings& s) {
-    if (!ctx.diag.wantObject(c, "\"settings\"")) return;
+std::vector<std::string> settingNames() {
     std::vector<std::string> keys;
     for (const Setting& row : kSettings) keys.emplace_back(row.key);
-    ctx.diag.checkKeys(c, keys, "\"settings\"");
+    return keys;
+}
+
+void readSettings(LoadContext& ctx, const Cursor& c, SceneSettings& s) {
+    if (!ctx.diag.wantObject(c, "\"settings\"")) return;
+    ctx.diag.checkKeys(c, settingNames(), "\"settings\"");
     for (const Setting& row : kSettings)
         if (const Cursor x = c[row.key]) row.read(ctx, x, s);
 }

@@ -6,6 +6,8 @@
 
 namespace scene {
 
+// The settings' keys, in the table's order.
+std::vector<std::string> settingNames();
 void readSettings(LoadContext& ctx, const Cursor& c, SceneSettings& s);
 // Puts the settings (under the player's choice, chooseSettings) into the world, before the
 // scene's objects are built: the time settings, the seed, layer names, the device, languages.

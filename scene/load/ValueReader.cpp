@@ -1,6 +1,7 @@
 #include "scene/load/ValueReader.h"
 
 #include "scene/load/AssetReader.h"
+#include "scene/load/Members.h"
 
 namespace scene {
 
@@ -122,7 +123,7 @@ bool readObjectValue(LoadContext& ctx, const Cursor& c, fsm::Value& out, const s
 // { "object": path, "component": type } or { "object": path, "machine": name }.
 bool readComponentValue(LoadContext& ctx, const Cursor& c, fsm::Value& out, const std::string& what) {
     Diagnostics& diag = ctx.diag;
-    diag.checkKeys(c, {"object", "component", "machine"}, what);
+    diag.checkKeys(c, members::kComponentValue, what);
     std::string path, type = fsm::StatecraftFSM::kTypeName, machine;
     if (!diag.string(c["object"], path, what + ": \"object\"")) return false;
     const Cursor cc = c["component"];

@@ -124,6 +124,10 @@ bool setList(const std::string&, Options& o) {
     o.mode = Options::Mode::List;
     return true;
 }
+bool setSchema(const std::string&, Options& o) {
+    o.mode = Options::Mode::Schema;
+    return true;
+}
 bool setIds(const std::string&, Options& o) {
     o.mode = Options::Mode::Ids;
     return true;
@@ -143,6 +147,8 @@ const OptionRow kOptions[] = {
      setCheck},
     {OptionRow::Section::Mode, "--list", nullptr, "list every registered action and component with its fields", "",
      setList},
+    {OptionRow::Section::Mode, "--schema", nullptr, "print the JSON Schema of scene files (docs/scene.schema.json)", "",
+     setSchema},
     {OptionRow::Section::Mode, "--ids", "SCENE.json",
      "list the stable id of every state, action and transition of a scene's machines", "", setIds},
     {OptionRow::Section::Mode, "-h,--help", nullptr, "this text", "", setHelp},
@@ -259,7 +265,7 @@ std::string translate(const CLI::ParseError& e, const CLI::App& app, const std::
 }
 
 std::string modeRules(const Options& o, int modes, const std::vector<std::string>& scenes) {
-    if (modes > 1) return "--help, --list, --check and --ids go alone";
+    if (modes > 1) return "--help, --list, --schema, --check and --ids go alone";
     for (const std::string& s : scenes)
         if (s.size() > 1 && s[0] == '-') return "unknown option " + s;  // CLI11 lets "-3" through as a value
     if (scenes.size() > 1) return "one scene at a time (got '" + scenes[0] + "' and '" + scenes[1] + "')";
@@ -267,6 +273,7 @@ std::string modeRules(const Options& o, int modes, const std::vector<std::string
         o.mode == Options::Mode::Run || o.mode == Options::Mode::Check || o.mode == Options::Mode::Ids;
     if (wantsScene && scenes.empty()) return "no scene given";
     if (o.mode == Options::Mode::List && !scenes.empty()) return "--list takes no scene";
+    if (o.mode == Options::Mode::Schema && !scenes.empty()) return "--schema takes no scene";
     return {};
 }
 
@@ -316,7 +323,7 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
         return r;
     }
     int modes = 0;
-    for (const char* mode : {"--check", "--list", "--ids", "--help"}) modes += app.count(mode) > 0;
+    for (const char* mode : {"--check", "--list", "--schema", "--ids", "--help"}) modes += app.count(mode) > 0;
     r.error = modeRules(r.options, modes, scenes);
     if (r.error.empty()) r.error = outputRules(r.options);
     if (!scenes.empty()) r.options.scene = scenes.front();

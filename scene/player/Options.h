@@ -11,7 +11,7 @@
 namespace player {
 
 struct Options {
-    enum class Mode { Run, Check, List, Ids, Help };
+    enum class Mode { Run, Check, List, Schema, Ids, Help };
     Mode mode = Mode::Run;
     std::string scene;
     long frames = 300;

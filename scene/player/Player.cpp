@@ -22,6 +22,7 @@
 #include "game/GameTypes.h"
 #include "scene/SceneLoader.h"
 #include "scene/load/JsonDocument.h"
+#include "scene/load/Schema.h"
 #include "scene/player/Expect.h"
 #include "scene/player/Interrupt.h"
 #include "scene/player/Output.h"
@@ -442,6 +443,12 @@ int runPlayer(const Options& options, Streams streams, const WindowHooks* hooks)
             fsm::TypeRegistry registry;
             game::registerGameTypes(registry);
             streams.out << listTypes(registry);
+            return kRan;
+        }
+        case Options::Mode::Schema: {
+            fsm::TypeRegistry registry;
+            game::registerGameTypes(registry);
+            streams.out << scene::sceneSchemaText(registry);
             return kRan;
         }
         case Options::Mode::Check:

@@ -80,9 +80,11 @@ TEST(PlayerOptions, BadUsageIsExplained) {
         {{"a.json", "--report"}, "--report needs a value"},
         {{"a.json", "--quiet=yes"}, "--quiet takes no value"},
         {{"a.json", "--fast"}, "unknown option --fast"},
-        {{"--list", "--check", "a.json"}, "--help, --list, --check and --ids go alone"},
-        {{"--ids", "--check", "a.json"}, "--help, --list, --check and --ids go alone"},
+        {{"--list", "--check", "a.json"}, "--help, --list, --schema, --check and --ids go alone"},
+        {{"--ids", "--check", "a.json"}, "--help, --list, --schema, --check and --ids go alone"},
         {{"--list", "a.json"}, "--list takes no scene"},
+        {{"--schema", "a.json"}, "--schema takes no scene"},
+        {{"--schema", "--list"}, "--help, --list, --schema, --check and --ids go alone"},
     };
     for (const Case& c : cases) EXPECT_EQ(player::parseArguments(c.args).error, c.error) << c.error;
 }

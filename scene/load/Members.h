@@ -1,0 +1,30 @@
+#pragma once
+// The members each kind of entry of a scene file takes, in the order "expected one of" lists
+// them: the readers check entries against these lists, and the schema (Schema.h) lists them.
+#include <string>
+#include <vector>
+
+namespace scene::members {
+
+using List = std::vector<std::string>;
+
+// "$schema" names the scene's schema for editors; the loader reads nothing from it.
+inline const List kScene = {"name", "settings", "assets", "objects", "script", "$schema"};
+inline const List kObject = {"name",       "tag",      "layer",   "active",
+                             "position",   "rotation", "scale",   "surviveSceneLoad",
+                             "components", "machines", "children"};
+inline const List kMachine = {"name",       "enabled",           "variables",         "events",
+                              "startState", "keepDelayedEvents", "globalTransitions", "states",
+                              "subMachines"};
+inline const List kMachineUse = {"use", "name", "enabled", "variables"};
+inline const List kVariable = {"name", "type", "value", "elementType", "enum"};
+inline const List kEvent = {"name", "global"};
+inline const List kState = {"name", "actions", "transitions"};
+// An action entry, and a component entry.
+inline const List kTyped = {"type", "enabled", "fields"};
+inline const List kEventTargetSpec = {"target",  "excludeSelf",    "gameObject",
+                                      "fsmName", "sendToChildren", "fsmComponent"};
+// A component value: { "object": path, "component": type } or { "object": path, "machine": name }.
+inline const List kComponentValue = {"object", "component", "machine"};
+
+}  // namespace scene::members
