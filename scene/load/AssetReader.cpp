@@ -68,7 +68,7 @@ void readEntry(LoadContext& ctx, const Cursor& a, std::size_t index) {
     std::string name, type;
     const AssetType* t = entryType(ctx, a, name, type);
     if (!t) return;
-    const std::vector<std::string> members(t->members.begin(), t->members.end());
+    const std::vector<std::string>& members = t->members;
     a.forMembers([&](const Cursor& m) {
         if (m.key() == "name" || m.key() == "type") return;
         if (std::find(members.begin(), members.end(), m.key()) != members.end()) return;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/AnimationCurve.h"
+#include "scene/load/Members.h"
 #include "scene/load/PresentationAssets.h"
 
 namespace scene {
@@ -61,6 +62,13 @@ std::unique_ptr<engine::Asset> readAnimationCurve(AssetInput& in) {
     return std::make_unique<engine::AnimationCurve>(in.name(), std::move(keys));
 }
 
+members::List without(const members::List& list, std::initializer_list<std::string_view> left) {
+    members::List out;
+    for (const std::string& m : list)
+        if (std::find(left.begin(), left.end(), m) == left.end()) out.push_back(m);
+    return out;
+}
+
 }  // namespace
 
 const std::vector<AssetType>& assetTypes() {
@@ -72,12 +80,10 @@ const std::vector<AssetType>& assetTypes() {
         {"SpriteAtlas", {"sprites"}, &readSpriteAtlas},
         {"AudioClip", {"length"}, &readAudioClip},
         {"AnimatorController", {"layers", "triggers", "transitions"}, &readAnimatorController},
-        {kTemplateAssetType,
-         {"tag", "layer", "active", "position", "rotation", "scale", "components", "machines", "children"},
-         nullptr},
-        {kMachineAssetType,
-         {"variables", "events", "startState", "keepDelayedEvents", "globalTransitions", "states", "subMachines"},
-         nullptr},
+        // An object's members but its name (the asset's) and surviveSceneLoad (a template is never loaded).
+        {kTemplateAssetType, without(members::kObject, {"name", "surviveSceneLoad"}), nullptr},
+        // A machine's members but its name (the asset's) and enabled (each use says that).
+        {kMachineAssetType, without(members::kMachine, {"name", "enabled"}), nullptr},
     };
     return types;
 }

@@ -29,7 +29,7 @@ public:
 struct AssetType {
     const char* name;
     // Members the kind reads, besides "name" and "type"; anything else is an unknown member.
-    std::vector<const char*> members;
+    std::vector<std::string> members;
     // A new asset, or nullptr after reporting what was wrong. Null for a stored template, which
     // is an object tree that the object readers read (scene/load/ObjectReader.h), and for a
     // machine definition, which the machine reader reads.

@@ -27,4 +27,18 @@ inline const List kEventTargetSpec = {"target",  "excludeSelf",    "gameObject",
 // A component value: { "object": path, "component": type } or { "object": path, "machine": name }.
 inline const List kComponentValue = {"object", "component", "machine"};
 
+// Settings.
+inline const List kLanguage = {"code", "name"};
+inline const List kWindow = {"event", "move", "look"};
+
+// Script step members.
+inline const List kSetStep = {"machine", "object", "variable", "value"};
+inline const List kEventStep = {"machine", "object", "name"};
+inline const List kCallStep = {"object", "component", "operation", "args"};
+inline const List kDropdownStep = {"object", "option"};
+inline const List kHttpAnswer = {"status", "body", "connectionError", "dataProcessingError"};
+inline const List kSaveKey = {"type", "value"};
+inline const List kAds = {"interstitial", "rewarded"};
+inline const List kAdOutcome = {"outcome", "latency", "seconds", "closeAfter", "code", "error"};
+
 }  // namespace scene::members

@@ -192,10 +192,20 @@ J membersOf(const members::List& list, const std::map<std::string, J>& schemas, 
     J out = J::object();
     for (const std::string& key : list) {
         const auto it = schemas.find(key);
-        if (it == schemas.end()) throw std::logic_error("the scene schema has no member " + key + " of " + what);
+        if (it == schemas.end()) {
+            std::string message = "the scene schema has no member ";
+            message.append(key).append(" of ").append(what);
+            throw std::logic_error(message);
+        }
         out[key] = it->second;
     }
     return out;
+}
+
+// A closed object of the members of `list`.
+J closedMembers(const members::List& list, const std::map<std::string, J>& schemas, const std::string& what,
+                std::vector<std::string> required = {}) {
+    return closedObject(membersOf(list, schemas, what), std::move(required));
 }
 
 const J& stringSchema() {
@@ -271,7 +281,8 @@ J variableSchema() {
 
 std::map<std::string, J> settingSchemas() {
     const J language =
-        closedObject({{"code", {{"type", "string"}, {"minLength", 1}}}, {"name", stringSchema()}}, {"code", "name"});
+        closedMembers(members::kLanguage, {{"code", {{"type", "string"}, {"minLength", 1}}}, {"name", stringSchema()}},
+                      "a language", {"code", "name"});
     const J axisPair =
         J{{"type", "array"}, {"items", {{"type", "string"}, {"minLength", 1}}}, {"minItems", 2}, {"maxItems", 2}};
     return {
@@ -300,7 +311,9 @@ std::map<std::string, J> settingSchemas() {
                     {"additionalProperties", {{"type", "object"}, {"additionalProperties", stringSchema()}}}},
                    "{ \"play\": { \"en\": \"Play\", \"fr\": \"Jouer\" } }")},
         {"window",
-         closedObject({{"event", {{"type", "string"}, {"minLength", 1}}}, {"move", axisPair}, {"look", axisPair}})},
+         closedMembers(members::kWindow,
+                       {{"event", {{"type", "string"}, {"minLength", 1}}}, {"move", axisPair}, {"look", axisPair}},
+                       "settings window")},
     };
 }
 
@@ -308,8 +321,9 @@ std::map<std::string, J> stepSchemas() {
     const J number = {{"type", "number"}};
     const J axes = {{"type", "object"}, {"additionalProperties", number}};
     const J machineTarget = {{"anyOf", {{{"required", {"machine"}}}, {{"required", {"object"}}}}}};
-    auto targeted = [&](J properties, std::vector<std::string> required) {
-        J o = closedObject(std::move(properties), std::move(required));
+    auto targeted = [&](const members::List& list, const std::map<std::string, J>& properties, const char* what,
+                        std::vector<std::string> required) {
+        J o = closedMembers(list, properties, what, std::move(required));
         o["allOf"] = J::array({machineTarget});
         return o;
     };
@@ -317,13 +331,14 @@ std::map<std::string, J> stepSchemas() {
     for (int t = 0; t < 6; ++t) saveTypes.emplace_back(sdk::saveTypeName(static_cast<sdk::SaveType>(t)));
     for (const auto& [name, kind] : sdk::ads::outcomeKinds()) outcomes.emplace_back(name);
     const J seconds = {{"type", "number"}, {"minimum", 0}, {"maximum", 1e9}};
-    const J outcome = closedObject({{"outcome", {{"enum", outcomes}}},
-                                    {"latency", seconds},
-                                    {"seconds", seconds},
-                                    {"closeAfter", seconds},
-                                    {"code", valueSchema(fsm::VarKind::Int)},
-                                    {"error", stringSchema()}},
-                                   {"outcome"});
+    const J outcome = closedMembers(members::kAdOutcome,
+                                    {{"outcome", {{"enum", outcomes}}},
+                                     {"latency", seconds},
+                                     {"seconds", seconds},
+                                     {"closeAfter", seconds},
+                                     {"code", valueSchema(fsm::VarKind::Int)},
+                                     {"error", stringSchema()}},
+                                    "an ad outcome", {"outcome"});
     return {
         {"frame",
          described({{"type", "integer"}, {"minimum", 0}, {"maximum", std::numeric_limits<std::int32_t>::max()}},
@@ -333,38 +348,46 @@ std::map<std::string, J> stepSchemas() {
                            "{ \"Name\": number } sets both readings; { \"Name\": [smoothed, raw] } each")},
         {"axisRaw", axes},
         {"axisSmoothed", axes},
-        {"set", targeted({{"machine", stringSchema()},
+        {"set", targeted(members::kSetStep,
+                         {{"machine", stringSchema()},
                           {"object", stringSchema()},
                           {"variable", stringSchema()},
                           {"value", J::object()}},
-                         {"variable", "value"})},
-        {"call", closedObject({{"object", stringSchema()},
-                               {"component", stringSchema()},
-                               {"operation", stringSchema()},
-                               {"args", {{"type", "array"}}}},
-                              {"object", "component", "operation"})},
-        {"event",
-         targeted({{"machine", stringSchema()}, {"object", stringSchema()}, {"name", stringSchema()}}, {"name"})},
+                         "script set", {"variable", "value"})},
+        {"call", closedMembers(members::kCallStep,
+                               {{"object", stringSchema()},
+                                {"component", stringSchema()},
+                                {"operation", stringSchema()},
+                                {"args", {{"type", "array"}}}},
+                               "script call", {"object", "component", "operation"})},
+        {"event", targeted(members::kEventStep,
+                           {{"machine", stringSchema()}, {"object", stringSchema()}, {"name", stringSchema()}},
+                           "script event", {"name"})},
         {"broadcast", described(stringSchema(), "an event name, sent to every running machine")},
-        {"dropdown", closedObject({{"object", stringSchema()},
-                                   {"option", anyOf({{{"type", "integer"}, {"minimum", 0}}, stringSchema()})}},
-                                  {"object", "option"})},
+        {"dropdown", closedMembers(members::kDropdownStep,
+                                   {{"object", stringSchema()},
+                                    {"option", anyOf({{{"type", "integer"}, {"minimum", 0}}, stringSchema()})}},
+                                   "script dropdown", {"object", "option"})},
         {"pause", {{"type", "boolean"}}},
         {"focus", {{"type", "boolean"}}},
         {"quit", {{"type", "boolean"}}},
         {"httpAnswer",
-         closedObject({{"status", {{"type", "integer"}, {"minimum", 100}, {"maximum", 599}, {"default", 200}}},
-                       {"body", stringSchema()},
-                       {"connectionError", {{"type", "string"}, {"minLength", 1}}},
-                       {"dataProcessingError", {{"type", "string"}, {"minLength", 1}}}})},
+         closedMembers(members::kHttpAnswer,
+                       {{"status", {{"type", "integer"}, {"minimum", 100}, {"maximum", 599}, {"default", 200}}},
+                        {"body", stringSchema()},
+                        {"connectionError", {{"type", "string"}, {"minLength", 1}}},
+                        {"dataProcessingError", {{"type", "string"}, {"minLength", 1}}}},
+                       "script httpAnswer")},
         {"loadScene", described({{"type", "string"}, {"minLength", 1}},
                                 "a scene file, absolute or relative to the folder of this scene")},
         {"saveKeys",
          {{"type", "object"},
           {"additionalProperties",
            anyOf({{{"type", "null"}},
-                  closedObject({{"type", {{"enum", saveTypes}}}, {"value", J::object()}}, {"type", "value"})})}}},
-        {"ads", closedObject({{"interstitial", arrayOf(outcome)}, {"rewarded", arrayOf(outcome)}})},
+                  closedMembers(members::kSaveKey, {{"type", {{"enum", saveTypes}}}, {"value", J::object()}},
+                                "a saved key", {"type", "value"})})}}},
+        {"ads", closedMembers(members::kAds, {{"interstitial", arrayOf(outcome)}, {"rewarded", arrayOf(outcome)}},
+                              "script ads")},
     };
 }
 
@@ -410,8 +433,7 @@ J assetSchema() {
         names.emplace_back(t.name);
         const bool isTemplate = std::string_view(t.name) == kTemplateAssetType;
         const bool isMachine = std::string_view(t.name) == kMachineAssetType;
-        const members::List list(t.members.begin(), t.members.end());
-        J props = membersOf(list, isTemplate ? object : isMachine ? machine : own, std::string("asset ") + t.name);
+        J props = membersOf(t.members, isTemplate ? object : isMachine ? machine : own, std::string("asset ") + t.name);
         allOf.push_back({{"if", {{"properties", {{"type", {{"const", t.name}}}}}, {"required", {"type"}}}},
                          {"then", {{"properties", std::move(props)}}}});
     }

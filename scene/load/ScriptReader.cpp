@@ -5,6 +5,7 @@
 #include "fsm/Runtime.h"
 #include "fsm/StateMachine.h"
 #include "game/actions/SaveData/SaveKeyValue.h"
+#include "scene/load/Members.h"
 #include "scene/load/ValueReader.h"
 #include "sdk/Ads.h"
 
@@ -143,7 +144,7 @@ void readAxis(LoadContext& ctx, const Cursor& m, Step& step) {
 void readSet(LoadContext& ctx, const Cursor& m, Step& step) {
     Diagnostics& diag = ctx.diag;
     if (!diag.wantObject(m, "script set")) return;
-    diag.checkKeys(m, {"machine", "object", "variable", "value"}, "script set");
+    diag.checkKeys(m, members::kSetStep, "script set");
     MachineTarget target;
     if (!machineTarget(ctx, m, target)) return;
     const Cursor vc = m["variable"], valc = m["value"];
@@ -174,7 +175,7 @@ void readSet(LoadContext& ctx, const Cursor& m, Step& step) {
 void readEvent(LoadContext& ctx, const Cursor& m, Step& step) {
     Diagnostics& diag = ctx.diag;
     if (!diag.wantObject(m, "script event")) return;
-    diag.checkKeys(m, {"machine", "object", "name"}, "script event");
+    diag.checkKeys(m, members::kEventStep, "script event");
     MachineTarget target;
     if (!machineTarget(ctx, m, target)) return;
     std::string name;
@@ -245,7 +246,7 @@ bool callArguments(LoadContext& ctx, const Cursor& m, const Cursor& ac, const fs
 void readCall(LoadContext& ctx, const Cursor& m, Step& step) {
     Diagnostics& diag = ctx.diag;
     if (!diag.wantObject(m, "script call")) return;
-    diag.checkKeys(m, {"object", "component", "operation", "args"}, "script call");
+    diag.checkKeys(m, members::kCallStep, "script call");
     std::string path, type, opName;
     const Cursor oc = m["object"], cc = m["component"], pc = m["operation"], ac = m["args"];
     if (!oc || !cc || !pc) {
@@ -272,7 +273,7 @@ void readCall(LoadContext& ctx, const Cursor& m, Step& step) {
 void readDropdown(LoadContext& ctx, const Cursor& m, Step& step) {
     Diagnostics& diag = ctx.diag;
     if (!diag.wantObject(m, "script dropdown")) return;
-    diag.checkKeys(m, {"object", "option"}, "script dropdown");
+    diag.checkKeys(m, members::kDropdownStep, "script dropdown");
     const Cursor oc = m["object"], pc = m["option"];
     if (!oc || !pc) {
         diag.error(m, "script dropdown: expected \"object\" and \"option\" (an index or an option's text)");
@@ -318,7 +319,7 @@ void readHttpAnswer(LoadContext& ctx, const Cursor& m, Step& step) {
     Diagnostics& diag = ctx.diag;
     const std::string what = "script httpAnswer";
     if (!diag.wantObject(m, what)) return;
-    diag.checkKeys(m, {"status", "body", "connectionError", "dataProcessingError"}, what);
+    diag.checkKeys(m, members::kHttpAnswer, what);
     const Cursor sc = m["status"], bc = m["body"], cc = m["connectionError"], dc = m["dataProcessingError"];
     engine::HttpAnswer answer;
     if (cc || dc) {
@@ -385,7 +386,7 @@ void readSaveKeys(LoadContext& ctx, const Cursor& m, Step& step) {
             return;
         }
         if (!diag.wantObject(k, what + " (an object with \"type\" and \"value\", or null to delete it)")) return;
-        diag.checkKeys(k, {"type", "value"}, what);
+        diag.checkKeys(k, members::kSaveKey, what);
         const Cursor tc = k["type"], vc = k["value"];
         if (!tc || !vc) {
             diag.error(k, what + ": expected \"type\" and \"value\"");
@@ -414,7 +415,7 @@ void readSaveKeys(LoadContext& ctx, const Cursor& m, Step& step) {
 // "code": 0, "error": "" }; only "outcome" is required.
 void readAdOutcome(LoadContext& ctx, const Cursor& o, std::vector<sdk::ads::AdOutcome>& out) {
     if (!ctx.diag.wantObject(o, "an ad outcome")) return;
-    ctx.diag.checkKeys(o, {"outcome", "latency", "seconds", "closeAfter", "code", "error"}, "an ad outcome");
+    ctx.diag.checkKeys(o, members::kAdOutcome, "an ad outcome");
     sdk::ads::AdOutcome outcome;
     std::vector<std::string> kinds;
     for (const auto& [name, kind] : sdk::ads::outcomeKinds()) kinds.emplace_back(name);
@@ -459,7 +460,7 @@ void readAdOutcome(LoadContext& ctx, const Cursor& o, std::vector<sdk::ads::AdOu
 // with the next loads of each format, after the outcomes scripted before.
 void readAds(LoadContext& ctx, const Cursor& x, Step& step) {
     if (!ctx.diag.wantObject(x, "script ads")) return;
-    ctx.diag.checkKeys(x, {"interstitial", "rewarded"}, "script ads");
+    ctx.diag.checkKeys(x, members::kAds, "script ads");
     step::Ads script;
     for (auto [key, list] :
          {std::pair<const char*, std::vector<sdk::ads::AdOutcome>*>{"interstitial", &script.interstitial},

@@ -5,6 +5,7 @@
 
 #include "engine/Layers.h"
 #include "fsm/Runtime.h"
+#include "scene/load/Members.h"
 #include "sdk/Localization.h"
 
 namespace scene {
@@ -119,7 +120,7 @@ void readLanguages(LoadContext& ctx, const Cursor& x, SceneSettings& s) {
     for (std::size_t i = 0; i < x.size(); ++i) {
         const Cursor l = x.at(i);
         if (!ctx.diag.wantObject(l, "a language")) continue;
-        ctx.diag.checkKeys(l, {"code", "name"}, "a language");
+        ctx.diag.checkKeys(l, members::kLanguage, "a language");
         LanguageSetting lang;
         const Cursor code = l["code"], name = l["name"];
         if (!ctx.diag.present(code, l, "a language: expected its \"code\"") ||
@@ -181,7 +182,7 @@ void readAxisPair(LoadContext& ctx, const Cursor& x, const std::string& what, st
 // { "event": "Jump", "move": ["Horizontal", "Vertical"], "look": ["Mouse X", "Mouse Y"] }
 void readWindow(LoadContext& ctx, const Cursor& x, SceneSettings& s) {
     if (!ctx.diag.wantObject(x, "settings window")) return;
-    ctx.diag.checkKeys(x, {"event", "move", "look"}, "settings window");
+    ctx.diag.checkKeys(x, members::kWindow, "settings window");
     WindowSettings& w = s.window;
     if (const Cursor e = x["event"]; e && ctx.diag.string(e, w.event, "settings window event")) {
         if (w.event.empty()) ctx.diag.error(e, "settings window event: expected an event name, got the empty text");
