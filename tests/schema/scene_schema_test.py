@@ -68,7 +68,12 @@ def check_scenes(args):
 BASE = {
     "$schema": "../docs/scene.schema.json",
     "settings": {"timeScale": 1},
-    "assets": [{"name": "Coin", "type": "Sprite"}],
+    "assets": [
+        {"name": "Coin", "type": "Sprite"},
+        {"name": "Gun", "type": "Machine", "variables": [{"name": "reload", "type": "float", "value": 0.5}],
+         "states": [{"name": "Reload", "actions": []}]},
+        {"name": "Shell", "type": "Template", "tag": "Ammo", "children": [{"name": "Tip"}]},
+    ],
     "objects": [{
         "name": "Hero", "layer": 0,
         "children": [{"name": "Arm"}],
@@ -80,8 +85,11 @@ BASE = {
                 {"type": "Wait", "fields": {"time": {"var": "speed"}}},
                 {"type": "ActivateChildren", "fields": {"gameObject": {"object": "Hero/Arm"}, "activate": True}},
                 {"type": "GetTransformVelocity", "fields": {"updateType": "OnLateUpdate"}},
+                {"type": "FloatSwitchSetFloat", "fields": {"floatVariable": {"var": "speed"}}},
             ]}],
         }],
+    }, {
+        "name": "Guard", "machines": [{"use": "Gun", "variables": {"reload": 0.9}}],
     }],
     "script": [{"frame": 1, "broadcast": "go"}],
 }
@@ -133,6 +141,14 @@ BROKEN = [
     ("variable value of the wrong kind", put(["objects", 0, "machines", 0, "variables", 0, "value"], "fast"),
      ["objects", 0, "machines", 0, "variables", 0, "value"], ["objects", 0, "machines", 0, "variables", 0, "value"]),
     ("unknown asset kind", put(["assets", 0, "type"], "Sprit"), ["assets", 0, "type"], ["assets", 0, "type"]),
+    ("inline value where a variable must be named", put(ACTIONS + [3, "fields", "floatVariable"], 2),
+     ACTIONS + [3, "fields", "floatVariable"], ACTIONS + [3, "fields", "floatVariable"]),
+    ("misspelt member of a machine use", put(["objects", 1, "machines", 0, "variabels"], {}),
+     ["objects", 1, "machines", 0], ["objects", 1, "machines", 0, "variabels"]),
+    ("misspelt member of a machine definition", put(["assets", 1, "state"], []), ["assets", 1], ["assets", 1, "state"]),
+    ("a template that survives scene loads", put(["assets", 2, "surviveSceneLoad"], True),
+     ["assets", 2], ["assets", 2, "surviveSceneLoad"]),
+    ("misspelt script step member", put(["script", 0, "braodcast"], "go"), ["script", 0], ["script", 0, "braodcast"]),
     ("script step without frame or time", put(["script", 0], {"broadcast": "go"}), ["script", 0], ["script", 0]),
 ]
 
