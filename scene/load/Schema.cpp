@@ -98,6 +98,11 @@ public:
         meta_ = &meta;
         J s = std::visit([&](auto r) { return schemaOf(r); }, ref);
         s["default"] = fieldJson(ref);
+        // A field that takes only { "var": ... } and names none after reset reads as none, not as
+        // its kind's zero that fieldJson writes for an unset holder.
+        if (s.contains("$ref") && s["$ref"] == "#/$defs/var" &&
+            !(s["default"].is_object() && s["default"].contains("var")))
+            s["default"] = J{{"var", ""}};
         std::string text = meta.tooltip ? meta.tooltip : "";
         auto mark = [&](const std::string& m) { text += (text.empty() ? "" : " ") + ("(" + m + ")"); };
         mark(fsm::fieldKindName(ref));

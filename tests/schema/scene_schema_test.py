@@ -3,7 +3,8 @@
 
 scene_schema_test.py CHECK --play PLAY --scene-json SCENE_JSON --root SOURCE_DIR, CHECK one of:
   stored      docs/scene.schema.json is byte for byte what play --schema prints
-  metaschema  the schema is a valid draft 2020-12 schema
+  metaschema  the schema is a valid draft 2020-12 schema, and each field's default (its reset value)
+              meets that field's own schema
   scenes      every scene under scenes/ (but scenes/expected/) meets it, read by the loader's reader
   broken      each broken scene of the table fails the schema, and play --check, at the expected place
 """
@@ -22,7 +23,10 @@ REFRESH = "build/play --schema > docs/scene.schema.json"
 
 
 def schema_text(args):
-    return subprocess.run([args.play, "--schema"], capture_output=True, check=True).stdout
+    out = subprocess.run([args.play, "--schema"], capture_output=True)
+    if out.returncode != 0:
+        raise RuntimeError("play --schema failed (status %d):\n%s" % (out.returncode, out.stderr.decode()))
+    return out.stdout
 
 
 def schema(args):
@@ -39,8 +43,22 @@ def check_stored(args):
 
 
 def check_metaschema(args):
-    Draft202012Validator.check_schema(schema(args))
-    return []
+    s = schema(args)
+    Draft202012Validator.check_schema(s)
+    defs = s["$defs"]
+    problems = []
+    types = [name for name in defs if name.startswith(("action.", "component."))]
+    if len(types) < 50:
+        problems.append("only %d action and component types in the schema" % len(types))
+    for name in types:
+        for field, fs in defs[name]["properties"].items():
+            if "default" not in fs:
+                problems.append("%s.%s has no default" % (name, field))
+                continue
+            own = {"$defs": defs, **{k: v for k, v in fs.items() if k != "default"}}
+            for e in Draft202012Validator(own).iter_errors(fs["default"]):
+                problems.append("%s.%s: the default %s: %s" % (name, field, json.dumps(fs["default"]), e.message))
+    return problems
 
 
 def scene_json(args, path):
