@@ -13,6 +13,7 @@ import copy
 import glob
 import json
 import os
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -23,7 +24,7 @@ REFRESH = "build/play --schema > docs/scene.schema.json"
 
 
 def schema_text(args):
-    out = subprocess.run([args.play, "--schema"], capture_output=True)
+    out = subprocess.run(args.play + ["--schema"], capture_output=True)
     if out.returncode != 0:
         raise RuntimeError("play --schema failed (status %d):\n%s" % (out.returncode, out.stderr.decode()))
     return out.stdout
@@ -63,7 +64,7 @@ def check_metaschema(args):
 
 def scene_json(args, path):
     """The scene as the loader reads it: comments gone."""
-    out = subprocess.run([args.scene_json, path], capture_output=True, text=True)
+    out = subprocess.run(args.scene_json + [path], capture_output=True, text=True)
     if out.returncode != 0:
         raise RuntimeError(path + ": the loader's reader refused it:\n" + out.stderr)
     return json.loads(out.stdout)
@@ -192,7 +193,7 @@ def check_places(validator, play, name, doc, schema_at, check_at):
     with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
         json.dump(doc, f)
     try:
-        out = subprocess.run([play, "--check", f.name], capture_output=True, text=True)
+        out = subprocess.run(play + ["--check", f.name], capture_output=True, text=True)
     finally:
         os.unlink(f.name)
     text = out.stdout + out.stderr
@@ -210,7 +211,7 @@ def check_broken(args):
     with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
         json.dump(BASE, f)
     try:
-        base = subprocess.run([args.play, "--check", f.name], capture_output=True, text=True)
+        base = subprocess.run(args.play + ["--check", f.name], capture_output=True, text=True)
     finally:
         os.unlink(f.name)
     if base.returncode != 0:
@@ -231,7 +232,11 @@ def main():
     parser.add_argument("--play", required=True)
     parser.add_argument("--scene-json", required=True)
     parser.add_argument("--root", required=True)
+    parser.add_argument("--emulator", default="", help="what runs the binaries of a cross build")
     args = parser.parse_args()
+    # The binaries as commands: under the emulator, when there is one.
+    args.play = shlex.split(args.emulator) + [args.play]
+    args.scene_json = shlex.split(args.emulator) + [args.scene_json]
     problems = CHECKS[args.check](args)
     for p in problems:
         print(p)
