@@ -405,9 +405,13 @@ std::map<std::string, J> assetMemberSchemas() {
                    {"maxItems", 4}};
     auto units = [&](std::size_t n) { return J{{"type", "array"}, {"items", unit}, {"minItems", n}, {"maxItems", n}}; };
     const J state =
-        anyOf({stringSchema(), closedObject({{"name", stringSchema()}, {"length", {{"type", "number"}}}}, {"name"})});
-    const J layer =
-        closedObject({{"name", stringSchema()}, {"states", arrayOf(state)}, {"defaultState", stringSchema()}});
+        anyOf({stringSchema(),
+               closedObject({{"name", stringSchema()}, {"length", {{"type", "number"}, {"exclusiveMinimum", 0}}}},
+                            {"name"})});
+    const J layer = closedObject({{"name", stringSchema()},
+                                  {"states", {{"type", "array"}, {"items", state}, {"minItems", 1}}},
+                                  {"defaultState", stringSchema()}},
+                                 {"states"});
     const J transition = closedObject({{"layer", anyOf({stringSchema(), {{"type", "integer"}, {"minimum", 0}}})},
                                        {"from", stringSchema()},
                                        {"to", stringSchema()},
@@ -433,14 +437,19 @@ J assetSchema() {
     std::vector<std::string> names;
     const std::map<std::string, J> own = assetMemberSchemas(), object = objectMemberSchemas(),
                                    machine = machineMemberSchemas();
+    // Members a kind's reader refuses to do without.
+    const std::map<std::string, std::vector<std::string>> kRequired = {{"AudioClip", {"length"}},
+                                                                       {"AnimatorController", {"layers"}}};
     J allOf = J::array();
     for (const AssetType& t : assetTypes()) {
         names.emplace_back(t.name);
         const bool isTemplate = std::string_view(t.name) == kTemplateAssetType;
         const bool isMachine = std::string_view(t.name) == kMachineAssetType;
         J props = membersOf(t.members, isTemplate ? object : isMachine ? machine : own, std::string("asset ") + t.name);
+        J then{{"properties", std::move(props)}};
+        if (const auto r = kRequired.find(t.name); r != kRequired.end()) then["required"] = r->second;
         allOf.push_back({{"if", {{"properties", {{"type", {{"const", t.name}}}}}, {"required", {"type"}}}},
-                         {"then", {{"properties", std::move(props)}}}});
+                         {"then", std::move(then)}});
     }
     J a{{"type", "object"},
         {"properties", {{"name", {{"type", "string"}, {"minLength", 1}}}, {"type", {{"enum", names}}}}},

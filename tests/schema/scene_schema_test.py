@@ -92,6 +92,7 @@ BASE = {
         {"name": "Gun", "type": "Machine", "variables": [{"name": "reload", "type": "float", "value": 0.5}],
          "states": [{"name": "Reload", "actions": []}]},
         {"name": "Shell", "type": "Template", "tag": "Ammo", "children": [{"name": "Tip"}]},
+        {"name": "Beep", "type": "AudioClip", "length": 0.4},
     ],
     "objects": [{
         "name": "Hero", "layer": 0,
@@ -126,6 +127,15 @@ def put(path, value):
         for key in path[:-1]:
             target = target[key]
         target[path[-1]] = value
+    return change
+
+
+def drop(path):
+    def change(doc):
+        target = doc
+        for key in path[:-1]:
+            target = target[key]
+        del target[path[-1]]
     return change
 
 
@@ -167,6 +177,7 @@ BROKEN = [
     ("misspelt member of a machine definition", put(["assets", 1, "state"], []), ["assets", 1], ["assets", 1, "state"]),
     ("a template that survives scene loads", put(["assets", 2, "surviveSceneLoad"], True),
      ["assets", 2], ["assets", 2, "surviveSceneLoad"]),
+    ("an audio clip without its length", drop(["assets", 3, "length"]), ["assets", 3], ["assets", 3]),
     ("misspelt script step member", put(["script", 0, "braodcast"], "go"), ["script", 0], ["script", 0, "braodcast"]),
     ("script step without frame or time", put(["script", 0], {"broadcast": "go"}), ["script", 0], ["script", 0]),
 ]
