@@ -27,6 +27,11 @@ inline const List kEventTargetSpec = {"target",  "excludeSelf",    "gameObject",
 // A component value: { "object": path, "component": type } or { "object": path, "machine": name }.
 inline const List kComponentValue = {"object", "component", "machine"};
 
+// An AnimatorController asset's layers, their states ({ "name", "length" }) and its transitions.
+inline const List kControllerLayer = {"name", "states", "defaultState"};
+inline const List kControllerState = {"name", "length"};
+inline const List kControllerTransition = {"layer", "from", "to", "trigger", "duration"};
+
 // Settings.
 inline const List kLanguage = {"code", "name"};
 inline const List kWindow = {"event", "move", "look"};

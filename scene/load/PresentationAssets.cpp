@@ -1,4 +1,5 @@
 #include "scene/load/PresentationAssets.h"
+#include "scene/load/Members.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,13 +157,12 @@ struct ControllerEntry {
 };
 
 // False after reporting each member of `o` that is not in `allowed`.
-bool knownMembersOnly(const ControllerEntry& at, const nlohmann::json& o, std::initializer_list<const char*> allowed) {
+bool knownMembersOnly(const ControllerEntry& at, const nlohmann::json& o, const members::List& allowed) {
     bool ok = true;
     for (auto it = o.begin(); it != o.end(); ++it) {
-        if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; }) != allowed.end())
-            continue;
+        if (std::find(allowed.begin(), allowed.end(), it.key()) != allowed.end()) continue;
         std::vector<std::string> quoted;
-        for (const char* a : allowed) quoted.push_back(std::string("\"") + a + "\"");
+        for (const std::string& a : allowed) quoted.push_back("\"" + a + "\"");
         ok = at.fail("unknown member \"" + it.key() + "\" (expected " + joinNames(quoted) + ")");
     }
     return ok;
@@ -175,7 +175,7 @@ bool readState(const ControllerEntry& at, const nlohmann::json& st, engine::Anim
     if (st.is_string()) {
         info.name = st.get<std::string>();
     } else if (st.is_object()) {
-        ok = knownMembersOnly(at, st, {"name", "length"});
+        ok = knownMembersOnly(at, st, members::kControllerState);
         if (auto n = st.find("name"); n != st.end() && n->is_string()) info.name = n->get<std::string>();
         if (auto len = st.find("length"); len != st.end() && (!floatOf(*len, info.length) || !(info.length > 0)))
             ok = at.fail("\"length\" expected seconds above 0");
@@ -207,7 +207,7 @@ bool readLayer(AssetInput& in, const nlohmann::json& l, std::size_t i, std::set<
     const ControllerEntry at{in, "layers", i, "layer " + std::to_string(i)};
     if (!l.is_object())
         return at.fail(std::string("expected { \"name\", \"states\", \"defaultState\" }, got ") + kindOf(l));
-    bool ok = knownMembersOnly(at, l, {"name", "states", "defaultState"});
+    bool ok = knownMembersOnly(at, l, members::kControllerLayer);
     engine::AnimatorLayerInfo layer;
     if (auto n = l.find("name"); n != l.end()) {
         if (n->is_string()) layer.name = n->get<std::string>();
@@ -296,7 +296,7 @@ bool readTransition(AssetInput& in, const nlohmann::json& t, std::size_t i, cons
     if (!t.is_object())
         return at.fail(std::string("expected { \"layer\", \"from\", \"to\", \"trigger\", \"duration\" }, got ") +
                        kindOf(t));
-    const bool ok = knownMembersOnly(at, t, {"layer", "from", "to", "trigger", "duration"});
+    const bool ok = knownMembersOnly(at, t, members::kControllerTransition);
     if (auto l = t.find("layer"); l != t.end()) {
         tr.layer = transitionLayer(*l, c);
         if (tr.layer < 0) return at.fail("\"layer\" expected the name or index of a layer");

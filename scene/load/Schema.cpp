@@ -406,17 +406,21 @@ std::map<std::string, J> assetMemberSchemas() {
     auto units = [&](std::size_t n) { return J{{"type", "array"}, {"items", unit}, {"minItems", n}, {"maxItems", n}}; };
     const J state =
         anyOf({stringSchema(),
-               closedObject({{"name", stringSchema()}, {"length", {{"type", "number"}, {"exclusiveMinimum", 0}}}},
-                            {"name"})});
-    const J layer = closedObject({{"name", stringSchema()},
-                                  {"states", {{"type", "array"}, {"items", state}, {"minItems", 1}}},
-                                  {"defaultState", stringSchema()}},
-                                 {"states"});
-    const J transition = closedObject({{"layer", anyOf({stringSchema(), {{"type", "integer"}, {"minimum", 0}}})},
-                                       {"from", stringSchema()},
-                                       {"to", stringSchema()},
-                                       {"trigger", stringSchema()},
-                                       {"duration", {{"type", "number"}, {"minimum", 0}}}});
+               closedMembers(members::kControllerState,
+                             {{"name", stringSchema()}, {"length", {{"type", "number"}, {"exclusiveMinimum", 0}}}},
+                             "a controller state", {"name"})});
+    const J layer = closedMembers(members::kControllerLayer,
+                                  {{"name", stringSchema()},
+                                   {"states", {{"type", "array"}, {"items", state}, {"minItems", 1}}},
+                                   {"defaultState", stringSchema()}},
+                                  "a controller layer", {"states"});
+    const J transition = closedMembers(members::kControllerTransition,
+                                       {{"layer", anyOf({stringSchema(), {{"type", "integer"}, {"minimum", 0}}})},
+                                        {"from", stringSchema()},
+                                        {"to", stringSchema()},
+                                        {"trigger", stringSchema()},
+                                        {"duration", {{"type", "number"}, {"minimum", 0}}}},
+                                       "a controller transition");
     return {
         {"keys",
          described(arrayOf(key), "[time, value, inTangent, outTangent]; a tangent \"inf\" or \"-inf\" is a step")},
