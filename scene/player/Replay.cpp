@@ -97,8 +97,10 @@ struct Reading {
 
     bool whole(const scene::Cursor& c, long min, long max, long& out, const std::string& what) {
         if (c && (c->is_number_integer() || c->is_number_unsigned())) {
-            const bool fits = c->is_number_unsigned() ? c->get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
-                                                      : c->get<std::int64_t>() >= min && c->get<std::int64_t>() <= max;
+            const bool fits = c->is_number_unsigned()
+                                  ? c->get<std::uint64_t>() <= static_cast<std::uint64_t>(max) &&
+                                        c->get<std::uint64_t>() >= static_cast<std::uint64_t>(std::max(min, 0L))
+                                  : c->get<std::int64_t>() >= min && c->get<std::int64_t>() <= max;
             if (fits) {
                 out = static_cast<long>(c->get<std::int64_t>());
                 return true;
