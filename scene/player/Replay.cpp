@@ -467,12 +467,13 @@ public:
         slot->done = std::move(done);
         gate_.waiting_.push_back(slot);
         if (const Replay* from = gate_.from_) {
-            slot->arrived = true;
-            slot->answer = {engine::HttpResult::ConnectionError, 0, "the replay holds no answer for this request", {}};
+            // A request the recording holds no answer for was still waiting when the run ended: so it
+            // stays here.
             for (const RecordedAnswer& a : from->http)
                 if (a.request == slot->request) {
                     slot->answer = a.answer;
                     slot->due = a.frame;
+                    slot->arrived = true;
                 }
             return std::make_unique<Exchange>(slot, nullptr);
         }
