@@ -198,10 +198,13 @@ void Session::feedInput(long frame) {
 // The frame's trace lines: kept for the recording, or compared with the replay's.
 void Session::cutFrame(float dt, bool last) {
     if (!capturing_) return;
-    const std::string text = lines_.take();
-    const std::string digest = digestOf(text);
+    std::string text = lines_.take();
+    std::string digest = digestOf(text);
     const std::size_t at = chunks_++;
-    if (gate_.recording()) recorded_.frames.push_back({last ? 0.0f : dt, digest, splitLines(text)});
+    if (gate_.recording()) {
+        recorded_.frames.push_back({last ? 0.0f : dt, std::move(digest), std::move(text)});
+        return;
+    }
     if (!replay_ || diverged_ >= 0) return;
     // Stopped early by --frames: what the recording wrote after its last frame is not reached.
     if (last && framesRun_ < replay_->framesRun()) return;
@@ -210,7 +213,7 @@ void Session::cutFrame(float dt, bool last) {
     diverged_ = static_cast<long>(at);
     const std::vector<std::string> now = splitLines(text);
     const std::vector<std::string> none;
-    const std::vector<std::string>& before = was ? was->lines : none;
+    const std::vector<std::string> before = was ? splitLines(was->text) : none;
     std::size_t i = 0;
     while (i < now.size() && i < before.size() && now[i] == before[i]) ++i;
     auto shown = [](const std::vector<std::string>& l, std::size_t i) {
@@ -490,7 +493,7 @@ int Session::writeOutputs() {
         // replay reaches what ended it.
         recorded_.options.frames = std::min(opts_.frames, framesRun_ + 1);
         recorded_.timeService = opts_.timeService;
-        recordFile_ << writeReplay(recorded_);
+        writeReplay(recorded_, recordFile_);
     }
     int status = kRan;
     for (OutputFile* f : {&traceFile_, &reportFile_, &svgFile_, &recordFile_}) {

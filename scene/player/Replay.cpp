@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "scene/load/JsonDocument.h"
@@ -66,6 +67,22 @@ bool unhex(const std::string& text, std::string& out) {
 void putBytes(scene::OrderedJson& out, const std::string& key, const std::string& bytes) {
     if (holdsAsText(bytes)) out[key] = bytes;
     else out[key + "Hex"] = hex(bytes);
+}
+
+// A JSON string's content: quotes, backslashes and control characters escaped.
+void appendEscaped(std::string& out, std::string_view s) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
+        out.append(s, from, i - from);
+        char u[8];
+        if (c == '"' || c == '\\') std::snprintf(u, sizeof u, "\\%c", c);
+        else std::snprintf(u, sizeof u, "\\u%04x", static_cast<unsigned>(c));
+        out += u;
+        from = i + 1;
+    }
+    out.append(s, from, s.size() - from);
 }
 
 std::string number(double v) {
@@ -314,7 +331,8 @@ bool readFrames(Reading& r, const scene::Cursor& list, Replay& out) {
         for (std::size_t l = 0; l < lines.size(); ++l) {
             std::string line;
             if (!r.text(lines.at(l), line, "replay frame trace line")) return false;
-            frame.lines.push_back(std::move(line));
+            frame.text += line;
+            frame.text += '\n';
         }
         out.frames.push_back(std::move(frame));
     }
@@ -324,11 +342,21 @@ bool readFrames(Reading& r, const scene::Cursor& list, Replay& out) {
 }  // namespace
 
 std::string digestOf(std::string_view text) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (const char c : text) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
+    // Eight bytes a step, each word mixed in as 64-bit FNV-1a mixes in a byte, then a final
+    // avalanche; the tail byte by byte.
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::uint64_t h = 1469598103934665603ull ^ text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        h = (h ^ word) * kPrime;
+        h ^= h >> 32;
     }
+    for (; i < text.size(); ++i) h = (h ^ static_cast<unsigned char>(text[i])) * kPrime;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
     char out[17];
     std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
     return out;
@@ -342,7 +370,7 @@ std::string unusableSaveName(const std::string& name) {
     return {};
 }
 
-std::string writeReplay(const Replay& r) {
+void writeReplay(const Replay& r, std::ostream& out) {
     using scene::OrderedJson;
     OrderedJson root = OrderedJson::object();
     root["replay"] = kFormat;
@@ -381,17 +409,36 @@ std::string writeReplay(const Replay& r) {
     OrderedJson input = OrderedJson::array();
     for (const scene::Step& s : r.input) input.push_back(scene::writeStep(s));
     root["input"] = std::move(input);
-    OrderedJson frames = OrderedJson::array();
+    // The frames are most of a replay and are written as they are kept, one frame a line, without a
+    // document built for them.
+    std::string head = root.dump(1, '\t', false, OrderedJson::error_handler_t::replace);
+    head.pop_back();  // the closing brace
+    out << head << ",\n\t\"frames\": [";
+    std::string line;
     for (std::size_t i = 0; i < r.frames.size(); ++i) {
         const RecordedFrame& f = r.frames[i];
-        OrderedJson j = OrderedJson::object();
-        if (i + 1 < r.frames.size()) j["dt"] = static_cast<double>(f.dt);
-        j["digest"] = f.digest;
-        j["trace"] = f.lines;
-        frames.push_back(std::move(j));
+        line.assign(i ? ",\n\t\t{" : "\n\t\t{");
+        if (i + 1 < r.frames.size()) {
+            char dt[40];
+            std::snprintf(dt, sizeof dt, "\"dt\": %.9g, ", static_cast<double>(f.dt));
+            line += dt;
+        }
+        line += "\"digest\": \"";
+        line += f.digest;
+        line += "\", \"trace\": [";
+        std::size_t start = 0;
+        for (bool first = true; start < f.text.size(); first = false) {
+            std::size_t end = f.text.find('\n', start);
+            if (end == std::string::npos) end = f.text.size();
+            line += first ? "\"" : ", \"";
+            appendEscaped(line, std::string_view(f.text).substr(start, end - start));
+            line += '"';
+            start = end + 1;
+        }
+        line += "]}";
+        out << line;
     }
-    root["frames"] = std::move(frames);
-    return root.dump(1, '\t', false, OrderedJson::error_handler_t::replace) + "\n";
+    out << "\n\t]\n}\n";
 }
 
 bool readReplay(const std::string& path, Replay& out, std::vector<scene::Diagnostic>& diags) {
@@ -527,17 +574,28 @@ void InputGate::deliver(long frame) {
 
 // ---- the trace's lines ----
 
+void TraceLines::drain() {
+    text_.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(buffer_, buffer_ + sizeof buffer_);
+}
+
 TraceLines::int_type TraceLines::overflow(int_type c) {
+    drain();
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
     text_ += traits_type::to_char_type(c);
-    if (target_) target_->put(traits_type::to_char_type(c));
     return c;
 }
 
 std::streamsize TraceLines::xsputn(const char* s, std::streamsize n) {
+    drain();
     text_.append(s, static_cast<std::size_t>(n));
-    if (target_) target_->write(s, n);
     return n;
+}
+
+std::string TraceLines::take() {
+    drain();
+    if (target_ && !text_.empty()) target_->write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    return std::exchange(text_, {});
 }
 
 std::vector<std::string> splitLines(const std::string& text) {

@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,7 @@ struct SavedFile {
 struct RecordedFrame {
     float dt = 0;  // the frame's unscaled time (none after the last frame)
     std::string digest;
-    std::vector<std::string> lines;  // the readable trace lines of the frame
+    std::string text;  // the readable trace lines of the frame, each ended by '\n'
 };
 
 struct Replay {
@@ -61,8 +62,8 @@ struct Replay {
 // 16 hexadecimal digits (64-bit FNV-1a).
 std::string digestOf(std::string_view text);
 
-// The replay as its file writes it.
-std::string writeReplay(const Replay& replay);
+// The replay as its file holds it.
+void writeReplay(const Replay& replay, std::ostream& out);
 // Reads a replay file; false after adding located errors to `diags`, and then `out` is not to be used.
 bool readReplay(const std::string& path, Replay& out, std::vector<scene::Diagnostic>& diags);
 
@@ -95,21 +96,27 @@ private:
     long sent_ = 0;
 };
 
-// The readable trace as it is written, kept frame by frame for the replay while it also goes on
-// to the stream the trace is shown on.
+// The readable trace as it is written, kept frame by frame for the replay; each frame's text goes
+// on to the stream the trace is shown on as the frame is taken (what is left, as the buffer goes).
 class TraceLines : public std::streambuf {
 public:
+    TraceLines() { setp(buffer_, buffer_ + sizeof buffer_); }
+    ~TraceLines() override { take(); }
+    TraceLines(const TraceLines&) = delete;
+    TraceLines& operator=(const TraceLines&) = delete;
     void setTarget(std::ostream* out) { target_ = out; }
-    // The text since the last call.
-    std::string take() { return std::exchange(text_, {}); }
+    // The text since the last call, written on to the target.
+    std::string take();
 
 protected:
     int_type overflow(int_type c) override;
     std::streamsize xsputn(const char* s, std::streamsize n) override;
 
 private:
+    void drain();
     std::ostream* target_ = nullptr;
     std::string text_;
+    char buffer_[4096];
 };
 
 // The lines of `text`, without their line ends.
