@@ -116,7 +116,7 @@ private:
     void drain();
     std::ostream* target_ = nullptr;
     std::string text_;
-    char buffer_[4096];
+    char buffer_[4096]{};
 };
 
 // The lines of `text`, without their line ends.

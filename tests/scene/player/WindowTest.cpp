@@ -314,6 +314,11 @@ TEST_F(LiveWindow, ASessionRecordedReplaysHeadlessByteForByte) {
     ASSERT_EQ(replayed.status, player::kRan) << replayed.err;
     EXPECT_EQ(replayed.out, live.out);
     EXPECT_EQ(read(dir.file("replayed.json")), read(dir.file("live.json")));
+    // Shown live again: the recorded input drives it, the window only shows it.
+    const Played shown = play({"--replay", replay, "--window", "--report", dir.file("shown.json")}, nullptr);
+    ASSERT_EQ(shown.status, player::kRan) << shown.err;
+    EXPECT_EQ(shown.out, live.out);
+    EXPECT_EQ(read(dir.file("shown.json")), read(dir.file("live.json")));
     // The keys are what moved the hero: the scene's script alone walks it the other way.
     play({scene, "--frames", "30", "--report", dir.file("scripted.json")}, nullptr);
     EXPECT_NE(read(dir.file("scripted.json")), read(dir.file("live.json")));
