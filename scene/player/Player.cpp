@@ -198,22 +198,30 @@ void Session::feedInput(long frame) {
 // The frame's trace lines: kept for the recording, or compared with the replay's.
 void Session::cutFrame(float dt, bool last) {
     if (!capturing_) return;
-    std::string text = lines_.take();
+    const std::size_t begin = lines_.size();
+    const std::string_view text = lines_.next();
     std::string digest = digestOf(text);
     const std::size_t at = chunks_++;
     if (gate_.recording()) {
-        recorded_.frames.push_back({last ? 0.0f : dt, std::move(digest), std::move(text)});
+        recorded_.frames.push_back({last ? 0.0f : dt, std::move(digest), begin, lines_.size()});
         return;
     }
-    if (!replay_ || diverged_ >= 0) return;
-    // Stopped early by --frames: what the recording wrote after its last frame is not reached.
-    if (last && framesRun_ < replay_->framesRun()) return;
+    if (!replay_) return;
+    const bool same = [&] {
+        if (diverged_ >= 0) return true;
+        // Stopped early by --frames: what the recording wrote after its last frame is not reached.
+        if (last && framesRun_ < replay_->framesRun()) return true;
+        return at < replay_->frames.size() && replay_->frames[at].digest == digest;
+    }();
+    if (same) {
+        lines_.clear();
+        return;
+    }
     const RecordedFrame* was = at < replay_->frames.size() ? &replay_->frames[at] : nullptr;
-    if (was && was->digest == digest) return;
     diverged_ = static_cast<long>(at);
     const std::vector<std::string> now = splitLines(text);
     const std::vector<std::string> none;
-    const std::vector<std::string> before = was ? splitLines(was->text) : none;
+    const std::vector<std::string> before = was ? splitLines(replay_->text(*was)) : none;
     std::size_t i = 0;
     while (i < now.size() && i < before.size() && now[i] == before[i]) ++i;
     auto shown = [](const std::vector<std::string>& l, std::size_t i) {
@@ -221,6 +229,7 @@ void Session::cutFrame(float dt, bool last) {
     };
     io_.err << "play: the run parts from the replay at frame " << at << ":\n  recorded: " << shown(before, i)
             << "\n  now:      " << shown(now, i) << '\n';
+    lines_.clear();
 }
 
 bool Session::load(const std::string& path) {
@@ -488,6 +497,7 @@ int Session::writeOutputs() {
                     << '\n';
     trace_->setJson(nullptr);
     if (recordFile_.isOpen()) {
+        recorded_.trace = lines_.release();
         recorded_.options = opts_;
         // One more than were stepped when the run ended before its last frame (a quit), so the
         // replay reaches what ended it.

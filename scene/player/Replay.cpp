@@ -317,6 +317,7 @@ bool readFrames(Reading& r, const scene::Cursor& list, Replay& out) {
         const bool last = i + 1 == list.size();
         r.diag.checkKeys(f, {"dt", "digest", "trace"}, "a replay frame");
         RecordedFrame frame;
+        frame.begin = out.trace.size();
         if (!last) {
             const scene::Cursor dt = f["dt"];
             if (!dt || !dt->is_number() || !(dt->get<double>() > 0 && dt->get<double>() <= 10)) {
@@ -331,9 +332,14 @@ bool readFrames(Reading& r, const scene::Cursor& list, Replay& out) {
         for (std::size_t l = 0; l < lines.size(); ++l) {
             std::string line;
             if (!r.text(lines.at(l), line, "replay frame trace line")) return false;
-            frame.text += line;
-            frame.text += '\n';
+            if (line.find('\n') != std::string::npos) {
+                r.diag.error(lines.at(l), "replay frame trace line: expected one line");
+                return false;
+            }
+            out.trace += line;
+            out.trace += '\n';
         }
+        frame.end = out.trace.size();
         out.frames.push_back(std::move(frame));
     }
     return true;
@@ -426,12 +432,13 @@ void writeReplay(const Replay& r, std::ostream& out) {
         line += "\"digest\": \"";
         line += f.digest;
         line += "\", \"trace\": [";
+        const std::string_view lines = r.text(f);
         std::size_t start = 0;
-        for (bool first = true; start < f.text.size(); first = false) {
-            std::size_t end = f.text.find('\n', start);
-            if (end == std::string::npos) end = f.text.size();
+        for (bool first = true; start < lines.size(); first = false) {
+            std::size_t end = lines.find('\n', start);
+            if (end == std::string::npos) end = lines.size();
             line += first ? "\"" : ", \"";
-            appendEscaped(line, std::string_view(f.text).substr(start, end - start));
+            appendEscaped(line, lines.substr(start, end - start));
             line += '"';
             start = end + 1;
         }
@@ -592,19 +599,21 @@ std::streamsize TraceLines::xsputn(const char* s, std::streamsize n) {
     return n;
 }
 
-std::string TraceLines::take() {
+std::string_view TraceLines::next() {
     drain();
-    if (target_ && !text_.empty()) target_->write(text_.data(), static_cast<std::streamsize>(text_.size()));
-    return std::exchange(text_, {});
+    const std::string_view part = std::string_view(text_).substr(mark_);
+    mark_ = text_.size();
+    if (target_ && !part.empty()) target_->write(part.data(), static_cast<std::streamsize>(part.size()));
+    return part;
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
+std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
+        lines.emplace_back(text.substr(start, end - start));
         start = end + 1;
     }
     return lines;

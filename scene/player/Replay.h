@@ -44,7 +44,7 @@ struct SavedFile {
 struct RecordedFrame {
     float dt = 0;  // the frame's unscaled time (none after the last frame)
     std::string digest;
-    std::string text;  // the readable trace lines of the frame, each ended by '\n'
+    std::size_t begin = 0, end = 0;  // its readable trace lines in Replay::trace, each ended by '\n'
 };
 
 struct Replay {
@@ -56,10 +56,14 @@ struct Replay {
     std::vector<scene::Step> input;     // the window's steps, each at the run's frame (from 0)
     std::vector<RecordedAnswer> http;   // in the order they were delivered
     std::vector<RecordedFrame> frames;  // each frame stepped, then what the run wrote after the last
+    std::string trace;                  // the frames' trace lines one after another
+    std::string_view text(const RecordedFrame& f) const {
+        return std::string_view(trace).substr(f.begin, f.end - f.begin);
+    }
     long framesRun() const { return frames.empty() ? 0 : static_cast<long>(frames.size()) - 1; }
 };
 
-// 16 hexadecimal digits (64-bit FNV-1a).
+// A 64-bit hash of the text as 16 hexadecimal digits.
 std::string digestOf(std::string_view text);
 
 // The replay as its file holds it.
@@ -101,12 +105,25 @@ private:
 class TraceLines : public std::streambuf {
 public:
     TraceLines() { setp(buffer_, buffer_ + sizeof buffer_); }
-    ~TraceLines() override { take(); }
+    ~TraceLines() override { next(); }
     TraceLines(const TraceLines&) = delete;
     TraceLines& operator=(const TraceLines&) = delete;
     void setTarget(std::ostream* out) { target_ = out; }
-    // The text since the last call, written on to the target.
-    std::string take();
+    // The text since the last call, written on to the target; valid until more is written or it is
+    // cleared.
+    std::string_view next();
+    std::size_t size() const { return text_.size(); }
+    // Forgets what was written (a replay compares each frame and keeps none).
+    void clear() {
+        text_.clear();
+        mark_ = 0;
+    }
+    // All that was written.
+    std::string release() {
+        next();
+        mark_ = 0;
+        return std::exchange(text_, {});
+    }
 
 protected:
     int_type overflow(int_type c) override;
@@ -116,10 +133,11 @@ private:
     void drain();
     std::ostream* target_ = nullptr;
     std::string text_;
+    std::size_t mark_ = 0;
     char buffer_[4096]{};
 };
 
 // The lines of `text`, without their line ends.
-std::vector<std::string> splitLines(const std::string& text);
+std::vector<std::string> splitLines(std::string_view text);
 
 }  // namespace player
