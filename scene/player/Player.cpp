@@ -501,7 +501,8 @@ int Session::writeOutputs() {
         recorded_.options = opts_;
         // One more than were stepped when the run ended before its last frame (a quit), so the
         // replay reaches what ended it.
-        recorded_.options.frames = std::min(opts_.frames, framesRun_ + 1);
+        const long limit = window_ && !opts_.framesGiven ? LONG_MAX : opts_.frames;
+        recorded_.options.frames = std::min(limit, framesRun_ + 1);
         recorded_.timeService = opts_.timeService;
         writeReplay(recorded_, recordFile_);
     }

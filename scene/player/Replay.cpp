@@ -469,9 +469,11 @@ bool readReplay(const std::string& path, Replay& out, std::vector<scene::Diagnos
         !readHttp(r, root["http"], out, frames) || !readSaveFiles(r, root["saveFiles"], out) ||
         !readInput(r, root["input"], out, frames))
         return false;
-    if (out.options.frames < frames) {
-        diag.error(root["frames"], "replay frames: the run stepped " + std::to_string(frames) +
-                                       " frames, more than its --frames " + std::to_string(out.options.frames));
+    // A recording keeps --frames as the frames stepped, or one more when a quit ended the run.
+    if (out.options.frames < frames || out.options.frames > frames + 1) {
+        diag.error(root["options"], "replay options: --frames " + std::to_string(out.options.frames) +
+                                        " does not fit the " + std::to_string(frames) +
+                                        " frames recorded (it is that number, or one more when the run quit)");
         return false;
     }
     return diag.errors() == 0;

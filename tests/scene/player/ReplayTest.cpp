@@ -206,7 +206,11 @@ TEST(Replay, ABrokenReplayFileGetsALocatedErrorAndRunsNothing) {
         {"fewer --frames than were run", edited([](J& j) {
              j["options"] = J::array({"--frames", "3"});
          }),
-         "more than its --frames"},
+         "does not fit the"},
+        {"far more --frames than were run", edited([](J& j) {
+             j["options"] = J::array({"--frames", "9223372036854775807"});
+         }),
+         "does not fit the"},
         {"input the window does not make", edited([](J& j) {
              j["input"] = J::array({{{"frame", 1}, {"set", {{"object", "Game"}, {"variable", "x"}, {"value", 1}}}}});
          }),

@@ -281,8 +281,9 @@ TEST_F(LiveWindow, PPausesTheAppSoTheSaveCommitsAndTheWorldWaits) {
 
 // What the window reads is handed over as script steps, one door with the script's: the axes each
 // frame, the scene's event, pause and quit, each written back as a scene file's script would be.
-// A session with keys held, the event raised, a pause and Esc, recorded, then replayed with no
-// window: the same trace and report, the window's lines too.
+// A session with keys held, the event raised, a pause and Esc after more frames than a headless
+// run's default, recorded, then replayed with no window: the same trace and report, the window's
+// lines too.
 TEST_F(LiveWindow, ASessionRecordedReplaysHeadlessByteForByte) {
     testing_support::TempFolder dir;
     const std::string scene = write(dir, "walk.json", kWalk);
@@ -303,10 +304,12 @@ TEST_F(LiveWindow, ASessionRecordedReplaysHeadlessByteForByte) {
             w.pushKey("Space", true);
             w.pushKey("Space", false);
         }
-        if (turn == 30) w.pushKey("Escape", true);
+        if (turn == 330) w.pushKey("Escape", true);
     };
     const std::string replay = dir.file("r.json");
-    const Played live = play({scene, "--window", "--record", replay, "--report", dir.file("live.json")}, &hooks);
+    // Short frames, so the 330 of them pass quickly in real time.
+    const Played live =
+        play({scene, "--window", "--dt", "0.004", "--record", replay, "--report", dir.file("live.json")}, &hooks);
     ASSERT_EQ(live.status, player::kRan) << live.err;
     ASSERT_NE(live.out.find("window: raises Jump"), std::string::npos) << live.out;
     ASSERT_NE(live.out.find("window: app paused (P)"), std::string::npos) << live.out;
@@ -320,7 +323,7 @@ TEST_F(LiveWindow, ASessionRecordedReplaysHeadlessByteForByte) {
     EXPECT_EQ(shown.out, live.out);
     EXPECT_EQ(read(dir.file("shown.json")), read(dir.file("live.json")));
     // The keys are what moved the hero: the scene's script alone walks it the other way.
-    play({scene, "--frames", "30", "--report", dir.file("scripted.json")}, nullptr);
+    play({scene, "--frames", "330", "--dt", "0.004", "--report", dir.file("scripted.json")}, nullptr);
     EXPECT_NE(read(dir.file("scripted.json")), read(dir.file("live.json")));
 }
 
