@@ -119,7 +119,7 @@ void Runner::operator()(const step::Dropdown& s) const {
 
 void Runner::operator()(const step::HttpAnswer& s) const {
     const engine::HttpAnswer& answer = s.answer;
-    auto* canned = dynamic_cast<engine::CannedHttpTransport*>(&w.service<engine::Http>().transport());
+    engine::CannedHttpTransport* canned = w.service<engine::Http>().transport().canned();
     if (!canned) {
         w.effects().note("http", "canned answer not used: requests go to the network");
         return;

@@ -107,6 +107,8 @@ bool readTrace(const std::string& v, Options& o) { return fileName(v, o.tracePat
 bool readReport(const std::string& v, Options& o) { return fileName(v, o.reportPath); }
 bool readSvg(const std::string& v, Options& o) { return fileName(v, o.svgPath); }
 bool readExpect(const std::string& v, Options& o) { return fileName(v, o.expectPath); }
+bool readRecord(const std::string& v, Options& o) { return fileName(v, o.recordPath); }
+bool readReplay(const std::string& v, Options& o) { return fileName(v, o.replayPath); }
 bool readSaveDir(const std::string& v, Options& o) { return fileName(v, o.saveDir); }
 bool readTimeService(const std::string& v, Options& o) {
     const bool web = v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
@@ -206,6 +208,16 @@ const OptionRow kOptions[] = {
      "folder of the saved data (created if missing; default: a fresh temporary\nfolder, removed at exit, so runs "
      "repeat)",
      "needs a folder name", readSaveDir},
+    {OptionRow::Section::Run, "--record", "FILE.json",
+     "write a replay of the run: the scene's digest, the options that change a run,\neach frame's time and trace "
+     "digest, the window's input as script steps, every\nHTTP answer with its frame and the save folder's files at "
+     "start",
+     kFile, readRecord},
+    {OptionRow::Section::Run, "--replay", "FILE.json",
+     "run a recorded replay again (no scene argument: the replay names it), with no\nnetwork and the recorded save "
+     "files; exit 6 and name the first frame where\nthe trace parts from the recording; with --window it is shown "
+     "live, --frames\nstops it early",
+     kFile, readReplay},
 };
 
 // The long name of a row ("--quiet" of "-q,--quiet").
@@ -269,8 +281,12 @@ std::string modeRules(const Options& o, int modes, const std::vector<std::string
     for (const std::string& s : scenes)
         if (s.size() > 1 && s[0] == '-') return "unknown option " + s;  // CLI11 lets "-3" through as a value
     if (scenes.size() > 1) return "one scene at a time (got '" + scenes[0] + "' and '" + scenes[1] + "')";
-    const bool wantsScene =
-        o.mode == Options::Mode::Run || o.mode == Options::Mode::Check || o.mode == Options::Mode::Ids;
+    if (!o.replayPath.empty() && o.mode == Options::Mode::Run) {
+        if (!scenes.empty()) return "--replay takes no scene (the replay names it)";
+        if (!o.recordPath.empty()) return "--record and --replay go apart";
+    }
+    const bool wantsScene = (o.mode == Options::Mode::Run && o.replayPath.empty()) || o.mode == Options::Mode::Check ||
+                            o.mode == Options::Mode::Ids;
     if (wantsScene && scenes.empty()) return "no scene given";
     if (o.mode == Options::Mode::List && !scenes.empty()) return "--list takes no scene";
     if (o.mode == Options::Mode::Schema && !scenes.empty()) return "--schema takes no scene";
@@ -292,8 +308,11 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 std::string outputRules(const Options& o) {
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"--trace", &o.tracePath}, {"--report", &o.reportPath}, {"--svg", &o.svgPath}};
+    const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &o.tracePath},
+                                                                  {"--report", &o.reportPath},
+                                                                  {"--svg", &o.svgPath},
+                                                                  {"--record", &o.recordPath},
+                                                                  {"--replay", &o.replayPath}};
     for (std::size_t i = 0; i < std::size(outputs); ++i)
         for (std::size_t j = i + 1; j < std::size(outputs); ++j)
             if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
@@ -326,6 +345,11 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     for (const char* mode : {"--check", "--list", "--schema", "--ids", "--help"}) modes += app.count(mode) > 0;
     r.error = modeRules(r.options, modes, scenes);
     if (r.error.empty()) r.error = outputRules(r.options);
+    // A replay keeps what changes a run; only where it goes and how far may be chosen.
+    for (const char* kept : {"--dt", "--fixed-dt", "--seed", "--platform", "--android-api", "--display",
+                             "--log-capacity", "--time-service"})
+        if (r.error.empty() && !r.options.replayPath.empty() && app.count(kept) > 0)
+            r.error = std::string(kept) + " is kept in the replay; it cannot be changed with --replay";
     if (!scenes.empty()) r.options.scene = scenes.front();
     return r;
 }
@@ -356,6 +380,7 @@ The readable trace on stdout has one line per happening:
 Exit status: 0 ran, 1 bad scene, 2 bad usage, 3 the report differs from --expect,
 4 a scene the script loads failed (the outputs hold the run up to there),
 5 an output could not be written (a full disk, a closed stdout: the reason is printed),
+6 a --replay run parted from its recording (the first frame that differs is named),
 128+N signal N (130 SIGINT, 143 SIGTERM, 129 SIGHUP) stopped the run after its frame;
 every output is written and says so.
 A value follows its option or comes after '=' (--frames 120, --frames=120); numbers are

@@ -26,6 +26,8 @@ struct Options {
     std::string tracePath, reportPath, svgPath, expectPath;
     std::string saveDir;      // empty: a fresh temporary folder, removed at exit
     std::string timeService;  // empty: no network; requests get the script's canned answers
+    std::string recordPath;   // --record: the replay of this run is written there
+    std::string replayPath;   // --replay: the run is the one this replay holds (it names the scene)
 };
 
 struct ParseResult {

@@ -26,6 +26,7 @@
 #include "scene/player/Expect.h"
 #include "scene/player/Interrupt.h"
 #include "scene/player/Output.h"
+#include "scene/player/Replay.h"
 #include "scene/player/Report.h"
 #include "scene/player/SaveFolder.h"
 #include "scene/player/Svg.h"
@@ -66,27 +67,47 @@ constexpr int kMaxLoadsPerFrame = 16;
 
 class Session : public scene::ScriptHost, public scene::StepSink {
 public:
-    Session(const Options& o, Streams s, const WindowHooks* h) : opts_(o), io_(s), hooks_(h) {
+    Session(const Options& o, Streams s, const WindowHooks* h, const Replay* from)
+        : opts_(o),
+          io_(s),
+          hooks_(h),
+          replay_(from),
+          capturing_(from || !o.recordPath.empty()),
+          gate_(from, o.recordPath.empty() ? nullptr : &recorded_) {
         game::registerGameTypes(registry_);
         fsm::useRegistry(world_, &registry_);
         fsm::runtime(world_).seed(o.seed.value_or(1));
-        // Only --time-service reaches a network; otherwise requests get the script's answers.
-        if (!o.timeService.empty())
-            world_.service<engine::Http>().setTransport(
-                engine::redirectTransport(o.timeService, engine::makeNetworkTransport()));
+        // Only --time-service reaches a network; otherwise requests get the script's answers. A
+        // replay reaches nothing: its answers are the recorded ones.
+        std::shared_ptr<engine::HttpTransport> live = std::make_shared<engine::CannedHttpTransport>();
+        const std::string service = from ? from->timeService : o.timeService;
+        if (!service.empty()) live = engine::redirectTransport(service, from ? live : engine::makeNetworkTransport());
+        world_.service<engine::Http>().setTransport(gate_.transport(std::move(live)));
     }
 
     void loadScene(const std::string& path) override { pendingLoad_ = path; }
     void quit() override { quitAsked_ = true; }
     // The live window's input, as steps of the frame they are made in, through the script's door.
     void run(scene::Step step) override {
-        step.frame = world_.time().frameCount() - sceneStartFrame_;
-        scene::runStep(step, world_, *this);
+        if (replay_) return;  // a replay's input is the recorded one
+        if (gate_.recording()) {
+            scene::Step kept = step;
+            kept.frame = framesRun_;
+            recorded_.input.push_back(std::move(kept));
+        }
+        take(std::move(step));
     }
 
     int run();
 
 private:
+    void take(scene::Step step) {
+        if (const std::string note = windowNote(step); !note.empty()) world_.effects().note("window", note);
+        step.frame = world_.time().frameCount() - sceneStartFrame_;
+        scene::runStep(step, world_, *this);
+    }
+    void feedInput(long frame);
+    void cutFrame(float dt, bool last);
     bool readExpected();
     bool load(const std::string& path);
     bool loadPending();
@@ -99,6 +120,17 @@ private:
     const Options& opts_;
     Streams io_;
     const WindowHooks* hooks_;
+    const Replay* replay_;  // --replay
+    Replay recorded_;       // --record
+    bool capturing_;        // the trace's lines are kept frame by frame
+    InputGate gate_;        // before the world, whose transport goes through it
+    TraceLines lines_;
+    std::ostream linesOut_{&lines_};
+    std::size_t inputAt_ = 0;  // the replay's next input step
+    std::size_t chunks_ = 0;   // frames cut from the trace so far
+    long diverged_ = -1;       // the first frame that parted from the replay
+    std::size_t scenesSeen_ = 0;
+    OutputFile recordFile_;
     std::unique_ptr<Window> window_;  // --window
     fsm::TypeRegistry registry_;
     engine::World world_;    // before the recorder, which observes it
@@ -130,7 +162,67 @@ bool Session::readExpected() {
     return false;
 }
 
+// The replay's steps of this frame, through the door the window's go through.
+void Session::feedInput(long frame) {
+    while (inputAt_ < replay_->input.size() && replay_->input[inputAt_].frame <= frame)
+        take(replay_->input[inputAt_++]);
+}
+
+// The frame's trace lines: kept for the recording, or compared with the replay's.
+void Session::cutFrame(float dt, bool last) {
+    if (!capturing_) return;
+    const std::size_t begin = lines_.size();
+    const std::string_view text = lines_.next();
+    std::string digest = digestOf(text);
+    const std::size_t at = chunks_++;
+    if (gate_.recording()) {
+        recorded_.frames.push_back({last ? 0.0f : dt, std::move(digest), begin, lines_.size()});
+        return;
+    }
+    if (!replay_) return;
+    const bool same = [&] {
+        if (diverged_ >= 0) return true;
+        // Stopped early by --frames: what the recording wrote after its last frame is not reached.
+        if (last && framesRun_ < replay_->framesRun()) return true;
+        return at < replay_->frames.size() && replay_->frames[at].digest == digest;
+    }();
+    if (same) {
+        lines_.clear();
+        return;
+    }
+    const RecordedFrame* was = at < replay_->frames.size() ? &replay_->frames[at] : nullptr;
+    diverged_ = static_cast<long>(at);
+    const std::vector<std::string> now = splitLines(text);
+    const std::vector<std::string> none;
+    const std::vector<std::string> before = was ? splitLines(replay_->text(*was)) : none;
+    std::size_t i = 0;
+    while (i < now.size() && i < before.size() && now[i] == before[i]) ++i;
+    auto shown = [](const std::vector<std::string>& l, std::size_t i) {
+        return i < l.size() ? printable(l[i]) : std::string("(no line)");
+    };
+    io_.err << "play: the run parts from the replay at frame " << at << ":\n  recorded: " << shown(before, i)
+            << "\n  now:      " << shown(now, i) << '\n';
+    lines_.clear();
+}
+
 bool Session::load(const std::string& path) {
+    if (capturing_) {
+        std::string text;
+        std::vector<scene::Diagnostic> ignored;
+        if (unusableLoadedScene(path).empty()) scene::readSceneFile(path, text, scene::LoadLimits{}.maxBytes, ignored);
+        const RecordedScene now{path, digestOf(text)};
+        const std::size_t n = gate_.recording() ? recorded_.scenes.size() : scenesSeen_;
+        if (gate_.recording()) recorded_.scenes.push_back(now);
+        if (replay_) {
+            const RecordedScene* was = n < replay_->scenes.size() ? &replay_->scenes[n] : nullptr;
+            if (!was || was->file != now.file || was->digest != now.digest)
+                io_.err << "play: " << printable(path)
+                        << (was ? " differs from the recorded scene " + printable(was->file)
+                                : std::string(" was not loaded in the recording"))
+                        << "; the replay runs on and names where the run parts from it\n";
+        }
+        ++scenesSeen_;
+    }
     scene::LoadResult result = scene::loadSceneFile(path, registry_, world_);
     printDiagnostics(result.diagnostics, io_.err);
     if (!result.ok) {
@@ -187,6 +279,7 @@ bool Session::openOutputs() {
     open(traceFile_, opts_.tracePath);
     open(reportFile_, opts_.reportPath);
     open(svgFile_, opts_.svgPath);
+    open(recordFile_, opts_.recordPath);
     if (ok && traceFile_.isOpen()) {
         traceFile_ << traceBeforeOpen_.str();
         trace_->setJson(&traceFile_);
@@ -238,7 +331,8 @@ void Session::runFrames() {
             return;
         }
         // The window's keys and sticks set their axes after the script, so they win.
-        if (window_ && !window_->takeInput(world_, paths_, *this)) {
+        if (replay_) feedInput(frame);
+        else if (window_ && !window_->takeInput(world_, paths_, *this)) {
             if (stopsOnSignal()) return;
             quitAsked_ = true;
         }
@@ -247,10 +341,17 @@ void Session::runFrames() {
             trace_->note("quit", "quit: the run ends");
             return;
         }
-        world_.step(dt);
+        const float frameDt =
+            replay_ && frame < replay_->framesRun() ? replay_->frames[static_cast<std::size_t>(frame)].dt : dt;
+        gate_.deliver(frame);
+        world_.step(frameDt);
         trace_->flush();
         ++framesRun_;
-        if (io_.out.fail()) trace_->setText(nullptr);  // a closed stdout ends the trace there, not the run
+        cutFrame(frameDt, false);
+        if (io_.out.fail()) {  // a closed stdout ends the trace there, not the run
+            lines_.setTarget(nullptr);
+            if (!capturing_) trace_->setText(nullptr);
+        }
         if (svg) paths_.sample(world_);
         if (window_) window_->show(world_, paths_);
         if (world_.quitRequested()) {
@@ -267,11 +368,18 @@ int Session::run() {
     if (opts_.logCapacity) world_.log().setCapacity(static_cast<std::size_t>(*opts_.logCapacity));
     trace_ = std::make_unique<TraceRecorder>(world_);
     trace_->setText(opts_.quiet ? nullptr : &io_.out);
+    if (capturing_) {
+        lines_.setTarget(opts_.quiet ? nullptr : &io_.out);
+        trace_->setText(&linesOut_);
+    }
     if (!opts_.tracePath.empty()) trace_->setJson(&traceBeforeOpen_);
     if (!opts_.svgPath.empty()) timeline_ = std::make_unique<TimelineRecorder>(world_);
     trace_->beginFrame();
     // After the trace is listening, so what opening the folder found shows in it.
-    if (const std::string err = saveFolder_.open(world_, opts_.saveDir); !err.empty()) {
+    if (const std::string err =
+            saveFolder_.open(world_, opts_.saveDir, gate_.recording() ? &recorded_.saveFiles : nullptr,
+                             replay_ ? &replay_->saveFiles : nullptr);
+        !err.empty()) {
         io_.err << "play: " << err << '\n';
         return kBadUsage;
     }
@@ -312,6 +420,7 @@ int Session::finish() {
     }
     trace_->note("end", text, end);
     trace_->flush();
+    cutFrame(0, true);
     int status = writeOutputs();
     if (!failure_.empty()) {
         io_.err << "play: " << printable(failure_) << "; the run stopped after " << framesRun_ << " frames\n";
@@ -322,6 +431,7 @@ int Session::finish() {
                 << " frames, its outputs written\n";
         return status == kRan ? kInterrupted + interrupted_ : status;
     }
+    if (diverged_ >= 0 && status == kRan) return kDiverged;
     if (status != kRan || opts_.expectPath.empty()) return status;
     const Json report = buildReport(world_, &registry_, RunFacts{sceneName_, framesRun_, trace_->counts()});
     const std::vector<Difference> diffs = compareReports(expected_, report);
@@ -354,8 +464,18 @@ int Session::writeOutputs() {
                            buildReport(world_, &registry_, RunFacts{sceneName_, framesRun_, trace_->counts(), stopped}))
                     << '\n';
     trace_->setJson(nullptr);
+    if (recordFile_.isOpen()) {
+        recorded_.trace = lines_.release();
+        recorded_.options = opts_;
+        // One more than were stepped when the run ended before its last frame (a quit), so the
+        // replay reaches what ended it.
+        const long limit = window_ && !opts_.framesGiven ? LONG_MAX : opts_.frames;
+        recorded_.options.frames = std::min(limit, framesRun_ + 1);
+        recorded_.timeService = opts_.timeService;
+        writeReplay(recorded_, recordFile_);
+    }
     int status = kRan;
-    for (OutputFile* f : {&traceFile_, &reportFile_, &svgFile_}) {
+    for (OutputFile* f : {&traceFile_, &reportFile_, &svgFile_, &recordFile_}) {
         if (!f->isOpen() || f->close()) continue;
         io_.err << "play: cannot write " << f->name() << ": " << f->error() << '\n';
         status = kWriteFailed;
@@ -458,7 +578,32 @@ int runPlayer(const Options& options, Streams streams, const WindowHooks* hooks)
         case Options::Mode::Run:
             break;
     }
-    Session s(options, streams, hooks);
+    if (options.replayPath.empty()) {
+        Session s(options, streams, hooks, nullptr);
+        return s.run();
+    }
+    Replay replay;
+    std::vector<scene::Diagnostic> diags;
+    if (!readReplay(options.replayPath, replay, diags)) {
+        printDiagnostics(diags, streams.err);
+        streams.err << "play: " << printable(options.replayPath) << ": the replay cannot be read; nothing runs\n";
+        return kBadUsage;
+    }
+    // The replay's own options; where the outputs go, the save folder, the window and how far it
+    // runs are this command line's.
+    Options run = replay.options;
+    run.scene = replay.scenes.front().file;
+    run.frames = options.framesGiven ? std::min(options.frames, replay.options.frames) : replay.options.frames;
+    run.framesGiven = true;
+    run.quiet = options.quiet;
+    run.window = options.window;
+    run.tracePath = options.tracePath;
+    run.reportPath = options.reportPath;
+    run.svgPath = options.svgPath;
+    run.expectPath = options.expectPath;
+    run.saveDir = options.saveDir;
+    run.replayPath = options.replayPath;
+    Session s(run, streams, hooks, &replay);
     return s.run();
 }
 

@@ -13,6 +13,7 @@ namespace player {
 
 // 4: a scene that the script loads failed in the middle of the run; the outputs hold the run up
 // to there. 5: an output could not be written (the system's reason is printed). 128 + N: signal N
+// 6: a --replay run parted from its recording (the first frame that differs is named). 128 + N: signal N
 // (SIGINT, SIGTERM, SIGHUP) interrupted the run; the outputs hold it up to the frame it finished.
 enum ExitStatus {
     kRan = 0,
@@ -21,6 +22,7 @@ enum ExitStatus {
     kExpectFailed = 3,
     kLoadFailed = 4,
     kWriteFailed = 5,
+    kDiverged = 6,
     kInterrupted = 128
 };
 

@@ -48,10 +48,19 @@ Json TraceRecorder::machineJson(Json j, const fsm::StateMachine& m) const {
     return j;
 }
 
+const std::string& TraceRecorder::prefix(long frame, double time) {
+    if (frame != prefixFrame_ || time != prefixTime_) {
+        prefix_ = tracePrefix(frame, time);
+        prefixFrame_ = frame;
+        prefixTime_ = time;
+    }
+    return prefix_;
+}
+
 void TraceRecorder::line(const std::string& text) {
     if (!text_) return;
     const double time = frameTime();
-    *text_ << tracePrefix(world_.time().frameCount(), time) << printable(text) << '\n';
+    *text_ << prefix(world_.time().frameCount(), time) << printable(text) << '\n';
 }
 
 void TraceRecorder::json(const Json& j) {
@@ -60,8 +69,8 @@ void TraceRecorder::json(const Json& j) {
 
 void TraceRecorder::flush() {
     if (heldCount_ > 0 && text_) {
-        *text_ << tracePrefix(heldFrame_, heldTime_)
-               << printable("event " + heldEvent_ + ": no transition in " + heldWhere_) << '\n';
+        *text_ << prefix(heldFrame_, heldTime_) << printable("event " + heldEvent_ + ": no transition in " + heldWhere_)
+               << '\n';
     }
     heldCount_ = 0;
     heldWhere_.clear();

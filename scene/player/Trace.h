@@ -60,6 +60,9 @@ private:
     double frameTime();
     Json machineJson(Json j, const fsm::StateMachine& m) const;
     void line(const std::string& text);
+    // tracePrefix, formatted again only when the frame or the time changes (every line of a frame
+    // has the same one).
+    const std::string& prefix(long frame, double time);
     void json(const Json& j);
 
     engine::World& world_;
@@ -78,6 +81,9 @@ private:
     double heldTime_ = 0;
     std::string heldWhere_;
     int heldCount_ = 0;
+    long prefixFrame_ = -1;
+    double prefixTime_ = -1;
+    std::string prefix_;
 };
 
 // "  12  0.200  " as every text line of the trace begins.

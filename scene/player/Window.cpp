@@ -89,14 +89,12 @@ struct Window::Impl {
         step.ops.push_back(std::move(op));
         input->run(std::move(step));
     }
-    void raise(engine::World& world) {
+    void raise(engine::World&) {
         if (settings.event.empty() || paused) return;
-        world.effects().note("window", "raises " + settings.event);
         send(scene::step::Broadcast{settings.event});
     }
-    void togglePause(engine::World& world) {
+    void togglePause(engine::World&) {
         paused = !paused;
-        world.effects().note("window", paused ? "app paused (P)" : "app resumed (P)");
         send(scene::step::Pause{paused});
     }
     bool quit() {
@@ -444,5 +442,15 @@ void Window::pushKey(const std::string&, bool) {}
 bool Window::saveScreenshot(const std::string&) { return false; }
 
 #endif
+
+std::string windowNote(const scene::Step& step) {
+    std::string note;
+    for (const scene::StepOp& op : step.ops) {
+        if (const auto* b = std::get_if<scene::step::Broadcast>(&op)) note = "raises " + b->name;
+        else if (const auto* p = std::get_if<scene::step::Pause>(&op))
+            note = p->paused ? "app paused (P)" : "app resumed (P)";
+    }
+    return note;
+}
 
 }  // namespace player

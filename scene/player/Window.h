@@ -16,6 +16,10 @@ namespace player {
 
 class Window;
 
+// What the trace says of a step the window made ("raises Jump", "app paused (P)"), or "": said as
+// the step runs, live or replayed.
+std::string windowNote(const scene::Step& step);
+
 // For tests: called each turn of the window (a frame, or a paused turn), before the input is read
 // and after the picture is drawn (before it is shown, so a screenshot reads it).
 struct WindowHooks {

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -155,6 +156,12 @@ void HostileHttpServer::serve(int fd) {
     {
         std::lock_guard lock(lineMutex_);
         lastLine_ = request.substr(0, request.find("\r\n"));
+    }
+    if (script_.maxDelay.count() > 0) {
+        static thread_local std::mt19937 random{std::random_device{}()};
+        const auto span = std::chrono::milliseconds(
+            std::uniform_int_distribution<long>(0, static_cast<long>(script_.maxDelay.count()))(random));
+        if (!waitWhileOpen(fd, span)) return;
     }
 
     const auto head = [&](std::size_t length, bool withLength) {

@@ -28,6 +28,7 @@ public:
         std::chrono::milliseconds dripInterval{1000};
         std::size_t bodyBytes = 200u * 1024 * 1024;  // EndlessBody
         bool announceLength = true;                  // EndlessBody: a Content-Length header
+        std::chrono::milliseconds maxDelay{0};       // each answer waits a random span up to this first
 
         static Script answer(int status, std::string body);
         static Script drip(std::string body, std::chrono::milliseconds interval);

@@ -72,8 +72,13 @@ std::shared_ptr<HttpTransport> redirectTransport(std::string base, std::shared_p
 
 // ---- the world's facility ----
 
-Http::Http(World& world) : world_(world), transport_(std::make_shared<CannedHttpTransport>()) {
-    reporter_ = world.stateReporters().add("http", [this](StateWriter& out) {
+Http::Http(World& world) : world_(world), transport_(std::make_shared<CannedHttpTransport>()) {}
+
+// At the first request, so the report places the section where the run first used the network,
+// however early the transport was chosen.
+void Http::startReporting() {
+    if (reporter_) return;
+    reporter_ = world_.stateReporters().add("http", [this](StateWriter& out) {
         if (sent_ == 0) return;
         out.value("transport", transport_->kind());
         out.value("sent", sent_);
@@ -85,7 +90,9 @@ Http::Http(World& world) : world_(world), transport_(std::make_shared<CannedHttp
     });
 }
 
-Http::~Http() { world_.stateReporters().remove(reporter_); }
+Http::~Http() {
+    if (reporter_) world_.stateReporters().remove(reporter_);
+}
 
 // ---- requests ----
 
@@ -104,6 +111,7 @@ RoutineAwaiter HttpRequest::send() {
     if (!sent_) {
         sent_ = true;
         Http& http = world_.service<Http>();
+        http.startReporting();
         ++http.sent_;
         // Trace lines name where the request goes (a redirected transport's server), not the URL asked.
         target_ = http.transport().target(url_);

@@ -42,3 +42,40 @@ TEST(PlayerTimeService, RequestsGoToTheGivenHostAndItsTimeIsLoaded) {
         << out.str().substr(0, 2000);
     EXPECT_EQ(out.str().find(game::WorldTimeAPI::apiUrl()), std::string::npos) << out.str().substr(0, 2000);
 }
+
+// A run against a server that answers each request after a random delay, recorded, then replayed
+// with the server gone: the same trace and report, the answers arriving in the recorded frames.
+TEST(PlayerTimeService, ARecordedRunReplaysWithoutTheServer) {
+    const fs::path dir = fs::temp_directory_path() / ("timeservice-replay-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string replay = (dir / "r.json").string();
+    std::ostringstream out, err;
+    {
+        HostileHttpServer::Script script =
+            HostileHttpServer::Script::answer(200, R"({"datetime":"2031-07-04T12:00:00+00:00"})");
+        script.maxDelay = std::chrono::milliseconds(150);
+        HostileHttpServer server(script);
+        const auto parsed = player::parseArguments({std::string(PROJECT_SOURCE_DIR) + "/scenes/worldtime.json",
+                                                    "--frames", "90", "--time-service", server.base(), "--record",
+                                                    replay, "--report", (dir / "recorded.json").string()});
+        ASSERT_EQ(parsed.error, "");
+        ASSERT_EQ(player::runPlayer(parsed.options, {out, err, false}), player::kRan) << err.str();
+        EXPECT_GE(server.connections(), 1);
+    }
+    // The answers came from the server, so the replay has something of its own to give back.
+    EXPECT_NE(out.str().find("/api/ip: success 200"), std::string::npos) << out.str().substr(0, 2000);
+    const auto again = player::parseArguments({"--replay", replay, "--report", (dir / "replayed.json").string()});
+    ASSERT_EQ(again.error, "");
+    std::ostringstream out2, err2;
+    EXPECT_EQ(player::runPlayer(again.options, {out2, err2, false}), player::kRan) << err2.str();
+    EXPECT_EQ(err2.str(), "");
+    EXPECT_EQ(out2.str(), out.str());
+    auto whole = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    EXPECT_EQ(whole(dir / "replayed.json"), whole(dir / "recorded.json"));
+    fs::remove_all(dir);
+}

@@ -281,6 +281,52 @@ TEST_F(LiveWindow, PPausesTheAppSoTheSaveCommitsAndTheWorldWaits) {
 
 // What the window reads is handed over as script steps, one door with the script's: the axes each
 // frame, the scene's event, pause and quit, each written back as a scene file's script would be.
+// A session with keys held, the event raised, a pause and Esc after more frames than a headless
+// run's default, recorded, then replayed with no window: the same trace and report, the window's
+// lines too.
+TEST_F(LiveWindow, ASessionRecordedReplaysHeadlessByteForByte) {
+    testing_support::TempFolder dir;
+    const std::string scene = write(dir, "walk.json", kWalk);
+    player::WindowHooks hooks;
+    hooks.beforeInput = [](player::Window& w, long turn) {
+        if (turn == 2) w.pushKey("D", true);
+        if (turn == 9) w.pushKey("W", true);
+        if (turn == 14) {
+            w.pushKey("P", true);
+            w.pushKey("P", false);
+        }
+        if (turn == 16) {
+            w.pushKey("P", true);
+            w.pushKey("P", false);
+        }
+        if (turn == 20) {
+            w.pushKey("D", false);
+            w.pushKey("Space", true);
+            w.pushKey("Space", false);
+        }
+        if (turn == 330) w.pushKey("Escape", true);
+    };
+    const std::string replay = dir.file("r.json");
+    // Short frames, so the 330 of them pass quickly in real time.
+    const Played live =
+        play({scene, "--window", "--dt", "0.004", "--record", replay, "--report", dir.file("live.json")}, &hooks);
+    ASSERT_EQ(live.status, player::kRan) << live.err;
+    ASSERT_NE(live.out.find("window: raises Jump"), std::string::npos) << live.out;
+    ASSERT_NE(live.out.find("window: app paused (P)"), std::string::npos) << live.out;
+    const Played replayed = play({"--replay", replay, "--report", dir.file("replayed.json")}, nullptr);
+    ASSERT_EQ(replayed.status, player::kRan) << replayed.err;
+    EXPECT_EQ(replayed.out, live.out);
+    EXPECT_EQ(read(dir.file("replayed.json")), read(dir.file("live.json")));
+    // Shown live again: the recorded input drives it, the window only shows it.
+    const Played shown = play({"--replay", replay, "--window", "--report", dir.file("shown.json")}, nullptr);
+    ASSERT_EQ(shown.status, player::kRan) << shown.err;
+    EXPECT_EQ(shown.out, live.out);
+    EXPECT_EQ(read(dir.file("shown.json")), read(dir.file("live.json")));
+    // The keys are what moved the hero: the scene's script alone walks it the other way.
+    play({scene, "--frames", "330", "--dt", "0.004", "--report", dir.file("scripted.json")}, nullptr);
+    EXPECT_NE(read(dir.file("scripted.json")), read(dir.file("live.json")));
+}
+
 TEST_F(LiveWindow, ItsInputIsScriptStepsThatWriteBackAsTheFileWritesThem) {
     struct Recorder : scene::StepSink {
         std::vector<scene::Step> steps;

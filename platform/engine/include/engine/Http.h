@@ -48,6 +48,8 @@ public:
     virtual ~HttpExchange() = default;
 };
 
+class CannedHttpTransport;
+
 // Carries requests. `done` is called exactly once, on any thread (also inside `get`), unless the
 // exchange is destroyed first.
 class HttpTransport {
@@ -59,6 +61,9 @@ public:
     virtual std::string kind() const = 0;
     // Where a request for `url` really goes, for the trace.
     virtual std::string target(const std::string& url) const { return url; }
+    // The canned answers whose standing answer a script sets, when they carry the requests (a
+    // transport that passes requests on gives its own).
+    virtual CannedHttpTransport* canned() { return nullptr; }
 };
 
 // The network, through libcurl: http and https only, certificates checked, no redirects followed.
@@ -80,6 +85,7 @@ public:
     const HttpAnswer& answer() const { return answer_; }
     std::unique_ptr<HttpExchange> get(const std::string& url, const HttpLimits& limits, Done done) override;
     std::string kind() const override { return "canned"; }
+    CannedHttpTransport* canned() override { return this; }
 
 private:
     HttpAnswer answer_;
@@ -105,6 +111,7 @@ public:
 
 private:
     friend class HttpRequest;
+    void startReporting();
     World& world_;
     std::shared_ptr<HttpTransport> transport_;
     int reporter_ = 0;
