@@ -61,7 +61,7 @@ configure() {
         -DCMAKE_BUILD_TYPE=Release -DWITH_SDL2=OFF -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON "$@" >/dev/null
 }
 targets=()
-[ "$what" != reports ] && targets+=(unit_tests thread_tests alloc_tests window_tests)
+[ "$what" != reports ] && targets+=(unit_tests thread_tests alloc_tests window_tests scene_json)
 [ "$what" != tests ] && targets+=(play)
 if [ "$what" = reports ]; then
     # The player alone builds as a unity build, about three times faster (same sources, same
