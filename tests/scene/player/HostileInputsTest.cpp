@@ -71,15 +71,7 @@ Ran runPlay(const Folder& f, std::vector<std::string> args, Stdout where = Stdou
                 ::open(where == Stdout::Full ? "/dev/full" : outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(out, STDOUT_FILENO);
         }
-        std::vector<char*> argv;
-#ifdef PLAY_EMULATOR  // a cross build: the player runs under the emulator the tests run under
-        argv.push_back(const_cast<char*>(PLAY_EMULATOR));
-#endif
-        argv.push_back(const_cast<char*>(PLAY_BINARY));
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(121);
+        testing_support::execPlay(std::move(args));
     }
     if (stdinText) {
         ::close(in[0]);

@@ -52,15 +52,7 @@ pid_t startPlay(std::vector<std::string> args, const std::string& tmp, int stdou
         ::dup2(stdoutFd, STDOUT_FILENO);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(err, STDERR_FILENO);
-        std::vector<char*> argv;
-#ifdef PLAY_EMULATOR  // a cross build: the player runs under the emulator the tests run under
-        argv.push_back(const_cast<char*>(PLAY_EMULATOR));
-#endif
-        argv.push_back(const_cast<char*>(PLAY_BINARY));
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(121);
+        testing_support::execPlay(std::move(args));
     }
     ::close(stdoutFd);
     return pid;
