@@ -107,6 +107,7 @@ bool readTrace(const std::string& v, Options& o) { return fileName(v, o.tracePat
 bool readReport(const std::string& v, Options& o) { return fileName(v, o.reportPath); }
 bool readSvg(const std::string& v, Options& o) { return fileName(v, o.svgPath); }
 bool readExpect(const std::string& v, Options& o) { return fileName(v, o.expectPath); }
+bool readCoverage(const std::string& v, Options& o) { return fileName(v, o.coveragePath); }
 bool readSaveDir(const std::string& v, Options& o) { return fileName(v, o.saveDir); }
 bool readTimeService(const std::string& v, Options& o) {
     const bool web = v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
@@ -200,6 +201,11 @@ const OptionRow kOptions[] = {
      "folder of the saved data (created if missing; default: a fresh temporary\nfolder, removed at exit, so runs "
      "repeat)",
      "needs a folder name", readSaveDir},
+    {OptionRow::Section::Run, "--coverage", "FILE",
+     "write, per machine definition, how often each state was entered, each\ntransition taken, each action entered, "
+     "updated and finished, each event sent,\nhandled and unhandled; what was never reached; the types and enum "
+     "members\nthe scene uses; the trace's end line gains the totals",
+     kFile, readCoverage},
 };
 
 // The long name of a row ("--quiet" of "-q,--quiet").
@@ -286,7 +292,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 std::string outputRules(const Options& o) {
     const std::pair<const char*, const std::string*> outputs[] = {
-        {"--trace", &o.tracePath}, {"--report", &o.reportPath}, {"--svg", &o.svgPath}};
+        {"--trace", &o.tracePath}, {"--report", &o.reportPath}, {"--svg", &o.svgPath}, {"--coverage", &o.coveragePath}};
     for (std::size_t i = 0; i < std::size(outputs); ++i)
         for (std::size_t j = i + 1; j < std::size(outputs); ++j)
             if (!outputs[i].second->empty() && !outputs[j].second->empty() &&

@@ -23,7 +23,7 @@ struct Options {
     scene::DeviceSettings device;       // --platform, --android-api, --display; override the scene's settings
     bool quiet = false;
     bool window = false;  // a live window instead of running headless
-    std::string tracePath, reportPath, svgPath, expectPath;
+    std::string tracePath, reportPath, svgPath, expectPath, coveragePath;
     std::string saveDir;      // empty: a fresh temporary folder, removed at exit
     std::string timeService;  // empty: no network; requests get the script's canned answers
 };

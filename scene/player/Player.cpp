@@ -22,6 +22,7 @@
 #include "game/GameTypes.h"
 #include "scene/SceneLoader.h"
 #include "scene/load/JsonDocument.h"
+#include "scene/player/Coverage.h"
 #include "scene/player/Expect.h"
 #include "scene/player/Interrupt.h"
 #include "scene/player/Output.h"
@@ -104,8 +105,9 @@ private:
     SaveFolder saveFolder_;  // --save-dir, or a temporary folder removed with the session
     std::unique_ptr<TraceRecorder> trace_;
     std::unique_ptr<TimelineRecorder> timeline_;  // for the picture
+    std::unique_ptr<CoverageRecorder> coverage_;  // --coverage
     std::ostringstream traceBeforeOpen_;          // what the trace wrote before its file was opened
-    OutputFile traceFile_, reportFile_, svgFile_;
+    OutputFile traceFile_, reportFile_, svgFile_, coverageFile_;
     Json expected_;
     PathRecorder paths_;
     scene::Script script_;
@@ -140,6 +142,7 @@ bool Session::load(const std::string& path) {
     }
     currentFile_ = path;
     if (timeline_) timeline_->sceneLoaded();
+    if (coverage_) coverage_->noteWorld(registry_);
     sceneName_ = result.name.empty() ? std::filesystem::path(path).stem().string() : result.name;
     script_ = std::move(result.script);
     if (window_) window_->use(result.settings.window);
@@ -186,6 +189,7 @@ bool Session::openOutputs() {
     open(traceFile_, opts_.tracePath);
     open(reportFile_, opts_.reportPath);
     open(svgFile_, opts_.svgPath);
+    open(coverageFile_, opts_.coveragePath);
     if (ok && traceFile_.isOpen()) {
         traceFile_ << traceBeforeOpen_.str();
         trace_->setJson(&traceFile_);
@@ -268,6 +272,7 @@ int Session::run() {
     trace_->setText(opts_.quiet ? nullptr : &io_.out);
     if (!opts_.tracePath.empty()) trace_->setJson(&traceBeforeOpen_);
     if (!opts_.svgPath.empty()) timeline_ = std::make_unique<TimelineRecorder>(world_);
+    if (!opts_.coveragePath.empty()) coverage_ = std::make_unique<CoverageRecorder>(world_);
     trace_->beginFrame();
     // After the trace is listening, so what opening the folder found shows in it.
     if (const std::string err = saveFolder_.open(world_, opts_.saveDir); !err.empty()) {
@@ -305,6 +310,11 @@ int Session::finish() {
         text += more;
     }
     Json end{{"frames", framesRun_}};
+    if (coverage_) {
+        coverage_->noteWorld(registry_);
+        text += ", coverage: " + coverage_->totals().text();
+        end["coverage"] = coverage_->totals().text();
+    }
     if (interrupted_) {
         text += std::string(", interrupted by ") + signalName(interrupted_);
         end["interrupted"] = signalName(interrupted_);
@@ -352,9 +362,10 @@ int Session::writeOutputs() {
         reportFile_ << dumpReadable(
                            buildReport(world_, &registry_, RunFacts{sceneName_, framesRun_, trace_->counts(), stopped}))
                     << '\n';
+    if (coverageFile_.isOpen()) coverageFile_ << dumpReadable(coverage_->toJson(opts_.scene)) << '\n';
     trace_->setJson(nullptr);
     int status = kRan;
-    for (OutputFile* f : {&traceFile_, &reportFile_, &svgFile_}) {
+    for (OutputFile* f : {&traceFile_, &reportFile_, &svgFile_, &coverageFile_}) {
         if (!f->isOpen() || f->close()) continue;
         io_.err << "play: cannot write " << f->name() << ": " << f->error() << '\n';
         status = kWriteFailed;

@@ -259,6 +259,10 @@ DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay, const 
     return {id};
 }
 
+void StateMachine::noteFinished(const StateAction& a) {
+    for (FsmObserver* o : runtime_.actionObservers()) o->actionFinished(*this, a);
+}
+
 void StateMachine::exitActive() {
     if (!active_) return;
     exiting_ = true;
@@ -295,6 +299,7 @@ void StateMachine::enterState(State* state) {
         a->finished_ = false;
         a->entered_ = true;
         enteredUpTo_ = i + 1;
+        for (FsmObserver* o : runtime_.actionObservers()) o->actionEntered(*this, *a);
         a->enter();
         if (!a->finished_ && active_ == state) stay_.add(a);
         if (pendingTarget_ || active_ != state) break;  // a state change is held: the rest get no enter
@@ -373,6 +378,11 @@ void StateMachine::runPhase() {
         else if constexpr (P == Phase::LateUpdate) a->lateUpdate();
         else a->fixedUpdate();
     };
+    // Observers of action hooks (coverage) see each call; without them the pass tests one flag.
+    const bool watched = !runtime_.actionObservers().empty();
+    auto watch = [this](const StateAction* a) {
+        for (FsmObserver* o : runtime_.actionObservers()) o->actionUpdated(*this, *a);
+    };
     ++hookDepth_;
     interrupted_ = false;
     // Until something interrupts the pass (an action finished, a change of state is held or made),
@@ -382,6 +392,7 @@ void StateMachine::runPhase() {
     std::size_t i = 0;
     StateAction* const* items = list.data();
     for (const std::size_t n = list.size(); i < n; ++i) {
+        if (watched) watch(items[i]);
         call(items[i]);
         if (interrupted_) break;
     }
@@ -390,6 +401,7 @@ void StateMachine::runPhase() {
         for (++i; i < list.size(); ++i) {
             StateAction* a = list[i];
             if (a->finished_) continue;
+            if (watched) watch(a);
             call(a);
             if (pendingTarget_ || active_ != s) break;
         }

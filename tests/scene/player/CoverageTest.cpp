@@ -1,0 +1,120 @@
+// play --coverage: per definition, what the run reached and what it never did.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "scene/player/Player.h"
+#include "support/PlayerScenes.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using nlohmann::json;
+using testing_support::readWhole;
+using testing_support::TempFolder;
+
+// Two doors built from one definition. Only A opens (and closes again when its wait finishes);
+// Broken is never entered and the global transition on smash is never taken.
+const char* kDoors = R"({ "name": "doors",
+  "assets": [ { "name": "Door", "type": "Machine", "events": [ "open", "smash" ],
+    "globalTransitions": { "smash": "Broken" },
+    "states": [ { "name": "Closed", "transitions": { "open": "Open" } },
+      { "name": "Open", "actions": [ { "type": "Wait", "fields": { "time": 0.05 } } ],
+        "transitions": { "FINISHED": "Closed" } },
+      { "name": "Broken" } ] } ],
+  "objects": [ { "name": "A", "machines": [ { "use": "Door" } ] }, { "name": "B", "machines": [ { "use": "Door" } ] } ],
+  "script": [ { "frame": 2, "event": { "machine": "A/Door", "name": "open" } } ] })";
+
+struct Played {
+    int status = -1;
+    std::string out, err;
+};
+
+Played play(std::vector<std::string> args) {
+    const player::ParseResult parsed = player::parseArguments(args);
+    EXPECT_EQ(parsed.error, "");
+    std::ostringstream out, err;
+    Played r;
+    r.status = player::runPlayer(parsed.options, {out, err, false});
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+std::string write(const TempFolder& dir, const std::string& name, const std::string& text) {
+    std::ofstream(dir.file(name)) << text;
+    return dir.file(name);
+}
+
+const json* row(const json& rows, const char* key, const std::string& id) {
+    for (const json& r : rows)
+        if (r.at(key) == id) return &r;
+    return nullptr;
+}
+
+TEST(Coverage, CountsPerDefinitionAndListsWhatWasNeverReached) {
+    TempFolder dir;
+    const std::string scene = write(dir, "doors.json", kDoors);
+    const Played r = play({scene, "--frames", "30", "--coverage", dir.file("cov.json")});
+    ASSERT_EQ(r.status, player::kRan) << r.err;
+    EXPECT_NE(r.out.find(", coverage: 2/3 states, 2/3 transitions\n"), std::string::npos) << r.out;
+
+    const json cov = json::parse(readWhole(dir.file("cov.json")));
+    ASSERT_EQ(cov["definitions"].size(), 1u) << "both doors count under their one definition";
+    const json& d = cov["definitions"][0];
+    EXPECT_EQ(d["id"], "Door");
+    EXPECT_EQ(d["machines"], 2);
+    struct Expected {
+        const char* table;
+        const char* key;
+        const char* id;
+        const char* count;
+        int value;
+    };
+    const Expected cases[] = {
+        {"states", "id", "Door/Closed", "entered", 3},  // two starts and A's return
+        {"states", "id", "Door/Open", "entered", 1},
+        {"states", "id", "Door/Broken", "entered", 0},
+        {"transitions", "id", "Door/Closed@open", "taken", 1},
+        {"transitions", "id", "Door/Open@FINISHED", "taken", 1},
+        {"transitions", "id", "Door@smash", "taken", 0},
+        {"actions", "id", "Door/Open/0", "entered", 1},
+        {"actions", "id", "Door/Open/0", "finished", 1},
+        {"events", "name", "open", "handled", 1},
+        {"events", "name", "open", "unhandled", 0},
+        {"events", "name", "smash", "sent", 0},
+    };
+    for (const Expected& c : cases) {
+        const json* found = row(d[c.table], c.key, c.id);
+        ASSERT_NE(found, nullptr) << c.id;
+        EXPECT_EQ((*found)[c.count], c.value) << c.id << " " << c.count;
+    }
+    // The wait ran for frames between its enter and its finish.
+    EXPECT_GE((*row(d["actions"], "id", "Door/Open/0"))["updated"].get<int>(), 2);
+    EXPECT_EQ(d["never"]["states"], json::array({"Door/Broken"}));
+    EXPECT_EQ(d["never"]["transitions"], json::array({"Door@smash"}));
+    EXPECT_EQ(d["never"]["events"], json::array({"smash"}));
+    EXPECT_EQ(cov["types"]["Wait"], 2) << "one in each door";
+}
+
+TEST(Coverage, OffLeavesTheTraceAsItWas) {
+    TempFolder dir;
+    const std::string scene = write(dir, "doors.json", kDoors);
+    const Played off = play({scene, "--frames", "30"});
+    const Played on = play({scene, "--frames", "30", "--coverage", dir.file("cov.json")});
+    ASSERT_EQ(off.status, player::kRan);
+    EXPECT_EQ(off.out.find("coverage"), std::string::npos) << off.out;
+    // The same trace but for the end line's totals.
+    std::string stripped = on.out;
+    const std::size_t at = stripped.find(", coverage: ");
+    ASSERT_NE(at, std::string::npos);
+    stripped.erase(at, stripped.find('\n', at) - at);
+    EXPECT_EQ(stripped, off.out);
+}
+
+}  // namespace
