@@ -10,6 +10,7 @@
 #include "fsm/State.h"
 #include "fsm/StateMachine.h"
 #include "fsm/StatecraftFSM.h"
+#include "scene/load/JsonCursor.h"
 
 namespace player {
 
@@ -246,6 +247,150 @@ Json CoverageRecorder::toJson(const std::string& sceneFile) const {
                 {"definitions", defs},
                 {"types", types},
                 {"enums", enums}};
+}
+
+}  // namespace player
+
+namespace player {
+
+namespace {
+
+// One definition's rows as files hold them, merged by id: reached counts added.
+struct MergedDefinition {
+    std::map<std::string, std::uint64_t> states, transitions, actions, events;
+};
+
+void mergeRows(const Json& rows, const char* key, const char* count, std::map<std::string, std::uint64_t>& into,
+               bool declaredOnly = false) {
+    if (!rows.is_array()) return;
+    for (const Json& r : rows) {
+        if (!r.is_object() || !r.contains(key) || !r[key].is_string()) continue;
+        if (declaredOnly && !r.value("declared", false)) continue;
+        into[r[key].get<std::string>()] += r.value(count, std::uint64_t{0});
+    }
+}
+
+std::string fraction(const std::map<std::string, std::uint64_t>& rows, std::size_t& reached) {
+    reached = 0;
+    for (const auto& [id, n] : rows) reached += n > 0;
+    return std::to_string(reached) + "/" + std::to_string(rows.size());
+}
+
+struct Line {
+    std::string name;
+    std::map<std::string, MergedDefinition> definitions;
+};
+
+void printLine(const Line& line, std::ostream& out) {
+    MergedDefinition all;
+    for (const auto& [id, d] : line.definitions) {
+        all.states.insert(d.states.begin(), d.states.end());
+        all.transitions.insert(d.transitions.begin(), d.transitions.end());
+        all.actions.insert(d.actions.begin(), d.actions.end());
+        all.events.insert(d.events.begin(), d.events.end());
+    }
+    std::size_t r = 0;
+    out << std::left << std::setw(36) << line.name << std::setw(10) << fraction(all.states, r) << std::setw(13)
+        << fraction(all.transitions, r) << std::setw(10) << fraction(all.actions, r) << fraction(all.events, r) << '\n';
+}
+
+// Every plain enum field of a type, with its members.
+class EnumFields : public fsm::FieldVisitor {
+public:
+    void field(std::string_view name, fsm::FieldRef ref, const fsm::FieldMeta&) override {
+        if (const auto* e = std::get_if<fsm::EnumField>(&ref); e && e->info) found.emplace_back(name, e->info);
+    }
+    using fsm::FieldVisitor::field;
+    std::vector<std::pair<std::string, const fsm::EnumInfo*>> found;
+};
+
+}  // namespace
+
+bool printCoverageTable(const std::vector<std::string>& files, const fsm::TypeRegistry& registry, std::ostream& out,
+                        std::ostream& err) {
+    std::vector<Line> lines;
+    Line total{"total", {}};
+    std::map<std::string, std::uint64_t> typesUsed;
+    std::map<std::string, std::map<std::string, std::uint64_t>> enumsUsed;
+    for (const std::string& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        Json cov = in ? Json::parse(in, nullptr, false) : Json();
+        if (!cov.is_object() || !cov.contains("definitions")) {
+            err << "play: " << scene::printable(file) << ": not a file of --coverage\n";
+            return false;
+        }
+        Line line{cov.value("scene", file), {}};
+        for (const Json& d : cov["definitions"]) {
+            if (!d.is_object() || !d.contains("id") || !d["id"].is_string()) continue;
+            for (Line* l : {&line, &total}) {
+                MergedDefinition& m = l->definitions[d["id"].get<std::string>()];
+                mergeRows(d.value("states", Json()), "id", "entered", m.states);
+                mergeRows(d.value("transitions", Json()), "id", "taken", m.transitions);
+                mergeRows(d.value("actions", Json()), "id", "entered", m.actions);
+                mergeRows(d.value("events", Json()), "name", "sent", m.events, true);
+            }
+        }
+        if (cov.contains("types") && cov["types"].is_object())
+            for (const auto& [type, n] : cov["types"].items())
+                if (n.is_number_unsigned()) typesUsed[type] += n.get<std::uint64_t>();
+        if (cov.contains("enums") && cov["enums"].is_object())
+            for (const auto& [field, members] : cov["enums"].items())
+                if (members.is_object())
+                    for (const auto& [member, n] : members.items())
+                        if (n.is_number_unsigned()) enumsUsed[field][member] += n.get<std::uint64_t>();
+        lines.push_back(std::move(line));
+    }
+    out << std::left << std::setw(36) << "scene" << std::setw(10) << "states" << std::setw(13) << "transitions"
+        << std::setw(10) << "actions"
+        << "events\n";
+    for (const Line& l : lines) printLine(l, out);
+    printLine(total, out);
+
+    out << "\nnever reached in any run:\n";
+    bool none = true;
+    for (const auto& [id, d] : total.definitions) {
+        auto never = [&](const std::map<std::string, std::uint64_t>& rows, const char* what) {
+            for (const auto& [row, n] : rows)
+                if (!n) {
+                    out << "  " << what << ' ' << scene::printable(row) << '\n';
+                    none = false;
+                }
+        };
+        never(d.states, "state");
+        never(d.transitions, "transition");
+        never(d.actions, "action");
+        never(d.events, "event");
+    }
+    if (none) out << "  nothing\n";
+
+    // Every registered type, and each of its plain enum fields, with what the scenes use.
+    std::size_t used = 0;
+    for (const fsm::TypeInfo& t : registry.types()) used += typesUsed.count(t.name) > 0;
+    out << "\ntypes: " << used << "/" << registry.types().size() << " used\n";
+    engine::World probeWorld;  // components describe themselves on an instance (held in loading)
+    probeWorld.beginLoad();
+    for (const fsm::TypeInfo& t : registry.types()) {
+        const auto uses = typesUsed.find(t.name);
+        out << "  " << (t.kind == fsm::TypeKind::Action ? "action    " : "component ") << std::setw(34) << t.name
+            << (uses == typesUsed.end() ? std::string("never") : std::to_string(uses->second)) << '\n';
+        EnumFields fields;
+        if (t.kind == fsm::TypeKind::Action) {
+            if (auto a = registry.createAction(t.name)) a->describe(fields);
+        } else if (t.addTo && t.describe) {
+            if (engine::Component* c = t.addTo(*probeWorld.createObject("probe"))) t.describe(*c, fields);
+        }
+        for (const auto& [field, info] : fields.found) {
+            const auto& members = enumsUsed[t.name + "." + field];
+            out << "    " << field << ':';
+            for (const auto& [member, value] : info->members) {
+                const auto n = members.find(member);
+                out << ' ' << member << ' ' << (n == members.end() ? std::string("never") : std::to_string(n->second));
+                if (&member != &info->members.back().first) out << ',';
+            }
+            out << '\n';
+        }
+    }
+    return true;
 }
 
 }  // namespace player

@@ -117,4 +117,11 @@ private:
     std::unordered_set<const void*> typesNoted_;  // actions and components already counted
 };
 
+// `play --coverage-table FILE...`: what files of --coverage reached, one line per scene file and
+// one in total (definitions of one id in several files count as one, their counts added), what no
+// run reached; then every type of `registry` with its uses in the files' scenes, and each plain
+// enum field's members with theirs. False, with the reason on `err`, when a file cannot be read.
+bool printCoverageTable(const std::vector<std::string>& files, const fsm::TypeRegistry& registry, std::ostream& out,
+                        std::ostream& err);
+
 }  // namespace player

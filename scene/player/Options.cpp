@@ -129,6 +129,10 @@ bool setIds(const std::string&, Options& o) {
     o.mode = Options::Mode::Ids;
     return true;
 }
+bool setCoverageTable(const std::string&, Options& o) {
+    o.mode = Options::Mode::CoverageTable;
+    return true;
+}
 bool setHelp(const std::string&, Options& o) {
     o.mode = Options::Mode::Help;
     return true;
@@ -146,6 +150,8 @@ const OptionRow kOptions[] = {
      setList},
     {OptionRow::Section::Mode, "--ids", "SCENE.json",
      "list the stable id of every state, action and transition of a scene's machines", "", setIds},
+    {OptionRow::Section::Mode, "--coverage-table", "FILE...",
+     "one table of --coverage files: per scene, in total, types no scene uses", "", setCoverageTable},
     {OptionRow::Section::Mode, "-h,--help", nullptr, "this text", "", setHelp},
     {OptionRow::Section::Run, "--frames", "N",
      "frames to run (default 300); a script step \"quit\" ends the run earlier",
@@ -265,9 +271,11 @@ std::string translate(const CLI::ParseError& e, const CLI::App& app, const std::
 }
 
 std::string modeRules(const Options& o, int modes, const std::vector<std::string>& scenes) {
-    if (modes > 1) return "--help, --list, --check and --ids go alone";
+    if (modes > 1) return "--help, --list, --check, --ids and --coverage-table go alone";
     for (const std::string& s : scenes)
         if (s.size() > 1 && s[0] == '-') return "unknown option " + s;  // CLI11 lets "-3" through as a value
+    if (o.mode == Options::Mode::CoverageTable)
+        return scenes.empty() ? "--coverage-table needs files of --coverage" : "";
     if (scenes.size() > 1) return "one scene at a time (got '" + scenes[0] + "' and '" + scenes[1] + "')";
     const bool wantsScene =
         o.mode == Options::Mode::Run || o.mode == Options::Mode::Check || o.mode == Options::Mode::Ids;
@@ -322,10 +330,11 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
         return r;
     }
     int modes = 0;
-    for (const char* mode : {"--check", "--list", "--ids", "--help"}) modes += app.count(mode) > 0;
+    for (const char* mode : {"--check", "--list", "--ids", "--coverage-table", "--help"}) modes += app.count(mode) > 0;
     r.error = modeRules(r.options, modes, scenes);
     if (r.error.empty()) r.error = outputRules(r.options);
     if (!scenes.empty()) r.options.scene = scenes.front();
+    if (r.options.mode == Options::Mode::CoverageTable) r.options.coverageFiles = scenes;
     return r;
 }
 

@@ -11,9 +11,10 @@
 namespace player {
 
 struct Options {
-    enum class Mode { Run, Check, List, Ids, Help };
+    enum class Mode { Run, Check, List, Ids, CoverageTable, Help };
     Mode mode = Mode::Run;
     std::string scene;
+    std::vector<std::string> coverageFiles;  // --coverage-table: the files, in the order given
     long frames = 300;
     bool framesGiven = false;  // --frames was given (a window otherwise runs until it is closed)
     double dt = 1.0 / 60.0;

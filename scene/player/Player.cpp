@@ -459,6 +459,11 @@ int runPlayer(const Options& options, Streams streams, const WindowHooks* hooks)
             return checkScenes(options, streams);
         case Options::Mode::Ids:
             return listSceneIds(options, streams);
+        case Options::Mode::CoverageTable: {
+            fsm::TypeRegistry registry;
+            game::registerGameTypes(registry);
+            return printCoverageTable(options.coverageFiles, registry, streams.out, streams.err) ? kRan : kBadUsage;
+        }
         case Options::Mode::Run:
             break;
     }

@@ -117,4 +117,65 @@ TEST(Coverage, OffLeavesTheTraceAsItWas) {
     EXPECT_EQ(stripped, off.out);
 }
 
+// Two runs of the doors, one that opens A and one that smashes B: each file on its own line, and in
+// total Broken is reached and only what neither reached is listed.
+TEST(CoverageTable, MergesRunsPerSceneFileAndInTotal) {
+    TempFolder dir;
+    const std::string opens = write(dir, "opens.json", kDoors);
+    std::string smashing = kDoors;
+    const std::string open = R"("name": "open" } } ])";
+    smashing.replace(smashing.find(open), open.size(), R"("name": "smash" } } ])");
+    const std::string smashes = write(dir, "smashes.json", smashing);
+    ASSERT_EQ(play({opens, "-q", "--frames", "30", "--coverage", dir.file("a.cov")}).status, player::kRan);
+    ASSERT_EQ(play({smashes, "-q", "--frames", "30", "--coverage", dir.file("b.cov")}).status, player::kRan);
+
+    const Played t = play({"--coverage-table", dir.file("a.cov"), dir.file("b.cov")});
+    ASSERT_EQ(t.status, player::kRan) << t.err;
+    // states, transitions, actions, declared events sent
+    EXPECT_NE(t.out.find(opens + std::string(36 - opens.size(), ' ') + "2/3       2/3          1/1       1/2\n"),
+              std::string::npos)
+        << t.out;
+    EXPECT_NE(t.out.find(smashes + std::string(36 - smashes.size(), ' ') + "2/3       1/3          0/1       1/2\n"),
+              std::string::npos)
+        << t.out;
+    EXPECT_NE(t.out.find("\ntotal                               3/3       3/3          1/1       2/2\n"),
+              std::string::npos)
+        << t.out;
+    EXPECT_NE(t.out.find("never reached in any run:\n  nothing\n"), std::string::npos) << t.out;
+
+    // One run alone leaves the smash untried.
+    const Played one = play({"--coverage-table", dir.file("a.cov")});
+    EXPECT_NE(one.out.find("never reached in any run:\n  state Door/Broken\n  transition Door@smash\n  event smash\n"),
+              std::string::npos)
+        << one.out;
+}
+
+// A scene that moves on update only: TranslateAdvanced's late and fixed updates are members no
+// scene uses, and a type it does not hold is never used.
+TEST(CoverageTable, ListsEveryTypeAndTheEnumMembersNoSceneUses) {
+    TempFolder dir;
+    const std::string scene = write(dir, "mover.json", R"({ "name": "mover", "objects": [ { "name": "M",
+      "machines": [ { "name": "Go", "states": [ { "name": "Move", "actions": [ { "type": "TranslateAdvanced",
+        "fields": { "gameObject": "owner", "z": 1, "updateType": "OnUpdate" } } ] } ] } ] } ] })");
+    ASSERT_EQ(play({scene, "-q", "--frames", "3", "--coverage", dir.file("m.cov")}).status, player::kRan);
+    const Played t = play({"--coverage-table", dir.file("m.cov")});
+    ASSERT_EQ(t.status, player::kRan) << t.err;
+    const std::size_t mover = t.out.find("  action    TranslateAdvanced ");
+    ASSERT_NE(mover, std::string::npos) << t.out;
+    const std::string block = t.out.substr(mover, t.out.find("\n  action", mover + 1) - mover);
+    EXPECT_NE(block.find(" 1\n"), std::string::npos) << block;
+    EXPECT_NE(block.find("updateType: OnUpdate 1, OnLateUpdate never, OnFixedUpdate never\n"), std::string::npos)
+        << block;
+    EXPECT_NE(t.out.find("  action    Wait                              never\n"), std::string::npos) << t.out;
+    EXPECT_NE(t.out.find("\ntypes: 1/"), std::string::npos) << "TranslateAdvanced alone\n" << t.out;
+}
+
+TEST(CoverageTable, AFileThatIsNotCoverageIsRefused) {
+    TempFolder dir;
+    const std::string bad = write(dir, "bad.json", "{ \"name\": 1 }");
+    const Played t = play({"--coverage-table", bad});
+    EXPECT_EQ(t.status, player::kBadUsage);
+    EXPECT_EQ(t.err, "play: " + bad + ": not a file of --coverage\n");
+}
+
 }  // namespace

@@ -80,9 +80,11 @@ TEST(PlayerOptions, BadUsageIsExplained) {
         {{"a.json", "--report"}, "--report needs a value"},
         {{"a.json", "--quiet=yes"}, "--quiet takes no value"},
         {{"a.json", "--fast"}, "unknown option --fast"},
-        {{"--list", "--check", "a.json"}, "--help, --list, --check and --ids go alone"},
-        {{"--ids", "--check", "a.json"}, "--help, --list, --check and --ids go alone"},
+        {{"--list", "--check", "a.json"}, "--help, --list, --check, --ids and --coverage-table go alone"},
+        {{"--ids", "--check", "a.json"}, "--help, --list, --check, --ids and --coverage-table go alone"},
         {{"--list", "a.json"}, "--list takes no scene"},
+        {{"--coverage-table"}, "--coverage-table needs files of --coverage"},
+        {{"--coverage-table", "a.json", "--ids"}, "--help, --list, --check, --ids and --coverage-table go alone"},
     };
     for (const Case& c : cases) EXPECT_EQ(player::parseArguments(c.args).error, c.error) << c.error;
 }
