@@ -67,11 +67,11 @@ CoverageRecorder::CoverageRecorder(engine::World& world) : world_(world) {
 CoverageRecorder::~CoverageRecorder() { fsm::runtime(world_).removeObserver(this); }
 
 CoverageRecorder::Instance& CoverageRecorder::instance(const fsm::StateMachine& m) {
-    if (&m == lastMachine_) return *lastInstance_;
+    Cached& cached = cache_[cacheSlot(&m)];
+    if (cached.machine == &m) return *cached.instance;
     auto [it, fresh] = instances_.try_emplace(&m);
     Instance& in = it->second;
-    lastMachine_ = &m;
-    lastInstance_ = &in;
+    cached = {&m, &in};
     if (!fresh) return in;
     // First sight of the machine: its definition's rows, made by the first machine of it.
     const std::string defId = m.definitionId();
@@ -85,10 +85,13 @@ CoverageRecorder::Instance& CoverageRecorder::instance(const fsm::StateMachine& 
     ++d.machines;
     in.definition = &d;
     for (const auto& s : m.states()) {
-        in.states[s.get()] = rowOf(d.states, d.stateAt, fsm::stateId(*s), {fsm::stateId(*s)});
+        Instance::StateRows& rows = in.states[s.get()];
+        rows.row = rowOf(d.states, d.stateAt, fsm::stateId(*s), {fsm::stateId(*s)});
         for (std::size_t i = 0; i < s->actions().size(); ++i) {
             const std::string id = fsm::actionId(*s, i);
-            in.actions[s->actions()[i].get()] = rowOf(d.actions, d.actionAt, id, {id, s->actions()[i]->typeName()});
+            const std::uint32_t row = rowOf(d.actions, d.actionAt, id, {id, s->actions()[i]->typeName()});
+            in.actions[s->actions()[i].get()] = row;
+            if (i == 0) rows.firstAction = row;
         }
         for (const fsm::Transition& t : s->transitions()) {
             if (!t.event || !t.target) continue;
@@ -103,6 +106,10 @@ CoverageRecorder::Instance& CoverageRecorder::instance(const fsm::StateMachine& 
         in.transitions[{nullptr, t.event}] =
             rowOf(d.transitions, d.transitionAt, id, {id, fsm::stateId(*t.target), true});
     }
+    if (const fsm::State* active = m.activeState()) {
+        in.current = active;
+        in.currentFirstAction = in.states[active].firstAction;
+    }
     for (fsm::FsmEvent* e : m.declaredEvents()) {
         const std::uint32_t row = rowOf(d.events, d.eventAt, e->name(), {e->name()});
         d.events[row].declared = true;
@@ -112,7 +119,7 @@ CoverageRecorder::Instance& CoverageRecorder::instance(const fsm::StateMachine& 
 }
 
 void CoverageRecorder::machineRemoved(const fsm::StateMachine& m) {
-    if (&m == lastMachine_) lastMachine_ = nullptr, lastInstance_ = nullptr;
+    if (Cached& cached = cache_[cacheSlot(&m)]; cached.machine == &m) cached = {};
     instances_.erase(&m);
 }
 
@@ -138,11 +145,20 @@ void CoverageRecorder::eventReceived(const fsm::StateMachine& m, const fsm::FsmE
 
 void CoverageRecorder::stateEntered(const fsm::StateMachine& m, const fsm::State*, const fsm::State& to) {
     Instance& in = instance(m);
-    if (auto s = in.states.find(&to); s != in.states.end()) ++in.definition->states[s->second].entered;
+    const auto s = in.states.find(&to);
+    if (s == in.states.end()) return;
+    ++in.definition->states[s->second.row].entered;
+    in.current = &to;
+    in.currentFirstAction = s->second.firstAction;
 }
 
 CoverageDefinition::ActionRow* CoverageRecorder::actionRow(const fsm::StateMachine& m, const fsm::StateAction& a) {
     Instance& in = instance(m);
+    if (in.current) {
+        const auto& actions = in.current->actions();
+        for (std::size_t i = 0; i < actions.size(); ++i)
+            if (actions[i].get() == &a) return &in.definition->actions[in.currentFirstAction + i];
+    }
     const auto it = in.actions.find(&a);
     return it == in.actions.end() ? nullptr : &in.definition->actions[it->second];
 }
@@ -150,8 +166,23 @@ CoverageDefinition::ActionRow* CoverageRecorder::actionRow(const fsm::StateMachi
 void CoverageRecorder::actionEntered(const fsm::StateMachine& m, const fsm::StateAction& a) {
     if (auto* row = actionRow(m, a)) ++row->entered;
 }
-void CoverageRecorder::actionUpdated(const fsm::StateMachine& m, const fsm::StateAction& a) {
-    if (auto* row = actionRow(m, a)) ++row->updated;
+void CoverageRecorder::actionsUpdated(const fsm::StateMachine& m, const fsm::State& state,
+                                      std::span<fsm::StateAction* const> called) {
+    Instance& in = instance(m);
+    std::uint32_t first = in.currentFirstAction;
+    if (in.current != &state) {
+        const auto s = in.states.find(&state);
+        if (s == in.states.end()) return;
+        first = s->second.firstAction;
+    }
+    // The calls come in the state's order: one walk over its actions finds each one's position.
+    const auto& actions = state.actions();
+    std::size_t at = 0;
+    for (const fsm::StateAction* a : called) {
+        while (at < actions.size() && actions[at].get() != a) ++at;
+        if (at == actions.size()) return;
+        ++in.definition->actions[first + at].updated;
+    }
 }
 void CoverageRecorder::actionFinished(const fsm::StateMachine& m, const fsm::StateAction& a) {
     if (auto* row = actionRow(m, a)) ++row->finished;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -83,7 +84,8 @@ public:
     void stateEntered(const fsm::StateMachine& m, const fsm::State* from, const fsm::State& to) override;
     void machineRemoved(const fsm::StateMachine& m) override;
     void actionEntered(const fsm::StateMachine& m, const fsm::StateAction& a) override;
-    void actionUpdated(const fsm::StateMachine& m, const fsm::StateAction& a) override;
+    void actionsUpdated(const fsm::StateMachine& m, const fsm::State& state,
+                        std::span<fsm::StateAction* const> actions) override;
     void actionFinished(const fsm::StateMachine& m, const fsm::StateAction& a) override;
 
 private:
@@ -95,7 +97,15 @@ private:
     // One machine seen by the run: where its parts count.
     struct Instance {
         CoverageDefinition* definition = nullptr;
-        std::unordered_map<const fsm::State*, std::uint32_t> states;
+        struct StateRows {
+            std::uint32_t row = 0;
+            std::uint32_t firstAction = 0;  // a state's actions have rows side by side, in order
+        };
+        std::unordered_map<const fsm::State*, StateRows> states;
+        // The active state and its first action's row: the frame's action calls find their row by
+        // position in it, without a lookup.
+        const fsm::State* current = nullptr;
+        std::uint32_t currentFirstAction = 0;
         std::unordered_map<const fsm::StateAction*, std::uint32_t> actions;
         // (state, event); the state null for a global transition.
         std::unordered_map<std::pair<const void*, const void*>, std::uint32_t, PairHash> transitions;
@@ -108,9 +118,17 @@ private:
     std::map<std::string, std::unique_ptr<CoverageDefinition>> definitions_;
     std::vector<CoverageDefinition*> order_;  // in the order first seen
     std::unordered_map<const fsm::StateMachine*, Instance> instances_;
-    // The last machine looked up: one machine's actions are called one after the other.
-    const fsm::StateMachine* lastMachine_ = nullptr;
-    Instance* lastInstance_ = nullptr;
+    // A direct-mapped cache in front of instances_, by address: the frame's hooks find their
+    // machine without hashing (machines are larger than the 64 bytes the index skips).
+    struct Cached {
+        const fsm::StateMachine* machine = nullptr;
+        Instance* instance = nullptr;
+    };
+    static constexpr std::size_t kCacheSlots = 256;
+    static std::size_t cacheSlot(const fsm::StateMachine* m) {
+        return (reinterpret_cast<std::uintptr_t>(m) >> 6) & (kCacheSlots - 1);
+    }
+    Cached cache_[kCacheSlots];
     // Types the world used: type name -> objects or actions of it; "Type.field" -> member -> uses.
     std::map<std::string, std::uint64_t> typesUsed_;
     std::map<std::string, std::map<std::string, std::uint64_t>> enumsUsed_;

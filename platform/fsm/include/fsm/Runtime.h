@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,10 +30,11 @@ public:
     virtual void delayedEventScheduled(const StateMachine&, const FsmEvent&, float /*delay*/) {}
     // The machine leaves the runtime (it is being destroyed): what was kept by its address goes.
     virtual void machineRemoved(const StateMachine&) {}
-    // An action's hooks, per call: only observers added with addActionObserver get these, so that
-    // the frame pays nothing for them otherwise.
+    // Actions' hooks: only observers added with addActionObserver get these, so that the frame
+    // pays nothing for them otherwise. The per-frame calls (update, late and fixed update) of one
+    // pass of `state` come together, in call order, one span per run of calls without a break.
     virtual void actionEntered(const StateMachine&, const StateAction&) {}
-    virtual void actionUpdated(const StateMachine&, const StateAction&) {}
+    virtual void actionsUpdated(const StateMachine&, const State& /*state*/, std::span<StateAction* const>) {}
     virtual void actionFinished(const StateMachine&, const StateAction&) {}
 };
 
