@@ -97,14 +97,14 @@ CoverageRecorder::Instance& CoverageRecorder::instance(const fsm::StateMachine& 
             if (!t.event || !t.target) continue;
             const std::string id = fsm::transitionId(m, s.get(), *t.event);
             in.transitions[{s.get(), t.event}] =
-                rowOf(d.transitions, d.transitionAt, id, {id, fsm::stateId(*t.target), false});
+                rowOf(d.transitions, d.transitionAt, id, {id, fsm::stateId(*t.target), fsm::stateId(*s), false});
         }
     }
     for (const fsm::Transition& t : m.globalTransitions()) {
         if (!t.event || !t.target) continue;
         const std::string id = fsm::transitionId(m, nullptr, *t.event);
         in.transitions[{nullptr, t.event}] =
-            rowOf(d.transitions, d.transitionAt, id, {id, fsm::stateId(*t.target), true});
+            rowOf(d.transitions, d.transitionAt, id, {id, fsm::stateId(*t.target), "", true});
     }
     if (const fsm::State* active = m.activeState()) {
         in.current = active;
@@ -234,7 +234,12 @@ Json CoverageRecorder::toJson(const std::string& sceneFile) const {
             if (!s.entered) never["states"].push_back(s.id);
         }
         for (const auto& t : d->transitions) {
-            transitions.push_back(Json{{"id", t.id}, {"to", t.to}, {"global", t.global}, {"taken", t.taken}});
+            Json row{{"id", t.id}};
+            if (!t.global) row["from"] = t.from;
+            row["to"] = t.to;
+            row["global"] = t.global;
+            row["taken"] = t.taken;
+            transitions.push_back(row);
             if (!t.taken) never["transitions"].push_back(t.id);
         }
         for (const auto& a : d->actions) {

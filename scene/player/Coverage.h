@@ -32,7 +32,7 @@ struct CoverageDefinition {
         std::uint64_t entered = 0;
     };
     struct TransitionRow {
-        std::string id, to;
+        std::string id, to, from;  // from: the state's id; empty for a global transition
         bool global = false;
         std::uint64_t taken = 0;
     };

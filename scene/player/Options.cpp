@@ -108,6 +108,7 @@ bool readReport(const std::string& v, Options& o) { return fileName(v, o.reportP
 bool readSvg(const std::string& v, Options& o) { return fileName(v, o.svgPath); }
 bool readExpect(const std::string& v, Options& o) { return fileName(v, o.expectPath); }
 bool readCoverage(const std::string& v, Options& o) { return fileName(v, o.coveragePath); }
+bool readCoverageSvg(const std::string& v, Options& o) { return fileName(v, o.coverageSvgDir); }
 bool readSaveDir(const std::string& v, Options& o) { return fileName(v, o.saveDir); }
 bool readTimeService(const std::string& v, Options& o) {
     const bool web = v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
@@ -212,6 +213,10 @@ const OptionRow kOptions[] = {
      "updated and finished, each event sent,\nhandled and unhandled; what was never reached; the types and enum "
      "members\nthe scene uses; the trace's end line gains the totals",
      kFile, readCoverage},
+    {OptionRow::Section::Run, "--coverage-svg", "DIR",
+     "draw each machine definition's states and transitions into DIR/<id>.svg,\nwhat the run reached in colour, the "
+     "rest grey",
+     "needs a folder name", readCoverageSvg},
 };
 
 // The long name of a row ("--quiet" of "-q,--quiet").

@@ -25,8 +25,9 @@ struct Options {
     bool quiet = false;
     bool window = false;  // a live window instead of running headless
     std::string tracePath, reportPath, svgPath, expectPath, coveragePath;
-    std::string saveDir;      // empty: a fresh temporary folder, removed at exit
-    std::string timeService;  // empty: no network; requests get the script's canned answers
+    std::string coverageSvgDir;  // --coverage-svg
+    std::string saveDir;         // empty: a fresh temporary folder, removed at exit
+    std::string timeService;     // empty: no network; requests get the script's canned answers
 };
 
 struct ParseResult {

@@ -23,6 +23,7 @@
 #include "scene/SceneLoader.h"
 #include "scene/load/JsonDocument.h"
 #include "scene/player/Coverage.h"
+#include "scene/player/CoverageSvg.h"
 #include "scene/player/Expect.h"
 #include "scene/player/Interrupt.h"
 #include "scene/player/Output.h"
@@ -272,7 +273,8 @@ int Session::run() {
     trace_->setText(opts_.quiet ? nullptr : &io_.out);
     if (!opts_.tracePath.empty()) trace_->setJson(&traceBeforeOpen_);
     if (!opts_.svgPath.empty()) timeline_ = std::make_unique<TimelineRecorder>(world_);
-    if (!opts_.coveragePath.empty()) coverage_ = std::make_unique<CoverageRecorder>(world_);
+    if (!opts_.coveragePath.empty() || !opts_.coverageSvgDir.empty())
+        coverage_ = std::make_unique<CoverageRecorder>(world_);
     trace_->beginFrame();
     // After the trace is listening, so what opening the folder found shows in it.
     if (const std::string err = saveFolder_.open(world_, opts_.saveDir); !err.empty()) {
@@ -365,6 +367,12 @@ int Session::writeOutputs() {
     if (coverageFile_.isOpen()) coverageFile_ << dumpReadable(coverage_->toJson(opts_.scene)) << '\n';
     trace_->setJson(nullptr);
     int status = kRan;
+    if (!opts_.coverageSvgDir.empty())
+        if (const std::string why = writeCoverageSvgs(coverage_->toJson(opts_.scene), opts_.coverageSvgDir);
+            !why.empty()) {
+            io_.err << "play: --coverage-svg: " << why << '\n';
+            status = kWriteFailed;
+        }
     for (OutputFile* f : {&traceFile_, &reportFile_, &svgFile_, &coverageFile_}) {
         if (!f->isOpen() || f->close()) continue;
         io_.err << "play: cannot write " << f->name() << ": " << f->error() << '\n';

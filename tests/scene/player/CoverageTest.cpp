@@ -102,6 +102,32 @@ TEST(Coverage, CountsPerDefinitionAndListsWhatWasNeverReached) {
     EXPECT_EQ(cov["types"]["Wait"], 2) << "one in each door";
 }
 
+// The picture of the doors: what was reached in colour, Broken and the smash grey and dashed.
+TEST(Coverage, DrawsEachDefinitionWithWhatWasNeverReachedGrey) {
+    TempFolder dir;
+    const std::string scene = write(dir, "doors.json", kDoors);
+    const Played r = play({scene, "-q", "--frames", "30", "--coverage-svg", dir.file("pictures")});
+    ASSERT_EQ(r.status, player::kRan) << r.err;
+    const std::string svg = readWhole(dir.file("pictures/Door.svg"));
+    ASSERT_FALSE(svg.empty());
+    EXPECT_NE(svg.find("Door: 2/3 states, 2/3 transitions reached"), std::string::npos) << svg;
+    struct Case {
+        const char* label;
+        const char* colour;  // the label's
+    };
+    const Case cases[] = {
+        {">Closed 3<", "#1e4d1e"}, {">Open 1<", "#1e4d1e"},     {">Broken 0<", "#909090"},
+        {">open 1<", "#1d3f7a"},   {">FINISHED 1<", "#1d3f7a"}, {">smash 0<", "#909090"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t at = svg.find(c.label);
+        ASSERT_NE(at, std::string::npos) << c.label;
+        const std::size_t tag = svg.rfind("<text", at);
+        EXPECT_NE(svg.substr(tag, at - tag).find(c.colour), std::string::npos) << c.label;
+    }
+    EXPECT_NE(svg.find("any state"), std::string::npos) << "the global transition starts at the any-state mark";
+}
+
 TEST(Coverage, OffLeavesTheTraceAsItWas) {
     TempFolder dir;
     const std::string scene = write(dir, "doors.json", kDoors);
