@@ -1,7 +1,8 @@
-// What --coverage costs the arena's frames: the bundled arena (its script included) run for 300
-// frames from a fresh load, with and without the coverage recorder observing it (made, as the
-// player makes it, before the frames, with the loaded machines noted). Only the frames are timed. The summary holds the
-// cost with coverage to at most 10% over the frame without it.
+// What --coverage costs the arena's frames: the bundled arena (its script included), from a fresh
+// load, run for 60 untimed frames (the one-time work of the first ones, such as making the pool's
+// shells and the recorder's rows for the machines it first sees) and then 300 timed ones, with and
+// without the coverage recorder (made as the player makes it: before the frames, the loaded
+// machines noted). The summary holds the frame with coverage to at most 10% over the one without.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -17,6 +18,7 @@
 
 namespace {
 
+constexpr long kWarmUp = 60;
 constexpr long kFrames = 300;
 constexpr double kMaxCost = 1.10;  // with coverage, at most 10% over the frame without it
 
@@ -40,10 +42,11 @@ struct Arena {
         ok = r.ok;
         script = std::move(r.script);
     }
-    void run() {
+    long frame = 0;
+    void run(long frames) {
         NoHost host;
-        for (long f = 0; f < kFrames; ++f) {
-            script.runDue(world, f, world.time().time(), host);
+        for (const long end = frame + frames; frame < end; ++frame) {
+            script.runDue(world, frame, world.time().time(), host);
             world.step(1.0f / 60.0f);
         }
     }
@@ -61,8 +64,9 @@ double timedRun(bool coverage) {
         recorder = std::make_unique<player::CoverageRecorder>(arena->world);
         recorder->noteWorld(arena->registry);
     }
+    arena->run(kWarmUp);  // the pool's shells made, every machine seen once
     const auto t0 = Clock::now();
-    arena->run();
+    arena->run(kFrames);
     const auto t1 = Clock::now();
     if (recorder) benchmark::DoNotOptimize(recorder->totals().states);
     return std::chrono::duration<double, std::nano>(t1 - t0).count();
@@ -94,7 +98,7 @@ BENCHMARK(ArenaFrameWithAndWithoutCoverage)->UseManualTime()->Unit(benchmark::kM
 
 void summary() {
     if (g_plain <= 0) return;
-    std::printf("Coverage (the arena, 300 frames from a fresh load):\n");
+    std::printf("Coverage (the arena, 300 frames after 60 from a fresh load):\n");
     std::printf("  frame without coverage %.2f us, with coverage %.2f us\n", g_plain, g_covered);
     summaryLine("arena frame with --coverage / without (ratio)", g_covered / g_plain, kMaxCost, "x");
 }

@@ -106,6 +106,7 @@ CoverageRecorder::Instance& CoverageRecorder::instance(const fsm::StateMachine& 
         in.transitions[{nullptr, t.event}] =
             rowOf(d.transitions, d.transitionAt, id, {id, fsm::stateId(*t.target), "", true});
     }
+    d.updated.resize(d.actions.size());
     if (const fsm::State* active = m.activeState()) {
         in.current = active;
         in.currentFirstAction = in.states[active].firstAction;
@@ -177,11 +178,12 @@ void CoverageRecorder::actionsUpdated(const fsm::StateMachine& m, const fsm::Sta
     }
     // The calls come in the state's order: one walk over its actions finds each one's position.
     const auto& actions = state.actions();
+    std::uint64_t* updated = in.definition->updated.data();
     std::size_t at = 0;
     for (const fsm::StateAction* a : called) {
         while (at < actions.size() && actions[at].get() != a) ++at;
         if (at == actions.size()) return;
-        ++in.definition->actions[first + at].updated;
+        ++updated[first + at];
     }
 }
 void CoverageRecorder::actionFinished(const fsm::StateMachine& m, const fsm::StateAction& a) {
@@ -246,7 +248,7 @@ Json CoverageRecorder::toJson(const std::string& sceneFile) const {
             actions.push_back(Json{{"id", a.id},
                                    {"type", a.type},
                                    {"entered", a.entered},
-                                   {"updated", a.updated},
+                                   {"updated", d->updated[static_cast<std::size_t>(&a - d->actions.data())]},
                                    {"finished", a.finished}});
             if (!a.entered) never["actions"].push_back(a.id);
         }

@@ -38,7 +38,7 @@ struct CoverageDefinition {
     };
     struct ActionRow {
         std::string id, type;
-        std::uint64_t entered = 0, updated = 0, finished = 0;
+        std::uint64_t entered = 0, finished = 0;  // the per-frame calls are in `updated`
     };
     struct EventRow {
         std::string name;
@@ -50,6 +50,7 @@ struct CoverageDefinition {
     std::vector<StateRow> states;
     std::vector<TransitionRow> transitions;
     std::vector<ActionRow> actions;
+    std::vector<std::uint64_t> updated;  // per action row: its per-frame calls, side by side for the frame
     std::vector<EventRow> events;
     // Row of an id, for machines seen after the first and for merging.
     std::unordered_map<std::string, std::uint32_t> stateAt, transitionAt, actionAt, eventAt;
