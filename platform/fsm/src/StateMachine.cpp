@@ -399,7 +399,7 @@ void StateMachine::runPhase() {
     }
     // The calls are told after the run: a change of state waits for the pass, so the list still
     // holds them (a machine restarted into another state by one of its own actions is not told).
-    if (watched && (active_ == s || !active_)) watch(items, std::min(i + 1, n));
+    if (watched && n > 0 && (active_ == s || !active_)) watch(items, std::min(i + 1, n));
     if (i < list.size() && !pendingTarget_ && active_ == s) {
         // Interrupted by a finish: the rest of the pass skips finished actions and stops at a change.
         for (++i; i < list.size(); ++i) {
