@@ -344,46 +344,40 @@ public:
 
 }  // namespace
 
-bool printCoverageTable(const std::vector<std::string>& files, const fsm::TypeRegistry& registry, std::ostream& out,
-                        std::ostream& err) {
+namespace {
+
+// What the files say, gathered: a line per file, the total, the types and enum members used.
+struct Gathered {
     std::vector<Line> lines;
     Line total{"total", {}};
     std::map<std::string, std::uint64_t> typesUsed;
     std::map<std::string, std::map<std::string, std::uint64_t>> enumsUsed;
-    for (const std::string& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        Json cov = in ? Json::parse(in, nullptr, false) : Json();
-        if (!cov.is_object() || !cov.contains("definitions")) {
-            err << "play: " << scene::printable(file) << ": not a file of --coverage\n";
-            return false;
-        }
-        Line line{cov.value("scene", file), {}};
-        for (const Json& d : cov["definitions"]) {
-            if (!d.is_object() || !d.contains("id") || !d["id"].is_string()) continue;
-            for (Line* l : {&line, &total}) {
-                MergedDefinition& m = l->definitions[d["id"].get<std::string>()];
-                mergeRows(d.value("states", Json()), "id", "entered", m.states);
-                mergeRows(d.value("transitions", Json()), "id", "taken", m.transitions);
-                mergeRows(d.value("actions", Json()), "id", "entered", m.actions);
-                mergeRows(d.value("events", Json()), "name", "sent", m.events, true);
-            }
-        }
-        if (cov.contains("types") && cov["types"].is_object())
-            for (const auto& [type, n] : cov["types"].items())
-                if (n.is_number_unsigned()) typesUsed[type] += n.get<std::uint64_t>();
-        if (cov.contains("enums") && cov["enums"].is_object())
-            for (const auto& [field, members] : cov["enums"].items())
-                if (members.is_object())
-                    for (const auto& [member, n] : members.items())
-                        if (n.is_number_unsigned()) enumsUsed[field][member] += n.get<std::uint64_t>();
-        lines.push_back(std::move(line));
-    }
-    out << std::left << std::setw(36) << "scene" << std::setw(10) << "states" << std::setw(13) << "transitions"
-        << std::setw(10) << "actions"
-        << "events\n";
-    for (const Line& l : lines) printLine(l, out);
-    printLine(total, out);
+};
 
+void gather(const Json& cov, const std::string& file, Gathered& g) {
+    Line line{cov.value("scene", file), {}};
+    for (const Json& d : cov["definitions"]) {
+        if (!d.is_object() || !d.contains("id") || !d["id"].is_string()) continue;
+        for (Line* l : {&line, &g.total}) {
+            MergedDefinition& m = l->definitions[d["id"].get<std::string>()];
+            mergeRows(d.value("states", Json()), "id", "entered", m.states);
+            mergeRows(d.value("transitions", Json()), "id", "taken", m.transitions);
+            mergeRows(d.value("actions", Json()), "id", "entered", m.actions);
+            mergeRows(d.value("events", Json()), "name", "sent", m.events, true);
+        }
+    }
+    if (cov.contains("types") && cov["types"].is_object())
+        for (const auto& [type, n] : cov["types"].items())
+            if (n.is_number_unsigned()) g.typesUsed[type] += n.get<std::uint64_t>();
+    if (cov.contains("enums") && cov["enums"].is_object())
+        for (const auto& [field, members] : cov["enums"].items())
+            if (members.is_object())
+                for (const auto& [member, n] : members.items())
+                    if (n.is_number_unsigned()) g.enumsUsed[field][member] += n.get<std::uint64_t>();
+    g.lines.push_back(std::move(line));
+}
+
+void printNever(const Line& total, std::ostream& out) {
     out << "\nnever reached in any run:\n";
     bool none = true;
     for (const auto& [id, d] : total.definitions) {
@@ -400,7 +394,11 @@ bool printCoverageTable(const std::vector<std::string>& files, const fsm::TypeRe
         never(d.events, "event");
     }
     if (none) out << "  nothing\n";
+}
 
+void printTypes(const fsm::TypeRegistry& registry, Gathered& g, std::ostream& out) {
+    auto& typesUsed = g.typesUsed;
+    auto& enumsUsed = g.enumsUsed;
     // Every registered type, and each of its plain enum fields, with what the scenes use.
     std::size_t used = 0;
     for (const fsm::TypeInfo& t : registry.types()) used += typesUsed.count(t.name) > 0;
@@ -428,6 +426,29 @@ bool printCoverageTable(const std::vector<std::string>& files, const fsm::TypeRe
             out << '\n';
         }
     }
+}
+
+}  // namespace
+
+bool printCoverageTable(const std::vector<std::string>& files, const fsm::TypeRegistry& registry, std::ostream& out,
+                        std::ostream& err) {
+    Gathered g;
+    for (const std::string& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const Json cov = in ? Json::parse(in, nullptr, false) : Json();
+        if (!cov.is_object() || !cov.contains("definitions")) {
+            err << "play: " << scene::printable(file) << ": not a file of --coverage\n";
+            return false;
+        }
+        gather(cov, file, g);
+    }
+    out << std::left << std::setw(36) << "scene" << std::setw(10) << "states" << std::setw(13) << "transitions"
+        << std::setw(10) << "actions"
+        << "events\n";
+    for (const Line& l : g.lines) printLine(l, out);
+    printLine(g.total, out);
+    printNever(g.total, out);
+    printTypes(registry, g, out);
     return true;
 }
 

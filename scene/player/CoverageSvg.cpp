@@ -40,6 +40,84 @@ std::string count(const Json& row, const char* key) { return std::to_string(row.
 
 }  // namespace
 
+namespace {
+
+using Places = std::map<std::string, Point>;
+
+// One transition: an arrow between two boxes (from the centre for a global one), or a loop above
+// the box of a state's transition to itself, with its event and how often it was taken.
+void drawTransition(std::string& out, const Json& t, const Places& at, Point centre) {
+    const bool taken = t.value("taken", std::uint64_t{0}) > 0;
+    const std::string tid = t.value("id", std::string());
+    const std::string to = t.value("to", std::string());
+    const bool global = t.value("global", false);
+    const std::string from = global ? std::string() : t.value("from", std::string());
+    if (!at.count(to) || (!global && !at.count(from))) return;
+    std::string style = "fill=\"none\" stroke=\"";
+    style += taken ? kReachedArrow : kGrey;
+    style += taken ? "\" stroke-width=\"1.6\"" : "\" stroke-width=\"1\" stroke-dasharray=\"4 3\"";
+    style += taken ? " marker-end=\"url(#reached)\"" : " marker-end=\"url(#never)\"";
+    std::string label = tid.substr(tid.rfind('@') + 1);
+    label += ' ';
+    label += count(t, "taken");
+    const char* textColour = taken ? "#1d3f7a" : kGreyText;
+    auto text = [&](Point p) {
+        out += "<text x=\"" + svgNum(p.x) + "\" y=\"" + svgNum(p.y) + "\" text-anchor=\"middle\" fill=\"";
+        out += textColour;
+        out += "\">" + svgEscape(label) + "</text>\n";
+    };
+    if (!global && from == to) {  // a loop above the box
+        const Point c = at.at(from);
+        const double x0 = c.x - 20, x1 = c.x + 20, y = c.y - kBoxH / 2;
+        out += "<path d=\"M" + svgNum(x0) + "," + svgNum(y) + " C" + svgNum(x0 - 10) + "," + svgNum(y - 40) + " ";
+        out += svgNum(x1 + 10) + "," + svgNum(y - 40) + " " + svgNum(x1) + "," + svgNum(y) + "\" ";
+        out += style + "/>\n";
+        text({c.x, y - 34});
+        return;
+    }
+    const Point a = global ? centre : at.at(from), b = at.at(to);
+    // Shifted to the right of its direction, so that the two ways between two states do not overlap.
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    const double nx = len > 0 ? -(b.y - a.y) / len * 6 : 0, ny = len > 0 ? (b.x - a.x) / len * 6 : 0;
+    const Point p0 = global ? Point{a.x + nx, a.y + ny} : boxEdge({a.x + nx, a.y + ny}, {b.x + nx, b.y + ny});
+    const Point p1 = boxEdge({b.x + nx, b.y + ny}, {a.x + nx, a.y + ny});
+    out += "<line x1=\"" + svgNum(p0.x) + "\" y1=\"" + svgNum(p0.y) + "\" x2=\"" + svgNum(p1.x) + "\" y2=\"";
+    out += svgNum(p1.y) + "\" " + style + "/>\n";
+    text({(p0.x + p1.x) / 2 + nx * 1.5, (p0.y + p1.y) / 2 + ny * 1.5});
+}
+
+// One state: its box, its name and how often it was entered.
+void drawState(std::string& out, const Json& s, const std::string& definition, const Places& at) {
+    const std::string sid = s.value("id", std::string());
+    const bool entered = s.value("entered", std::uint64_t{0}) > 0;
+    const Point c = at.at(sid);
+    std::string name = sid.substr(std::min(sid.size(), definition.size() + 1));
+    name += ' ';
+    name += count(s, "entered");
+    out += "<rect x=\"" + svgNum(c.x - kBoxW / 2) + "\" y=\"" + svgNum(c.y - kBoxH / 2) + "\" width=\"";
+    out += svgNum(kBoxW) + "\" height=\"" + svgNum(kBoxH) + "\" rx=\"6\" fill=\"";
+    out += entered ? kReachedFill : "#f2f2f2";
+    out += "\" stroke=\"";
+    out += entered ? kReachedStroke : kGrey;
+    out += entered ? "\"/>\n" : "\" stroke-dasharray=\"4 3\"/>\n";
+    out += "<text x=\"" + svgNum(c.x) + "\" y=\"" + svgNum(c.y + 4) + "\" text-anchor=\"middle\" fill=\"";
+    out += entered ? "#1e4d1e" : kGreyText;
+    out += "\">" + svgEscape(name) + "</text>\n";
+}
+
+// The title: the definition and what the run reached of it.
+std::string title(const std::string& id, const Json& states, const Json& transitions) {
+    std::size_t reachedStates = 0, takenTransitions = 0;
+    for (const Json& s : states) reachedStates += s.value("entered", std::uint64_t{0}) > 0;
+    for (const Json& t : transitions) takenTransitions += t.value("taken", std::uint64_t{0}) > 0;
+    std::string text = id;
+    text += ": " + std::to_string(reachedStates) + "/" + std::to_string(states.size()) + " states, ";
+    text += std::to_string(takenTransitions) + "/" + std::to_string(transitions.size()) + " transitions reached";
+    return "<text x=\"10\" y=\"20\" font-size=\"14\">" + svgEscape(text) + "</text>\n";
+}
+
+}  // namespace
+
 std::string renderCoverageSvg(const Json& d) {
     const Json states = d.value("states", Json::array());
     const Json transitions = d.value("transitions", Json::array());
@@ -49,84 +127,36 @@ std::string renderCoverageSvg(const Json& d) {
     const double margin = 120;
     const double width = 2 * radius + kBoxW + 2 * margin, height = 2 * radius + kBoxH + 2 * margin + 30;
     const Point centre{width / 2, 30 + height / 2 - 15};
-    std::map<std::string, Point> at;
+    Places at;
     for (std::size_t i = 0; i < n; ++i) {
-        const double a = -kPi / 2 + 2 * kPi * static_cast<double>(i) / static_cast<double>(std::max<std::size_t>(n, 1));
-        const float af = static_cast<float>(a);  // portable, so the picture is the same on every platform
+        const double a = -kPi / 2 + 2 * kPi * static_cast<double>(i) / static_cast<double>(n);
+        const auto af = static_cast<float>(a);  // portable, so the picture is the same on every platform
         at[states[i].value("id", std::string())] = {centre.x + radius * engine::portable::cos(af),
                                                     centre.y + radius * engine::portable::sin(af)};
     }
-    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + svgNum(width) + "\" height=\"" +
-                      svgNum(height) + "\" viewBox=\"0 0 " + svgNum(width) + " " + svgNum(height) +
-                      "\" font-family=\"sans-serif\" font-size=\"11\">\n";
-    out += "<defs>";
-    for (const auto& [name, colour] : {std::pair{"reached", kReachedArrow}, std::pair{"never", kGrey}})
-        out += std::string("<marker id=\"") + name +
-               "\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"7\" markerHeight=\"7\" "
-               "orient=\"auto-start-reverse\"><path d=\"M0,0 L10,5 L0,10 z\" fill=\"" +
-               colour + "\"/></marker>";
+    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + svgNum(width) + "\" height=\"";
+    out += svgNum(height) + "\" viewBox=\"0 0 " + svgNum(width) + " " + svgNum(height);
+    out += "\" font-family=\"sans-serif\" font-size=\"11\">\n<defs>";
+    for (const auto& [name, colour] : {std::pair{"reached", kReachedArrow}, std::pair{"never", kGrey}}) {
+        out += "<marker id=\"";
+        out += name;
+        out +=
+            "\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"7\" markerHeight=\"7\" "
+            "orient=\"auto-start-reverse\"><path d=\"M0,0 L10,5 L0,10 z\" fill=\"";
+        out += colour;
+        out += "\"/></marker>";
+    }
     out += "</defs>\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    std::size_t reachedStates = 0, takenTransitions = 0;
-    for (const Json& s : states) reachedStates += s.value("entered", std::uint64_t{0}) > 0;
-    for (const Json& t : transitions) takenTransitions += t.value("taken", std::uint64_t{0}) > 0;
-    out += "<text x=\"10\" y=\"20\" font-size=\"14\">" +
-           svgEscape(id + ": " + std::to_string(reachedStates) + "/" + std::to_string(n) + " states, " +
-                     std::to_string(takenTransitions) + "/" + std::to_string(transitions.size()) +
-                     " transitions reached") +
-           "</text>\n";
+    out += title(id, states, transitions);
     bool anyGlobal = false;
     for (const Json& t : transitions) anyGlobal = anyGlobal || t.value("global", false);
-    if (anyGlobal)
-        out += "<circle cx=\"" + svgNum(centre.x) + "\" cy=\"" + svgNum(centre.y) +
-               "\" r=\"5\" fill=\"#555\"/><text x=\"" + svgNum(centre.x + 8) + "\" y=\"" + svgNum(centre.y + 4) +
+    if (anyGlobal) {
+        out += "<circle cx=\"" + svgNum(centre.x) + "\" cy=\"" + svgNum(centre.y) + "\" r=\"5\" fill=\"#555\"/>";
+        out += "<text x=\"" + svgNum(centre.x + 8) + "\" y=\"" + svgNum(centre.y + 4) +
                "\" fill=\"#555\">any state</text>\n";
-    // The transitions under the states.
-    for (const Json& t : transitions) {
-        const bool taken = t.value("taken", std::uint64_t{0}) > 0;
-        const std::string tid = t.value("id", std::string());
-        const std::string to = t.value("to", std::string());
-        const bool global = t.value("global", false);
-        const std::string from = global ? std::string() : t.value("from", std::string());
-        const std::string event = tid.substr(tid.rfind('@') + 1);
-        if (!at.count(to) || (!global && !at.count(from))) continue;
-        const std::string colour = taken ? kReachedArrow : kGrey;
-        const std::string style = "fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" + (taken ? "1.6" : "1") +
-                                  "\"" + (taken ? "" : " stroke-dasharray=\"4 3\"") + " marker-end=\"url(#" +
-                                  (taken ? "reached" : "never") + ")\"";
-        const std::string label = svgEscape(event + " " + count(t, "taken"));
-        const std::string textColour = taken ? "#1d3f7a" : kGreyText;
-        if (!global && from == to) {  // a loop above the box
-            const Point c = at[from];
-            const double x0 = c.x - 20, x1 = c.x + 20, y = c.y - kBoxH / 2;
-            out += "<path d=\"M" + svgNum(x0) + "," + svgNum(y) + " C" + svgNum(x0 - 10) + "," + svgNum(y - 40) + " " +
-                   svgNum(x1 + 10) + "," + svgNum(y - 40) + " " + svgNum(x1) + "," + svgNum(y) + "\" " + style +
-                   "/>\n<text x=\"" + svgNum(c.x) + "\" y=\"" + svgNum(y - 34) + "\" text-anchor=\"middle\" fill=\"" +
-                   textColour + "\">" + label + "</text>\n";
-            continue;
-        }
-        const Point a = global ? centre : at[from], b = at[to];
-        // Shifted to the right of its direction, so that the two ways between two states do not overlap.
-        const double len = std::hypot(b.x - a.x, b.y - a.y);
-        const double nx = len > 0 ? -(b.y - a.y) / len * 6 : 0, ny = len > 0 ? (b.x - a.x) / len * 6 : 0;
-        const Point p0 = global ? Point{a.x + nx, a.y + ny} : boxEdge({a.x + nx, a.y + ny}, {b.x + nx, b.y + ny});
-        const Point p1 = boxEdge({b.x + nx, b.y + ny}, {a.x + nx, a.y + ny});
-        out += "<line x1=\"" + svgNum(p0.x) + "\" y1=\"" + svgNum(p0.y) + "\" x2=\"" + svgNum(p1.x) + "\" y2=\"" +
-               svgNum(p1.y) + "\" " + style + "/>\n";
-        out += "<text x=\"" + svgNum((p0.x + p1.x) / 2 + nx * 1.5) + "\" y=\"" + svgNum((p0.y + p1.y) / 2 + ny * 1.5) +
-               "\" text-anchor=\"middle\" fill=\"" + textColour + "\">" + label + "</text>\n";
     }
-    for (const Json& s : states) {
-        const std::string sid = s.value("id", std::string());
-        const bool entered = s.value("entered", std::uint64_t{0}) > 0;
-        const Point c = at[sid];
-        const std::string name = sid.substr(id.size() + (sid.size() > id.size() ? 1 : 0));
-        out += "<rect x=\"" + svgNum(c.x - kBoxW / 2) + "\" y=\"" + svgNum(c.y - kBoxH / 2) + "\" width=\"" +
-               svgNum(kBoxW) + "\" height=\"" + svgNum(kBoxH) + "\" rx=\"6\" fill=\"" +
-               (entered ? kReachedFill : "#f2f2f2") + "\" stroke=\"" + (entered ? kReachedStroke : kGrey) + "\"" +
-               (entered ? "" : " stroke-dasharray=\"4 3\"") + "/>\n";
-        out += "<text x=\"" + svgNum(c.x) + "\" y=\"" + svgNum(c.y + 4) + "\" text-anchor=\"middle\" fill=\"" +
-               (entered ? "#1e4d1e" : kGreyText) + "\">" + svgEscape(name + " " + count(s, "entered")) + "</text>\n";
-    }
+    for (const Json& t : transitions) drawTransition(out, t, at, centre);  // under the states
+    for (const Json& s : states) drawState(out, s, id, at);
     out += "</svg>\n";
     return out;
 }
