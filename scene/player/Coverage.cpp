@@ -128,10 +128,10 @@ void CoverageRecorder::eventReceived(const fsm::StateMachine& m, const fsm::FsmE
                                      bool) {
     Instance& in = instance(m);
     CoverageDefinition& d = *in.definition;
-    auto ev = in.events.find(&e);
-    if (ev == in.events.end())  // an event the machine does not declare (FINISHED, a broadcast)
-        ev = in.events.emplace(&e, rowOf(d.events, d.eventAt, e.name(), {e.name()})).first;
-    CoverageDefinition::EventRow& row = d.events[ev->second];
+    std::uint32_t* ev = in.events.find(&e);
+    if (!ev)  // an event the machine does not declare (FINISHED, a broadcast)
+        ev = &(in.events[&e] = rowOf(d.events, d.eventAt, e.name(), {e.name()}));
+    CoverageDefinition::EventRow& row = d.events[*ev];
     ++row.sent;
     if (!target) {
         ++row.unhandled;
@@ -146,11 +146,11 @@ void CoverageRecorder::eventReceived(const fsm::StateMachine& m, const fsm::FsmE
 
 void CoverageRecorder::stateEntered(const fsm::StateMachine& m, const fsm::State*, const fsm::State& to) {
     Instance& in = instance(m);
-    const auto s = in.states.find(&to);
-    if (s == in.states.end()) return;
-    ++in.definition->states[s->second.row].entered;
+    const Instance::StateRows* s = in.states.find(&to);
+    if (!s) return;
+    ++in.definition->states[s->row].entered;
     in.current = &to;
-    in.currentFirstAction = s->second.firstAction;
+    in.currentFirstAction = s->firstAction;
 }
 
 CoverageDefinition::ActionRow* CoverageRecorder::actionRow(const fsm::StateMachine& m, const fsm::StateAction& a) {
@@ -172,9 +172,9 @@ void CoverageRecorder::actionsUpdated(const fsm::StateMachine& m, const fsm::Sta
     Instance& in = instance(m);
     std::uint32_t first = in.currentFirstAction;
     if (in.current != &state) {
-        const auto s = in.states.find(&state);
-        if (s == in.states.end()) return;
-        first = s->second.firstAction;
+        const Instance::StateRows* s = in.states.find(&state);
+        if (!s) return;
+        first = s->firstAction;
     }
     // The calls come in the state's order: one walk over its actions finds each one's position.
     const auto& actions = state.actions();

@@ -65,6 +65,25 @@ struct CoverageTotals {
     std::string text() const;
 };
 
+// A few keys by address, searched in a row: a machine's states and events are few, and a walk over
+// them is cheaper than hashing.
+template <class K, class V>
+class SmallMap {
+public:
+    V* find(K k) {
+        for (auto& [key, value] : items_)
+            if (key == k) return &value;
+        return nullptr;
+    }
+    V& operator[](K k) {
+        if (V* v = find(k)) return *v;
+        return items_.emplace_back(k, V{}).second;
+    }
+
+private:
+    std::vector<std::pair<K, V>> items_;
+};
+
 class CoverageRecorder : public fsm::FsmObserver {
 public:
     // Observes the world's machines until destroyed; the world must outlive the recorder.
@@ -102,7 +121,7 @@ private:
             std::uint32_t row = 0;
             std::uint32_t firstAction = 0;  // a state's actions have rows side by side, in order
         };
-        std::unordered_map<const fsm::State*, StateRows> states;
+        SmallMap<const fsm::State*, StateRows> states;
         // The active state and its first action's row: the frame's action calls find their row by
         // position in it, without a lookup.
         const fsm::State* current = nullptr;
@@ -110,7 +129,7 @@ private:
         std::unordered_map<const fsm::StateAction*, std::uint32_t> actions;
         // (state, event); the state null for a global transition.
         std::unordered_map<std::pair<const void*, const void*>, std::uint32_t, PairHash> transitions;
-        std::unordered_map<const fsm::FsmEvent*, std::uint32_t> events;
+        SmallMap<const fsm::FsmEvent*, std::uint32_t> events;
     };
     Instance& instance(const fsm::StateMachine& m);
     CoverageDefinition::ActionRow* actionRow(const fsm::StateMachine& m, const fsm::StateAction& a);
