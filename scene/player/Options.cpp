@@ -109,6 +109,8 @@ bool readSvg(const std::string& v, Options& o) { return fileName(v, o.svgPath); 
 bool readExpect(const std::string& v, Options& o) { return fileName(v, o.expectPath); }
 bool readRecord(const std::string& v, Options& o) { return fileName(v, o.recordPath); }
 bool readReplay(const std::string& v, Options& o) { return fileName(v, o.replayPath); }
+bool readCoverage(const std::string& v, Options& o) { return fileName(v, o.coveragePath); }
+bool readCoverageSvg(const std::string& v, Options& o) { return fileName(v, o.coverageSvgDir); }
 bool readSaveDir(const std::string& v, Options& o) { return fileName(v, o.saveDir); }
 bool readTimeService(const std::string& v, Options& o) {
     const bool web = v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
@@ -134,6 +136,10 @@ bool setIds(const std::string&, Options& o) {
     o.mode = Options::Mode::Ids;
     return true;
 }
+bool setCoverageTable(const std::string&, Options& o) {
+    o.mode = Options::Mode::CoverageTable;
+    return true;
+}
 bool setHelp(const std::string&, Options& o) {
     o.mode = Options::Mode::Help;
     return true;
@@ -153,6 +159,8 @@ const OptionRow kOptions[] = {
      setSchema},
     {OptionRow::Section::Mode, "--ids", "SCENE.json",
      "list the stable id of every state, action and transition of a scene's machines", "", setIds},
+    {OptionRow::Section::Mode, "--coverage-table", "FILE...",
+     "one table of --coverage files: per scene, in total, types no scene uses", "", setCoverageTable},
     {OptionRow::Section::Mode, "-h,--help", nullptr, "this text", "", setHelp},
     {OptionRow::Section::Run, "--frames", "N",
      "frames to run (default 300); a script step \"quit\" ends the run earlier",
@@ -218,6 +226,15 @@ const OptionRow kOptions[] = {
      "files; exit 6 and name the first frame where\nthe trace parts from the recording; with --window it is shown "
      "live, --frames\nstops it early",
      kFile, readReplay},
+    {OptionRow::Section::Run, "--coverage", "FILE",
+     "write, per machine definition, how often each state was entered, each\ntransition taken, each action entered, "
+     "updated and finished, each event sent,\nhandled and unhandled; what was never reached; the types and enum "
+     "members\nthe scene uses; the trace's end line gains the totals",
+     kFile, readCoverage},
+    {OptionRow::Section::Run, "--coverage-svg", "DIR",
+     "draw each machine definition's states and transitions into DIR/<id>.svg,\nwhat the run reached in colour, the "
+     "rest grey",
+     "needs a folder name", readCoverageSvg},
 };
 
 // The long name of a row ("--quiet" of "-q,--quiet").
@@ -277,9 +294,11 @@ std::string translate(const CLI::ParseError& e, const CLI::App& app, const std::
 }
 
 std::string modeRules(const Options& o, int modes, const std::vector<std::string>& scenes) {
-    if (modes > 1) return "--help, --list, --schema, --check and --ids go alone";
+    if (modes > 1) return "--help, --list, --schema, --check, --ids and --coverage-table go alone";
     for (const std::string& s : scenes)
         if (s.size() > 1 && s[0] == '-') return "unknown option " + s;  // CLI11 lets "-3" through as a value
+    if (o.mode == Options::Mode::CoverageTable)
+        return scenes.empty() ? "--coverage-table needs files of --coverage" : "";
     if (scenes.size() > 1) return "one scene at a time (got '" + scenes[0] + "' and '" + scenes[1] + "')";
     if (!o.replayPath.empty() && o.mode == Options::Mode::Run) {
         if (!scenes.empty()) return "--replay takes no scene (the replay names it)";
@@ -308,11 +327,9 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 std::string outputRules(const Options& o) {
-    const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &o.tracePath},
-                                                                  {"--report", &o.reportPath},
-                                                                  {"--svg", &o.svgPath},
-                                                                  {"--record", &o.recordPath},
-                                                                  {"--replay", &o.replayPath}};
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--trace", &o.tracePath},   {"--report", &o.reportPath}, {"--svg", &o.svgPath},
+        {"--record", &o.recordPath}, {"--replay", &o.replayPath}, {"--coverage", &o.coveragePath}};
     for (std::size_t i = 0; i < std::size(outputs); ++i)
         for (std::size_t j = i + 1; j < std::size(outputs); ++j)
             if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
@@ -342,7 +359,8 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
         return r;
     }
     int modes = 0;
-    for (const char* mode : {"--check", "--list", "--schema", "--ids", "--help"}) modes += app.count(mode) > 0;
+    for (const char* mode : {"--check", "--list", "--schema", "--ids", "--coverage-table", "--help"})
+        modes += app.count(mode) > 0;
     r.error = modeRules(r.options, modes, scenes);
     if (r.error.empty()) r.error = outputRules(r.options);
     // A replay keeps what changes a run; only where it goes and how far may be chosen.
@@ -351,6 +369,7 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
         if (r.error.empty() && !r.options.replayPath.empty() && app.count(kept) > 0)
             r.error = std::string(kept) + " is kept in the replay; it cannot be changed with --replay";
     if (!scenes.empty()) r.options.scene = scenes.front();
+    if (r.options.mode == Options::Mode::CoverageTable) r.options.coverageFiles = scenes;
     return r;
 }
 

@@ -11,9 +11,10 @@
 namespace player {
 
 struct Options {
-    enum class Mode { Run, Check, List, Schema, Ids, Help };
+    enum class Mode { Run, Check, List, Schema, Ids, CoverageTable, Help };
     Mode mode = Mode::Run;
     std::string scene;
+    std::vector<std::string> coverageFiles;  // --coverage-table: the files, in the order given
     long frames = 300;
     bool framesGiven = false;  // --frames was given (a window otherwise runs until it is closed)
     double dt = 1.0 / 60.0;
@@ -23,11 +24,12 @@ struct Options {
     scene::DeviceSettings device;       // --platform, --android-api, --display; override the scene's settings
     bool quiet = false;
     bool window = false;  // a live window instead of running headless
-    std::string tracePath, reportPath, svgPath, expectPath;
-    std::string saveDir;      // empty: a fresh temporary folder, removed at exit
-    std::string timeService;  // empty: no network; requests get the script's canned answers
-    std::string recordPath;   // --record: the replay of this run is written there
-    std::string replayPath;   // --replay: the run is the one this replay holds (it names the scene)
+    std::string tracePath, reportPath, svgPath, expectPath, coveragePath;
+    std::string coverageSvgDir;  // --coverage-svg
+    std::string saveDir;         // empty: a fresh temporary folder, removed at exit
+    std::string timeService;     // empty: no network; requests get the script's canned answers
+    std::string recordPath;      // --record: the replay of this run is written there
+    std::string replayPath;      // --replay: the run is the one this replay holds (it names the scene)
 };
 
 struct ParseResult {

@@ -23,6 +23,8 @@
 #include "scene/SceneLoader.h"
 #include "scene/load/JsonDocument.h"
 #include "scene/load/Schema.h"
+#include "scene/player/Coverage.h"
+#include "scene/player/CoverageSvg.h"
 #include "scene/player/Expect.h"
 #include "scene/player/Interrupt.h"
 #include "scene/player/Output.h"
@@ -137,8 +139,9 @@ private:
     SaveFolder saveFolder_;  // --save-dir, or a temporary folder removed with the session
     std::unique_ptr<TraceRecorder> trace_;
     std::unique_ptr<TimelineRecorder> timeline_;  // for the picture
+    std::unique_ptr<CoverageRecorder> coverage_;  // --coverage
     std::ostringstream traceBeforeOpen_;          // what the trace wrote before its file was opened
-    OutputFile traceFile_, reportFile_, svgFile_;
+    OutputFile traceFile_, reportFile_, svgFile_, coverageFile_;
     Json expected_;
     PathRecorder paths_;
     scene::Script script_;
@@ -233,6 +236,7 @@ bool Session::load(const std::string& path) {
     }
     currentFile_ = path;
     if (timeline_) timeline_->sceneLoaded();
+    if (coverage_) coverage_->noteWorld(registry_);
     sceneName_ = result.name.empty() ? std::filesystem::path(path).stem().string() : result.name;
     script_ = std::move(result.script);
     if (window_) window_->use(result.settings.window);
@@ -280,6 +284,7 @@ bool Session::openOutputs() {
     open(reportFile_, opts_.reportPath);
     open(svgFile_, opts_.svgPath);
     open(recordFile_, opts_.recordPath);
+    open(coverageFile_, opts_.coveragePath);
     if (ok && traceFile_.isOpen()) {
         traceFile_ << traceBeforeOpen_.str();
         trace_->setJson(&traceFile_);
@@ -374,6 +379,8 @@ int Session::run() {
     }
     if (!opts_.tracePath.empty()) trace_->setJson(&traceBeforeOpen_);
     if (!opts_.svgPath.empty()) timeline_ = std::make_unique<TimelineRecorder>(world_);
+    if (!opts_.coveragePath.empty() || !opts_.coverageSvgDir.empty())
+        coverage_ = std::make_unique<CoverageRecorder>(world_);
     trace_->beginFrame();
     // After the trace is listening, so what opening the folder found shows in it.
     if (const std::string err =
@@ -414,6 +421,11 @@ int Session::finish() {
         text += more;
     }
     Json end{{"frames", framesRun_}};
+    if (coverage_) {
+        coverage_->noteWorld(registry_);
+        text += ", coverage: " + coverage_->totals().text();
+        end["coverage"] = coverage_->totals().text();
+    }
     if (interrupted_) {
         text += std::string(", interrupted by ") + signalName(interrupted_);
         end["interrupted"] = signalName(interrupted_);
@@ -463,6 +475,7 @@ int Session::writeOutputs() {
         reportFile_ << dumpReadable(
                            buildReport(world_, &registry_, RunFacts{sceneName_, framesRun_, trace_->counts(), stopped}))
                     << '\n';
+    if (coverageFile_.isOpen()) coverageFile_ << dumpReadable(coverage_->toJson(opts_.scene)) << '\n';
     trace_->setJson(nullptr);
     if (recordFile_.isOpen()) {
         recorded_.trace = lines_.release();
@@ -475,7 +488,13 @@ int Session::writeOutputs() {
         writeReplay(recorded_, recordFile_);
     }
     int status = kRan;
-    for (OutputFile* f : {&traceFile_, &reportFile_, &svgFile_, &recordFile_}) {
+    if (!opts_.coverageSvgDir.empty())
+        if (const std::string why = writeCoverageSvgs(coverage_->toJson(opts_.scene), opts_.coverageSvgDir);
+            !why.empty()) {
+            io_.err << "play: --coverage-svg: " << why << '\n';
+            status = kWriteFailed;
+        }
+    for (OutputFile* f : {&traceFile_, &reportFile_, &svgFile_, &coverageFile_, &recordFile_}) {
         if (!f->isOpen() || f->close()) continue;
         io_.err << "play: cannot write " << f->name() << ": " << f->error() << '\n';
         status = kWriteFailed;
@@ -575,6 +594,11 @@ int runPlayer(const Options& options, Streams streams, const WindowHooks* hooks)
             return checkScenes(options, streams);
         case Options::Mode::Ids:
             return listSceneIds(options, streams);
+        case Options::Mode::CoverageTable: {
+            fsm::TypeRegistry registry;
+            game::registerGameTypes(registry);
+            return printCoverageTable(options.coverageFiles, registry, streams.out, streams.err) ? kRan : kBadUsage;
+        }
         case Options::Mode::Run:
             break;
     }

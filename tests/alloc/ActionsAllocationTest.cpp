@@ -35,6 +35,7 @@
 #include "game/actions/Transform/TranslateAdvanced.h"
 #include "game/actions/Vector2/Vector2SmoothDamp.h"
 #include "game/actions/Vector3/Vector3AddAdvanced.h"
+#include "scene/player/Coverage.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -266,4 +267,28 @@ TEST(Allocation, RunningActionsOfEveryCategoryAllocateNothingPerFrame) {
     EXPECT_NEAR(*w.find("Timers", "hoursPassed")->storage<float>(), 62 * 24 + 12.5f, 1e-2f);
     EXPECT_FALSE(w.find("Timers", "clockText")->storage<std::string>()->empty());
     EXPECT_LT(*w.find("Timers", "remaining")->storage<float>(), 1000.0f);
+}
+
+// With --coverage's recorder observing, the frames still allocate nothing: every machine's rows
+// are made when the recorder first sees it, and each hook after that only counts.
+TEST(Allocation, CoverageCountsWithoutAllocatingPerFrame) {
+    ActionWorld w;
+    player::CoverageRecorder coverage(w.f.world);
+    w.f.begin();
+    w.f.frame(2);
+    {
+        alloc_test::AllocationCounter counter;
+        for (int i = 0; i < 100; ++i) {
+            *w.find("Timers", "elapsed")->storage<float>() = 61.5f + static_cast<float>(i);
+            *w.find("Logic", "health")->storage<float>() = 200.0f + static_cast<float>(i);
+            w.controller->move(Vec3(0, -0.05f, 0));
+            w.f.frame();
+        }
+        EXPECT_EQ(counter.count(), 0);
+    }
+    // It counted: every machine's Run state entered, its actions called every frame.
+    const player::CoverageTotals t = coverage.totals();
+    EXPECT_GT(t.states, 0u);
+    EXPECT_EQ(t.states, t.statesOf);
+    EXPECT_EQ(t.actions, t.actionsOf);
 }

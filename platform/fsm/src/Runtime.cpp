@@ -19,6 +19,7 @@ void FsmRuntime::remove(StateMachine* m) {
     auto& slots = machines_.slots_;
     const std::size_t i = m->runtimeSlot_;
     if (i >= slots.size() || slots[i] != m) return;
+    for (FsmObserver* o : observers_) o->machineRemoved(*m);
     slots[i] = nullptr;
     ++machines_.holes_;
     compactIfSparse();
@@ -64,7 +65,10 @@ bool FsmRuntime::isPending(std::uint64_t id) const {
     return std::find(pendingDelayed_.begin(), pendingDelayed_.end(), id) != pendingDelayed_.end();
 }
 
-void FsmRuntime::removeObserver(FsmObserver* o) { std::erase(observers_, o); }
+void FsmRuntime::removeObserver(FsmObserver* o) {
+    std::erase(observers_, o);
+    std::erase(actionObservers_, o);
+}
 
 void broadcastEventByName(engine::World& world, std::string_view eventName) {
     runtime(world).broadcast(events(world).getOrCreate(eventName));

@@ -19,7 +19,7 @@ State* StateAction::state() const {
 
 void StateAction::finish() {
     finished_ = true;
-    if (machine_) machine_->actionFinished();
+    if (machine_) machine_->actionFinished(*this);
 }
 
 void StateAction::sendEvent(const EventRef& e) {

@@ -259,6 +259,10 @@ DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay, const 
     return {id};
 }
 
+void StateMachine::noteFinished(const StateAction& a) {
+    for (FsmObserver* o : runtime_.actionObservers()) o->actionFinished(*this, a);
+}
+
 void StateMachine::exitActive() {
     if (!active_) return;
     exiting_ = true;
@@ -295,6 +299,7 @@ void StateMachine::enterState(State* state) {
         a->finished_ = false;
         a->entered_ = true;
         enteredUpTo_ = i + 1;
+        for (FsmObserver* o : runtime_.actionObservers()) o->actionEntered(*this, *a);
         a->enter();
         if (!a->finished_ && active_ == state) stay_.add(a);
         if (pendingTarget_ || active_ != state) break;  // a state change is held: the rest get no enter
@@ -373,6 +378,12 @@ void StateMachine::runPhase() {
         else if constexpr (P == Phase::LateUpdate) a->lateUpdate();
         else a->fixedUpdate();
     };
+    // Observers of action hooks (coverage) get the actions called, once per run of calls; without
+    // them the pass tests one flag.
+    const bool watched = !runtime_.actionObservers().empty();
+    auto watch = [this, s](StateAction* const* from, std::size_t count) {
+        for (FsmObserver* o : runtime_.actionObservers()) o->actionsUpdated(*this, *s, {from, count});
+    };
     ++hookDepth_;
     interrupted_ = false;
     // Until something interrupts the pass (an action finished, a change of state is held or made),
@@ -381,15 +392,20 @@ void StateMachine::runPhase() {
     // an interruption, so the pass reads it once.)
     std::size_t i = 0;
     StateAction* const* items = list.data();
-    for (const std::size_t n = list.size(); i < n; ++i) {
+    const std::size_t n = list.size();
+    for (; i < n; ++i) {
         call(items[i]);
         if (interrupted_) break;
     }
+    // The calls are told after the run: a change of state waits for the pass, so the list still
+    // holds them (a machine restarted into another state by one of its own actions is not told).
+    if (watched && n > 0 && (active_ == s || !active_)) watch(items, std::min(i + 1, n));
     if (i < list.size() && !pendingTarget_ && active_ == s) {
         // Interrupted by a finish: the rest of the pass skips finished actions and stops at a change.
         for (++i; i < list.size(); ++i) {
             StateAction* a = list[i];
             if (a->finished_) continue;
+            if (watched) watch(&list.data()[i], 1);
             call(a);
             if (pendingTarget_ || active_ != s) break;
         }

@@ -80,11 +80,16 @@ TEST(PlayerOptions, BadUsageIsExplained) {
         {{"a.json", "--report"}, "--report needs a value"},
         {{"a.json", "--quiet=yes"}, "--quiet takes no value"},
         {{"a.json", "--fast"}, "unknown option --fast"},
-        {{"--list", "--check", "a.json"}, "--help, --list, --schema, --check and --ids go alone"},
-        {{"--ids", "--check", "a.json"}, "--help, --list, --schema, --check and --ids go alone"},
-        {{"--list", "a.json"}, "--list takes no scene"},
+        {{"--list", "--check", "a.json"}, "--help, --list, --schema, --check, --ids and --coverage-table go alone"},
+        {{"--ids", "--check", "a.json"}, "--help, --list, --schema, --check, --ids and --coverage-table go alone"},
         {{"--schema", "a.json"}, "--schema takes no scene"},
-        {{"--schema", "--list"}, "--help, --list, --schema, --check and --ids go alone"},
+        {{"--schema", "--list"}, "--help, --list, --schema, --check, --ids and --coverage-table go alone"},
+        {{"--list", "--check", "a.json"}, "--help, --list, --schema, --check, --ids and --coverage-table go alone"},
+        {{"--ids", "--check", "a.json"}, "--help, --list, --schema, --check, --ids and --coverage-table go alone"},
+        {{"--list", "a.json"}, "--list takes no scene"},
+        {{"--coverage-table"}, "--coverage-table needs files of --coverage"},
+        {{"--coverage-table", "a.json", "--ids"},
+         "--help, --list, --schema, --check, --ids and --coverage-table go alone"},
     };
     for (const Case& c : cases) EXPECT_EQ(player::parseArguments(c.args).error, c.error) << c.error;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -16,8 +17,9 @@ namespace fsm {
 class StateMachine;
 class State;
 class StatecraftFSM;
+class StateAction;
 
-// Sees what machines do, for the player's trace. Every call is optional.
+// Sees what machines do, for the player's trace and coverage. Every call is optional.
 class FsmObserver {
 public:
     virtual ~FsmObserver() = default;
@@ -26,6 +28,14 @@ public:
     virtual void eventReceived(const StateMachine&, const FsmEvent&, const State* /*target*/, bool /*pending*/) {}
     virtual void stateEntered(const StateMachine&, const State* /*from*/, const State& /*to*/) {}
     virtual void delayedEventScheduled(const StateMachine&, const FsmEvent&, float /*delay*/) {}
+    // The machine leaves the runtime (it is being destroyed): what was kept by its address goes.
+    virtual void machineRemoved(const StateMachine&) {}
+    // Actions' hooks: only observers added with addActionObserver get these, so that the frame
+    // pays nothing for them otherwise. The per-frame calls (update, late and fixed update) of one
+    // pass of `state` come together, in call order, one span per run of calls without a break.
+    virtual void actionEntered(const StateMachine&, const StateAction&) {}
+    virtual void actionsUpdated(const StateMachine&, const State& /*state*/, std::span<StateAction* const>) {}
+    virtual void actionFinished(const StateMachine&, const StateAction&) {}
 };
 
 // The runtime's machines in creation order. A machine that goes leaves an empty slot behind (found
@@ -99,6 +109,12 @@ public:
     void addObserver(FsmObserver* o) { observers_.push_back(o); }
     void removeObserver(FsmObserver* o);
     const std::vector<FsmObserver*>& observers() const { return observers_; }
+    // An observer that also gets the action hooks (it is added to observers() as well).
+    void addActionObserver(FsmObserver* o) {
+        addObserver(o);
+        actionObservers_.push_back(o);
+    }
+    const std::vector<FsmObserver*>& actionObservers() const { return actionObservers_; }
 
 private:
     engine::World& world_;
@@ -109,6 +125,7 @@ private:
     int broadcasting_ = 0;
     std::vector<std::uint64_t> pendingDelayed_;
     std::vector<FsmObserver*> observers_;
+    std::vector<FsmObserver*> actionObservers_;
     std::uint64_t nextDelayed_ = 1;
     std::mt19937 rng_;
 };

@@ -172,9 +172,10 @@ public:
     void requestFixedUpdate();
     void record(engine::LogLevel level, const StateAction* action, std::string_view text);
     // An action of this machine finished (StateAction::finish).
-    void actionFinished() {
+    void actionFinished(const StateAction& a) {
         finishedSince_ = true;
         interrupted_ = true;
+        noteFinished(a);
     }
 
 private:
@@ -191,6 +192,7 @@ private:
         const EventTargetSpec* destination = nullptr;  // null: the machine itself
     };
     void bindAll();
+    void noteFinished(const StateAction& a);  // to the observers of action hooks
     template <Phase P>
     void runPhase();
     void enterState(State* state);
