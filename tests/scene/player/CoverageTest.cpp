@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "scene/player/Player.h"
+#include "support/PlayInProcess.h"
 #include "support/PlayerScenes.h"
 #include "support/TempFolder.h"
 
@@ -30,21 +31,8 @@ const char* kDoors = R"({ "name": "doors",
   "objects": [ { "name": "A", "machines": [ { "use": "Door" } ] }, { "name": "B", "machines": [ { "use": "Door" } ] } ],
   "script": [ { "frame": 2, "event": { "machine": "A/Door", "name": "open" } } ] })";
 
-struct Played {
-    int status = -1;
-    std::string out, err;
-};
-
-Played play(std::vector<std::string> args) {
-    const player::ParseResult parsed = player::parseArguments(args);
-    EXPECT_EQ(parsed.error, "");
-    std::ostringstream out, err;
-    Played r;
-    r.status = player::runPlayer(parsed.options, {out, err, false});
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using testing_support::play;
+using testing_support::Played;
 
 std::string write(const TempFolder& dir, const std::string& name, const std::string& text) {
     std::ofstream(dir.file(name)) << text;

@@ -11,25 +11,13 @@
 #include "scene/player/Interrupt.h"
 #include "scene/player/JsonValues.h"
 #include "scene/player/Player.h"
+#include "support/PlayInProcess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct Played {
-    int status = -1;
-    std::string out, err;
-};
-
-Played play(const std::vector<std::string>& args) {
-    const player::ParseResult parsed = player::parseArguments(args);
-    EXPECT_EQ(parsed.error, "");
-    std::ostringstream out, err;
-    Played p;
-    p.status = player::runPlayer(parsed.options, {out, err, false});
-    p.out = out.str();
-    p.err = err.str();
-    return p;
-}
+using testing_support::play;
+using testing_support::Played;
 
 struct TempDir {
     fs::path path = fs::temp_directory_path() / ("play-run-" + std::to_string(::getpid()));

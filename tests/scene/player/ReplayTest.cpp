@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "scene/player/Player.h"
+#include "support/PlayInProcess.h"
 #include "support/PlayerScenes.h"
 #include "support/TempFolder.h"
 
@@ -17,21 +18,8 @@ using testing_support::TempFolder;
 
 namespace {
 
-struct Played {
-    int status = -1;
-    std::string out, err;
-};
-
-Played play(const std::vector<std::string>& args) {
-    const player::ParseResult parsed = player::parseArguments(args);
-    EXPECT_EQ(parsed.error, "") << args.front();
-    std::ostringstream out, err;
-    Played p;
-    p.status = player::runPlayer(parsed.options, {out, err, false});
-    p.out = out.str();
-    p.err = err.str();
-    return p;
-}
+using testing_support::play;
+using testing_support::Played;
 
 std::string write(const TempFolder& dir, const std::string& name, const std::string& text) {
     std::ofstream(dir.file(name), std::ios::binary) << text;

@@ -18,6 +18,7 @@
 #include "scene/player/JsonValues.h"
 #include "scene/player/Player.h"
 #include "scene/player/Window.h"
+#include "support/PlayInProcess.h"
 #include "support/TempFolder.h"
 
 #if PLAY_HAVE_SDL2
@@ -109,21 +110,8 @@ private:
     std::string display_;
 };
 
-struct Played {
-    int status = -1;
-    std::string out, err;
-};
-
-Played play(const std::vector<std::string>& args, const player::WindowHooks* hooks) {
-    const player::ParseResult parsed = player::parseArguments(args);
-    EXPECT_EQ(parsed.error, "");
-    std::ostringstream out, err;
-    Played p;
-    p.status = player::runPlayer(parsed.options, {out, err, false}, hooks);
-    p.out = out.str();
-    p.err = err.str();
-    return p;
-}
+using testing_support::play;
+using testing_support::Played;
 
 }  // namespace
 
