@@ -34,7 +34,6 @@ case "$compiler" in gcc | clang) ;; *) usage ;; esac
 case "$what" in tests | reports | all) ;; *) usage ;; esac
 
 # ---- install ----
-scripts/install-deps.sh
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
 if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
@@ -42,17 +41,8 @@ if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
     $SUDO dpkg --add-architecture "$arch"
     $SUDO apt-get update -qq
 fi
-pkgs=(qemu-user "g++-$triple" "libstdc++6:$arch" "libgtest-dev:$arch" "libgmock-dev:$arch" "libcurl4-openssl-dev:$arch"
-    "libsleef-dev:$arch")
-missing=()
-for p in "${pkgs[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "installing: ${missing[*]}"
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
-fi
+scripts/install-deps.sh qemu-user "g++-$triple" "libstdc++6:$arch" "libgtest-dev:$arch" "libgmock-dev:$arch" \
+    "libcurl4-openssl-dev:$arch" "libsleef-dev:$arch"
 
 # ---- build ----
 dir=build-$arch-$compiler
