@@ -141,6 +141,10 @@ void PageRecorder::sample(long at) {
     for (fsm::StateMachine* m : fsm::runtime(world_).machines()) {
         Machine& row = machines_[machine(*m)];
         const auto index = machineAt_.at(m);
+        if (const int running = m->running() ? 1 : 0; running != row.running) {
+            running_.push_back(Json::array({at, index, running == 1}));
+            row.running = running;
+        }
         const auto& vars = m->variables().all();
         for (std::size_t i = 0; i < vars.size() && i < row.last.size(); ++i) {
             Json value = variableValue(*vars[i]);
@@ -201,6 +205,7 @@ Json PageRecorder::data(const std::string& scene, const std::vector<ObjectTrack>
                 {"events", events_},
                 {"delayed", delayed_},
                 {"values", values_},
+                {"running", running_},
                 {"objects", std::move(objects)},
                 {"positions", positions_},
                 {"log", log_},

@@ -63,6 +63,7 @@ private:
         Json variables = Json::array();  // [name, kind]
         std::vector<Json> last;          // each variable's value as last kept
         std::string leadingEvent;        // the handled event whose change of state comes next
+        int running = -1;                // as last kept: 1 running, 0 not (its object inactive), -1 not yet
     };
     struct Object {
         std::string path;
@@ -89,7 +90,7 @@ private:
     std::vector<double> times_;  // per frame, its time at the start
     // Changes, each a row: see data().
     Json states_ = Json::array(), events_ = Json::array(), delayed_ = Json::array(), values_ = Json::array(),
-         positions_ = Json::array(), log_ = Json::array();
+         running_ = Json::array(), positions_ = Json::array(), log_ = Json::array();
 };
 
 // The page: the data above with the inlined libraries, script and style. Empty when the player was

@@ -16,6 +16,9 @@
   // Per machine and variable: its values as [frame, value], in order.
   const valueChanges = run.machines.map((m) => m.variables.map(() => []));
   for (const [frame, m, v, value] of run.values) valueChanges[m][v].push([frame, value]);
+  // Per machine: whether it runs (its object active and enabled), as [frame, running].
+  const runningChanges = run.machines.map(() => []);
+  for (const [frame, m, running] of run.running) runningChanges[m].push([frame, running]);
   const positionChanges = run.objects.map(() => []);
   for (const [frame, o, x, z] of run.positions) positionChanges[o].push([frame, x, z]);
 
@@ -30,12 +33,19 @@
     return lo > 0 ? list[lo - 1] : undefined;
   }
   const alive = (m, f) => m.from <= f && (m.to < 0 || f < m.to);
-  function stateOf(mi, f) {
+  // The machine's state at frame f (-1 none), whether it runs or not.
+  function heldState(mi, f) {
     const m = run.machines[mi];
     if (!alive(m, f)) return -1;
     const s = at(stateChanges[mi], f);
     return s ? s[1] : -1;
   }
+  function running(mi, f) {
+    const r = at(runningChanges[mi], f);
+    return alive(run.machines[mi], f) && r !== undefined && r[1];
+  }
+  // The state a running machine is in at frame f, or -1.
+  const stateOf = (mi, f) => (running(mi, f) ? heldState(mi, f) : -1);
   function stateName(mi, s) {
     return s < 0 ? "" : run.definitions[run.machines[mi].definition].states[s];
   }
@@ -116,10 +126,33 @@
     el("section", { id: "trace-section" }, el("h2", {}, "Trace"), traceView));
 
   let frame = 0;
+  // At first the first machine whose numeric variables change, so its plots show.
   let selected = run.machines.length ? 0 : -1;
+  {
+    const numeric = (m, v) => ["int", "float"].includes(run.machines[m].variables[v][1]);
+    const first = run.machines.findIndex((m, mi) => valueChanges[mi].some((changes, v) => numeric(mi, v) && changes.length > 1));
+    if (first >= 0) selected = first;
+  }
   let query = "";
 
   // ---- graphs: one per definition, laid out by dagre ----
+
+  // A smooth path through the layout's control points (a uniform B-spline, as graph renderers draw
+  // dagre's edges: a loop's seven points make a round loop, not a zigzag).
+  function curve(points) {
+    const f = (v) => v.toFixed(1);
+    if (points.length < 3) return points.map((p, i) => (i ? "L" : "M") + f(p.x) + "," + f(p.y)).join(" ");
+    let d = "M" + f(points[0].x) + "," + f(points[0].y);
+    const p = [points[0], ...points, points[points.length - 1]];
+    d += " L" + f((5 * p[0].x + p[1].x) / 6) + "," + f((5 * p[0].y + p[1].y) / 6);
+    for (let i = 2; i < p.length; ++i) {
+      const a = p[i - 2], b = p[i - 1], c = p[i];
+      d += " C" + f((2 * a.x + b.x) / 3) + "," + f((2 * a.y + b.y) / 3) + " " + f((a.x + 2 * b.x) / 3) + "," +
+           f((a.y + 2 * b.y) / 3) + " " + f((a.x + 4 * b.x + c.x) / 6) + "," + f((a.y + 4 * b.y + c.y) / 6);
+    }
+    const last = points[points.length - 1];
+    return d + " L" + f(last.x) + "," + f(last.y);
+  }
 
   const nodeOf = run.definitions.map(() => []);  // per definition, per state: its <g>
   const charWidth = 7;
@@ -143,9 +176,18 @@
     pic.append(defs);
     for (const e of g.edges()) {
       const edge = g.edge(e);
-      const d = edge.points.map((p, i) => (i ? "L" : "M") + p.x.toFixed(1) + "," + p.y.toFixed(1)).join(" ");
+      let d = curve(edge.points), labelY = edge.y + 4;
+      if (e.v === e.w) {
+        // A state's transition to itself: a loop under its box, into the room the layout kept
+        // there for its label (at edge.x, edge.y).
+        const n = g.node(e.v), bottom = n.y + n.height / 2, low = Math.max(bottom + 10, edge.y - 4);
+        d = "M" + (n.x - 12).toFixed(1) + "," + bottom.toFixed(1) + " C" + (n.x - 26).toFixed(1) + "," + (low + 6).toFixed(1) +
+            " " + (n.x + 26).toFixed(1) + "," + (low + 6).toFixed(1) + " " + (n.x + 12).toFixed(1) + "," + bottom.toFixed(1);
+        labelY = low + 16;
+        edge.x = n.x;
+      }
       pic.append(svg("path", { d, class: "edge", "marker-end": "url(#arrow" + di + ")" }));
-      const label = svg("text", { x: edge.x.toFixed(1), y: (edge.y + 4).toFixed(1), class: "edge-label", "text-anchor": "middle" });
+      const label = svg("text", { x: edge.x.toFixed(1), y: labelY.toFixed(1), class: "edge-label", "text-anchor": "middle" });
       label.textContent = edge.label;
       pic.append(label);
     }
@@ -234,10 +276,11 @@
 
   function showMachines() {
     machineItems.forEach(({ item, state }, mi) => {
-      const s = stateOf(mi, frame);
-      state.textContent = s < 0 ? (alive(run.machines[mi], frame) ? "" : "(not running)") : stateName(mi, s);
+      const s = heldState(mi, frame);
+      const on = running(mi, frame);
+      state.textContent = (on ? "" : alive(run.machines[mi], frame) ? "(not running) " : "(gone) ") + stateName(mi, s);
       item.classList.toggle("selected", mi === selected);
-      item.classList.toggle("gone", !alive(run.machines[mi], frame));
+      item.classList.toggle("gone", !on);
     });
   }
 
