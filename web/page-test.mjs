@@ -7,7 +7,7 @@
 //
 // Exits 77 (skipped, with the reason) when Chromium or the npm packages are missing, unless
 // PAGE_TEST_REQUIRED is set (CI), when that fails instead.
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -43,7 +43,13 @@ const frame = 150;  // the arena's patrols, guns and player are all busy by then
 fs.mkdirSync(outDir, { recursive: true });
 const pagePath = path.join(outDir, "arena.html");
 const runPlay = (...args) => execFileSync(play, [scene, "--quiet", ...args], { stdio: ["ignore", "ignore", "inherit"] });
-runPlay("--html", pagePath);
+const made = spawnSync(play, [scene, "--quiet", "--html", pagePath], { encoding: "utf8", stdio: ["ignore", "ignore", "pipe"] });
+if (made.status === 2 && made.stderr.includes("built without the page's libraries")) skip(made.stderr.trim());
+if (made.status !== 0) {
+  console.error(made.stderr);
+  console.error("FAILED: play --html exited " + made.status);
+  process.exit(1);
+}
 const reportAt = (frames) => {
   const file = path.join(outDir, "arena-" + frames + "-frames.json");
   runPlay("--frames", String(frames), "--report", file);
