@@ -99,13 +99,16 @@ void PageRecorder::machineRemoved(const fsm::StateMachine& m) {
 
 void PageRecorder::eventReceived(const fsm::StateMachine& m, const fsm::FsmEvent& e, const fsm::State* target,
                                  bool pending) {
+    const fsm::StateMachine* by = fsm::runtime(world_).acting();
+    const Json sender = by ? Json(machine(*by)) : Json(-1);
     const std::uint32_t at = machine(m);
     Machine& row = machines_[at];
     Definition& d = definitions_[row.definition];
     const fsm::State* active = m.activeState();
-    // [frame, machine, event, the state it arrived in (-1 none), the state it leads to (-1 none), pending]
+    // [frame, machine, event, the state it arrived in (-1 none), the state it leads to (-1 none),
+    // pending, the machine that sent it (-1: from outside the machines)]
     events_.push_back(Json::array({frame(), at, name(e.name()), active ? Json(stateIndex(d, active->name())) : Json(-1),
-                                   target ? Json(stateIndex(d, target->name())) : Json(-1), pending}));
+                                   target ? Json(stateIndex(d, target->name())) : Json(-1), pending, sender}));
     if (target) row.leadingEvent = e.name();
 }
 

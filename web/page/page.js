@@ -68,10 +68,10 @@
     lines.push({ frame, text, kind: "state", keys: [m.label, stateName(mi, state), stateName(mi, from), event < 0 ? "" : names[event]] });
     frameRows(frame).states.push({ mi, text });
   }
-  for (const [frame, mi, event, state, target, pending] of run.events) {
+  for (const [frame, mi, event, state, target, pending, by] of run.events) {
     const m = run.machines[mi];
     const e = names[event];
-    frameRows(frame).events.push({ mi, e, state, target, pending });
+    frameRows(frame).events.push({ mi, e, state, target, pending, by });
     if (target >= 0 || e === "FINISHED") continue;
     const text = pending ? m.label + ": event " + e + " ignored in " + stateName(mi, state) + ": a change of state is already pending"
                          : "event " + e + ": no transition in " + m.label + " [" + stateName(mi, state) + "]";
@@ -291,8 +291,9 @@
     for (const e of rows.events) {
       const m = run.machines[e.mi];
       let what = e.pending ? "ignored (a change of state was pending)" : e.target >= 0 ? "handled: -> " + stateName(e.mi, e.target) : "unhandled";
+      const from = e.by < 0 ? "from outside the machines" : e.by === e.mi ? "by itself" : "by " + run.machines[e.by].label;
       const item = el("li", { class: e.pending ? "ignored" : e.target >= 0 ? "handled" : "unhandled" },
-                      el("b", {}, e.e), " sent to " + m.label + " [" + stateName(e.mi, e.state) + "]: " + what);
+                      el("b", {}, e.e), " sent " + from + " to " + m.label + " [" + stateName(e.mi, e.state) + "]: " + what);
       list.append(item);
     }
     for (const s of rows.states) list.append(el("li", { class: "change" }, s.text));

@@ -8,6 +8,7 @@
 #include "fsm/Event.h"
 #include "scene/player/Page.h"
 #include "scene/player/PageAssets.h"
+#include "support/CountingAction.h"
 #include "support/Fixture.h"
 #include "support/PlayInProcess.h"
 #include "support/PlayerScenes.h"
@@ -56,6 +57,8 @@ json pageData(const std::string& html) {
 
 TEST(Page, KeepsStateChangesAndEveryDeliveryWithTheirFrames) {
     Lamp lamp;
+    auto& echo = lamp.f.add<testing_support::CountingAction>(&lamp.on);  // sends "echo" when On is entered
+    echo.sendOnEnter = fsm::EventRef("echo");
     lamp.start();
     lamp.step();
     lamp.step();
@@ -83,12 +86,12 @@ TEST(Page, KeepsStateChangesAndEveryDeliveryWithTheirFrames) {
     EXPECT_EQ(change[2], 1);
     EXPECT_EQ(change[3], 0);
     EXPECT_EQ(nameOf(change[4]), "go");
-    // [frame, machine, event, state it arrived in, state it leads to, pending]
+    // [frame, machine, event, state it arrived in, state it leads to, pending, sender]
     const struct {
         long frame;
         const char* event;
-        int in, to;
-    } deliveries[] = {{stray, "stray", 0, -1}, {wentOn, "go", 0, 1}};
+        int in, to, by;
+    } deliveries[] = {{stray, "stray", 0, -1, -1}, {wentOn, "go", 0, 1, -1}, {wentOn, "echo", 1, -1, 0}};
     std::size_t found = 0;
     for (const json& e : d["events"]) {
         if (nameOf(e[2]) == "FINISHED") continue;
@@ -99,6 +102,7 @@ TEST(Page, KeepsStateChangesAndEveryDeliveryWithTheirFrames) {
         EXPECT_EQ(e[3], deliveries[found].in);
         EXPECT_EQ(e[4], deliveries[found].to);
         EXPECT_EQ(e[5], false);
+        EXPECT_EQ(e[6], deliveries[found].by) << "-1: from outside the machines";
         ++found;
     }
     EXPECT_EQ(found, std::size(deliveries));
