@@ -221,13 +221,13 @@ std::string renderPage(const Json& data) {
     std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
     out += svgEscape("play: " + data.value("scene", std::string()));
     out += "</title>\n<style>\n";
-    out += pagePart(PagePart::uplotStyle);
+    out += pagePart(PagePart::UplotStyle);
     out += "\n</style>\n<style>\n";
-    out += pagePart(PagePart::style);
+    out += pagePart(PagePart::Style);
     out += "\n</style>\n</head>\n<body>\n<script type=\"application/json\" id=\"run\">";
     out += scriptText(dump(data, -1));
     out += "</script>\n";
-    for (PagePart p : {PagePart::dagre, PagePart::uplot, PagePart::script}) {
+    for (PagePart p : {PagePart::Dagre, PagePart::Uplot, PagePart::Script}) {
         out += "<script>\n";
         out += scriptText(pagePart(p));
         out += "\n</script>\n";

@@ -7,11 +7,11 @@
 namespace player {
 
 enum class PagePart {
-    dagre,       // the graph-layout library
-    uplot,       // the plotting library
-    uplotStyle,  // its style sheet
-    script,      // the page's own script (web/page/page.js)
-    style,       // the page's own style (web/page/page.css)
+    Dagre,       // the graph-layout library
+    Uplot,       // the plotting library
+    UplotStyle,  // its style sheet
+    Script,      // the page's own script (web/page/page.js)
+    Style,       // the page's own style (web/page/page.css)
 };
 
 std::string_view pagePart(PagePart part);

@@ -168,7 +168,7 @@ TEST(Page, WritesOneSelfContainedPageOrSaysWhatIsMissing) {
     ASSERT_EQ(r.status, player::kRan) << r.err;
     const std::string html = readWhole(dir.file("p.html"));
     EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
-    for (player::PagePart part : {player::PagePart::dagre, player::PagePart::uplot, player::PagePart::script}) {
+    for (player::PagePart part : {player::PagePart::Dagre, player::PagePart::Uplot, player::PagePart::Script}) {
         ASSERT_FALSE(player::pagePart(part).empty());
         EXPECT_NE(html.find(player::pagePart(part)), std::string::npos) << "every library is inlined";
     }
