@@ -42,7 +42,6 @@ const scene = path.join(root, "scenes/arena/arena.json");
 const frame = 150;  // the arena's patrols, guns and player are all busy by then
 fs.mkdirSync(outDir, { recursive: true });
 const pagePath = path.join(outDir, "arena.html");
-const runPlay = (...args) => execFileSync(play, [scene, "--quiet", ...args], { stdio: ["ignore", "ignore", "inherit"] });
 const made = spawnSync(play, [scene, "--quiet", "--html", pagePath], { encoding: "utf8", stdio: ["ignore", "ignore", "pipe"] });
 if (made.status === 2 && made.stderr.includes("built without the page's libraries")) skip(made.stderr.trim());
 if (made.status !== 0) {
@@ -50,14 +49,16 @@ if (made.status !== 0) {
   console.error("FAILED: play --html exited " + made.status);
   process.exit(1);
 }
-const reportAt = (frames) => {
-  const file = path.join(outDir, "arena-" + frames + "-frames.json");
-  runPlay("--frames", String(frames), "--report", file);
-  return JSON.parse(fs.readFileSync(file, "utf8"));
-};
 // The page's frame N shows the world after frame N: the report of a run of N + 1 frames.
-const atFrame = reportAt(frame + 1);
-const atStart = reportAt(1);
+const reports = new Map();
+function reportAt(f) {
+  if (!reports.has(f)) {
+    const file = path.join(outDir, "arena-" + (f + 1) + "-frames.json");
+    execFileSync(play, [scene, "--quiet", "--frames", String(f + 1), "--report", file], { stdio: ["ignore", "ignore", "inherit"] });
+    reports.set(f, JSON.parse(fs.readFileSync(file, "utf8")));
+  }
+  return reports.get(f);
+}
 
 let failures = 0, checks = 0;
 function check(ok, what) {
@@ -92,70 +93,127 @@ try {
   console.log("page test: " + size + " bytes, shown in " + (Date.now() - started) + " ms");
   check(errors.length === 0, "the page reported errors: " + errors.join("; "));
 
-  // Move the scrubber as a hand would: its value, then the input event.
-  await page.$eval("#frame", (e, f) => {
-    e.value = String(f);
-    e.dispatchEvent(new Event("input", { bubbles: true }));
-  }, frame);
-  check((await page.$eval("#frame-label", (e) => e.textContent)).startsWith("frame " + frame + " "),
-        "the frame's label does not say frame " + frame);
-
-  // Each running machine's active state, as the graphs highlight it, per object and machine name.
-  const shown = await page.evaluate(() => {
+  // Where the run changes: a machine's change of state and a numeric variable's change, each
+  // at a frame the page's own data names, checked there and the frame before against the reports.
+  const marks = await page.evaluate(() => {
     const { run } = window.playPage;
-    const byLabel = new Map(run.machines.map((m) => [m.label, m.object + "/" + m.name]));
-    const out = [];
-    for (const node of document.querySelectorAll("svg.graph g.node.active"))
-      for (const label of node.dataset.machines.split("\n")) out.push(byLabel.get(label) + " " + node.dataset.state);
-    return out.sort();
+    const inside = (f) => f >= 30 && f <= run.frames - 2;
+    const change = run.states.find(([f, m, to, from]) => inside(f) && from >= 0 && from !== to && run.machines[m].object);
+    const value = run.values.find(([f, m, v]) => inside(f) && run.machines[m].object &&
+                                  ["int", "float"].includes(run.machines[m].variables[v][1]));
+    const named = (m) => ({ object: run.machines[m].object, name: run.machines[m].name });
+    return { state: change && { frame: change[0], ...named(change[1]) },
+             value: value && { frame: value[0], variable: run.machines[value[1]].variables[value[2]][0], ...named(value[1]) } };
   });
-  const expected = atFrame.machines.filter((m) => m.running && m.activeState !== null)
-    .map((m) => m.object + "/" + m.name + " " + m.activeState).sort();
-  check(expected.length > 0, "the report at frame " + frame + " has no running machine");
-  check(JSON.stringify(shown) === JSON.stringify(expected),
-        "highlighted states at frame " + frame + ":\n  page:   " + shown.join(", ") + "\n  report: " + expected.join(", "));
+  check(marks.state !== undefined, "the arena's page has no change of state after frame 30");
+  check(marks.value !== undefined, "the arena's page has no numeric variable change after frame 30");
 
-  // A machine whose numeric variable changed between the first frame and this one: select it and
-  // compare every variable the page shows with the report's.
-  const startOf = new Map(atStart.machines.map((m) => [m.object + "/" + m.name, m]));
-  const changed = atFrame.machines.find((m) => m.variables.some((v) => {
-    const before = startOf.get(m.object + "/" + m.name);
-    const was = before && before.variables.find((b) => b.name === v.name);
-    return (v.kind === "int" || v.kind === "float") && was && was.value !== v.value;
-  }));
-  check(changed !== undefined, "no machine's numeric variable changed by frame " + frame);
-  if (changed) {
-    const picked = await page.evaluate((object, name) => {
-      const i = window.playPage.run.machines.findIndex((m) => m.object === object && m.name === name);
-      const item = document.querySelector('#machines li[data-machine="' + i + '"]');
-      if (item) item.click();
-      return i;
-    }, changed.object, changed.name);
-    check(picked >= 0, "the page has no machine " + changed.object + "/" + changed.name);
-    const values = await page.$$eval("#variable-table tr[data-variable]",
-                                     (rows) => rows.map((r) => [r.dataset.variable, r.querySelector("td.value").textContent]));
-    const shownValues = new Map(values);
-    for (const v of changed.variables) {
+  // Moves the scrubber as a hand would: its value, then the input event.
+  async function scrub(f) {
+    await page.$eval("#frame", (e, to) => {
+      e.value = String(to);
+      e.dispatchEvent(new Event("input", { bubbles: true }));
+    }, f);
+    check((await page.$eval("#frame-label", (e) => e.textContent)).startsWith("frame " + f + " "),
+          "the frame's label does not say frame " + f);
+  }
+  const key = (m) => m.object + "/" + m.name;
+
+  // Each running machine's active state as the graphs highlight it, against the report's.
+  async function checkStates(f) {
+    await scrub(f);
+    const shown = await page.evaluate(() => {
+      const { run } = window.playPage;
+      const byLabel = new Map(run.machines.map((m) => [m.label, m.object + "/" + m.name]));
+      const out = [];
+      for (const node of document.querySelectorAll("svg.graph g.node.active"))
+        for (const label of node.dataset.machines.split("\n")) out.push(byLabel.get(label) + " " + node.dataset.state);
+      return out.sort();
+    });
+    const expected = reportAt(f).machines.filter((m) => m.running && m.activeState !== null)
+      .map((m) => key(m) + " " + m.activeState).sort();
+    check(expected.length > 0, "the report at frame " + f + " has no running machine");
+    check(JSON.stringify(shown) === JSON.stringify(expected),
+          "highlighted states at frame " + f + ":\n  page:   " + shown.join(", ") + "\n  report: " + expected.join(", "));
+    return expected;
+  }
+
+  // Every variable the page shows for the selected machine, against the report's.
+  async function checkVariables(f, machine) {
+    await scrub(f);
+    const reported = reportAt(f).machines.find((m) => key(m) === key(machine));
+    check(reported !== undefined, "the report at frame " + f + " has no machine " + key(machine));
+    if (!reported) return [];
+    const shownValues = new Map(await page.$$eval("#variable-table tr[data-variable]",
+      (rows) => rows.map((r) => [r.dataset.variable, r.querySelector("td.value").textContent])));
+    for (const v of reported.variables) {
       const text = shownValues.get(v.name);
       const same = typeof v.value === "number"
         ? Math.abs(Number(text) - v.value) <= 1e-4 * Math.max(1, Math.abs(v.value))
         : text === (typeof v.value === "string" ? v.value : JSON.stringify(v.value));
-      check(same, changed.object + "/" + changed.name + " variable " + v.name + " at frame " + frame + ": page shows " +
-            text + ", the report has " + JSON.stringify(v.value));
+      check(same, key(machine) + " variable " + v.name + " at frame " + f + ": page shows " + text +
+            ", the report has " + JSON.stringify(v.value));
     }
-    check(await page.$$eval(".plot", (p) => p.length) > 0, "no plot of " + changed.object + "/" + changed.name);
+    return reported.variables;
   }
+
+  for (const f of [frame, ...(marks.state ? [marks.state.frame - 1, marks.state.frame] : [])]) await checkStates(f);
+  if (marks.state) {
+    const before = reportAt(marks.state.frame - 1).machines.find((m) => key(m) === key(marks.state));
+    const after = reportAt(marks.state.frame).machines.find((m) => key(m) === key(marks.state));
+    check(before && after && before.activeState !== after.activeState,
+          key(marks.state) + " changes state at frame " + marks.state.frame + " in the page, not in the reports");
+  }
+  if (marks.value) {
+    await page.evaluate((object, name) => {
+      const i = window.playPage.run.machines.findIndex((m) => m.object === object && m.name === name);
+      document.querySelector('#machines li[data-machine="' + i + '"]').click();
+    }, marks.value.object, marks.value.name);
+    const before = await checkVariables(marks.value.frame - 1, marks.value);
+    const after = await checkVariables(marks.value.frame, marks.value);
+    const valueOf = (vars) => JSON.stringify((vars.find((v) => v.name === marks.value.variable) || {}).value);
+    check(valueOf(before) !== valueOf(after), key(marks.value) + " " + marks.value.variable + " changes at frame " +
+          marks.value.frame + " in the page, not in the reports");
+    await checkVariables(frame, marks.value);
+    check(await page.$$eval(".plot", (p) => p.length) > 0, "no plot of " + key(marks.value));
+  }
+
+  // The search keeps the trace lines and machines that name what is searched for.
+  await page.type("#search", "Shell");
+  const searched = await page.evaluate(() => {
+    const shown = (e) => e.style.display !== "none";
+    const lines = [...document.querySelectorAll("#trace .line")];
+    const machines = [...document.querySelectorAll("#machines li")];
+    return {
+      lines: lines.length,
+      shown: lines.filter(shown).map((e) => e.textContent),
+      machines: machines.filter(shown).map((e) => e.textContent),
+    };
+  });
+  check(searched.shown.length > 0 && searched.shown.length < searched.lines,
+        "searching Shell shows " + searched.shown.length + " of " + searched.lines + " trace lines");
+  check(searched.shown.every((t) => t.includes("Shell")), "a trace line without Shell is shown");
+  check(searched.machines.length > 0 && searched.machines.every((t) => t.includes("Shell")),
+        "the machines shown for Shell: " + searched.machines.join(", "));
+  await page.$eval("#search", (e) => {
+    e.value = "";
+    e.dispatchEvent(new Event("input", { bubbles: true }));
+  });
+
+  // Play runs the frames on, pause stops them.
+  await page.click("#play");
+  await page.waitForFunction((f) => Number(document.body.dataset.frame) > f, { timeout: 10000 }, frame);
+  await page.click("#play");
+  const paused = await page.evaluate(() => document.body.dataset.frame);
+  await new Promise((done) => setTimeout(done, 200));
+  check(await page.evaluate(() => document.body.dataset.frame) === paused, "the frames run on after pause");
 
   // A trace line links to its frame.
   const line = await page.$eval("#trace .line:last-child", (e) => [e.dataset.frame, e.querySelector("a").getAttribute("href")]);
   await page.click("#trace .line:last-child a");
   await page.waitForFunction((f) => document.body.dataset.frame === f, {}, line[0]);
   check(line[1] === "#frame=" + line[0], "the last trace line links to " + line[1] + ", not its frame " + line[0]);
-  await page.$eval("#frame", (e, f) => {
-    e.value = String(f);
-    e.dispatchEvent(new Event("input", { bubbles: true }));
-  }, frame);
-
+  await scrub(frame);
   await page.evaluate(() => window.scrollTo(0, 0));
   const shot = path.join(outDir, "arena-frame-" + frame + ".png");
   await page.screenshot({ path: shot, fullPage: true });
