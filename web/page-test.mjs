@@ -157,7 +157,34 @@ try {
     return reported.variables;
   }
 
+  // Each object's ring in the view from above, where the report puts the object (objects whose
+  // path is their own; the pool's shells share one).
+  async function checkObjects(f) {
+    await scrub(f);
+    const rings = await page.evaluate(() => {
+      const { view } = window.playPage.run;
+      return { view, rings: [...document.querySelectorAll("#now g.object")].filter((g) => g.style.display !== "none")
+        .map((g) => [g.querySelector("title").textContent, Number(g.querySelector("circle").getAttribute("cx")),
+                     Number(g.querySelector("circle").getAttribute("cy"))]) };
+    });
+    const count = (list, p) => list.filter((x) => x === p).length;
+    const reported = reportAt(f).objects;
+    const paths = reported.map((o) => o.path);
+    let compared = 0;
+    for (const o of reported) {
+      const same = rings.rings.filter((r) => r[0] === o.path);
+      if (count(paths, o.path) !== 1 || same.length !== 1) continue;
+      const { minX, maxZ, scale, margin } = rings.view;
+      const x = (o.position[0] - minX) * scale + margin, y = (maxZ - o.position[2]) * scale + margin;
+      check(Math.abs(same[0][1] - x) < 0.2 && Math.abs(same[0][2] - y) < 0.2,
+            o.path + " at frame " + f + " is drawn at " + same[0][1] + ", " + same[0][2] + ", not " + x.toFixed(1) + ", " + y.toFixed(1));
+      ++compared;
+    }
+    check(compared > 10, "only " + compared + " objects compared at frame " + f);
+  }
+
   for (const f of [frame, ...(marks.state ? [marks.state.frame - 1, marks.state.frame] : [])]) await checkStates(f);
+  for (const f of [frame, 61]) await checkObjects(f);
   if (marks.state) {
     const before = reportAt(marks.state.frame - 1).machines.find((m) => key(m) === key(marks.state));
     const after = reportAt(marks.state.frame).machines.find((m) => key(m) === key(marks.state));

@@ -12,19 +12,20 @@ namespace player {
 
 namespace {
 
-// A position moves on the page only when it moved by more than this (world units).
-constexpr float kMoved = 1e-4f;
+// Positions are kept in thousandths of a world unit (whole numbers: cheap to write, short in the
+// page), and an object moves on the page only when it moved by at least one.
+constexpr float kPositionScale = 1000.0f;
 
 // Text placed inside a <script> element: "</" would end it early, "<\/" is the same in JSON and in
 // a script's strings and expressions.
-std::string scriptText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        out += text[i];
-        if (text[i] == '<' && i + 1 < text.size() && text[i + 1] == '/') out += '\\';
+void appendScriptText(std::string& out, std::string_view text) {
+    std::size_t from = 0;
+    for (std::size_t at = text.find("</"); at != std::string_view::npos; at = text.find("</", from)) {
+        out.append(text.substr(from, at + 1 - from));
+        out += '\\';
+        from = at + 1;
     }
-    return out;
+    out.append(text.substr(from));
 }
 
 }  // namespace
@@ -83,6 +84,7 @@ std::uint32_t PageRecorder::machine(const fsm::StateMachine& m) {
     for (const auto& v : m.variables().all()) {
         row.variables.push_back(Json::array({v->name(), fsm::varKindName(v->kind())}));
         row.last.emplace_back();
+        row.seen.emplace_back();
     }
     const auto index = static_cast<std::uint32_t>(machines_.size());
     machines_.push_back(std::move(row));
@@ -150,6 +152,11 @@ void PageRecorder::sample(long at) {
         }
         const auto& vars = m->variables().all();
         for (std::size_t i = 0; i < vars.size() && i < row.last.size(); ++i) {
+            if (vars[i]->kind() != fsm::VarKind::Array) {
+                fsm::Value now = vars[i]->value();
+                if (!row.last[i].is_null() && now == row.seen[i]) continue;
+                row.seen[i] = std::move(now);
+            }
             Json value = variableValue(*vars[i]);
             if (!row.last[i].is_null() && row.last[i] == value) continue;
             values_.push_back(Json::array({at, index, i, value}));
@@ -167,13 +174,15 @@ void PageRecorder::sample(long at) {
         }
         seen[it->second] = true;
         Object& ob = objects_[it->second];
-        const engine::Vec3 p = o->transform().position();
-        if (!std::isfinite(p.x) || !std::isfinite(p.z)) continue;
-        if (ob.placed && std::abs(p.x - ob.x) <= kMoved && std::abs(p.z - ob.z) <= kMoved) continue;
-        ob.x = p.x;
-        ob.z = p.z;
+        const engine::Vec3 p = o->transform().position() * kPositionScale;
+        // Beyond what a long holds in thousandths (or not finite), a position is not drawn.
+        if (!(std::abs(p.x) < 9e15f && std::abs(p.z) < 9e15f)) continue;
+        const long x = std::lround(p.x), z = std::lround(p.z);
+        if (ob.placed && x == ob.x && z == ob.z) continue;
+        ob.x = x;
+        ob.z = z;
         ob.placed = true;
-        positions_.push_back(Json::array({at, it->second, number(p.x), number(p.z)}));
+        positions_.push_back(Json::array({at, it->second, x, z}));
     }
     for (std::size_t i = 0; i < objects_.size(); ++i)
         if (!seen[i] && objects_[i].to < 0) objects_[i].to = at;
@@ -225,11 +234,11 @@ std::string renderPage(const Json& data) {
     out += "\n</style>\n<style>\n";
     out += pagePart(PagePart::Style);
     out += "\n</style>\n</head>\n<body>\n<script type=\"application/json\" id=\"run\">";
-    out += scriptText(dump(data, -1));
+    appendScriptText(out, dump(data, -1));
     out += "</script>\n";
     for (PagePart p : {PagePart::Dagre, PagePart::Uplot, PagePart::Script}) {
         out += "<script>\n";
-        out += scriptText(pagePart(p));
+        appendScriptText(out, pagePart(p));
         out += "\n</script>\n";
     }
     out += "</body>\n</html>\n";

@@ -19,6 +19,7 @@
 #include "engine/Debug.h"
 #include "engine/World.h"
 #include "fsm/Runtime.h"
+#include "fsm/Value.h"
 #include "scene/player/JsonValues.h"
 #include "scene/player/Svg.h"
 
@@ -62,13 +63,14 @@ private:
         long from = 0, to = -1;          // frames it lived in; -1: to the end
         Json variables = Json::array();  // [name, kind]
         std::vector<Json> last;          // each variable's value as last kept
+        std::vector<fsm::Value> seen;    // and as last sampled, so that an unchanged one costs a compare
         std::string leadingEvent;        // the handled event whose change of state comes next
         int running = -1;                // as last kept: 1 running, 0 not (its object inactive), -1 not yet
     };
     struct Object {
         std::string path;
         long from = 0, to = -1;
-        float x = 0, z = 0;
+        long x = 0, z = 0;  // thousandths of a world unit, as last kept
         bool placed = false;
     };
     std::uint32_t machine(const fsm::StateMachine& m);

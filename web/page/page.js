@@ -328,8 +328,9 @@
       const { g, c } = objectMarks[o];
       g.style.display = here ? "" : "none";
       if (!here) return;
-      c.setAttribute("cx", ((p[1] - view.minX) * view.scale + view.margin).toFixed(1));
-      c.setAttribute("cy", ((view.maxZ - p[2]) * view.scale + view.margin).toFixed(1));
+      // Positions are kept in thousandths of a world unit.
+      c.setAttribute("cx", ((p[1] / 1000 - view.minX) * view.scale + view.margin).toFixed(1));
+      c.setAttribute("cy", ((view.maxZ - p[2] / 1000) * view.scale + view.margin).toFixed(1));
       g.classList.toggle("selected", path === selectedObject);
     });
   }

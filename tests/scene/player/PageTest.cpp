@@ -118,9 +118,9 @@ TEST(Page, KeepsValuesPositionsAndRunningOnlyWhenTheyChange) {
         float x;  // the lamp's position along X
         bool active;
     } frames[] = {
-        {0, 0, true},     {2, 0, true},           {2, 0, true},  // the same value twice is one change
-        {2.5f, 1, true},  {2.5f, 1.00001f, true},                // a move within 1e-4 is none
-        {2.5f, 1, false},                                        // the object goes inactive: the machine stops running
+        {0, 0, true},     {2, 0, true},          {2, 0, true},  // the same value twice is one change
+        {2.5f, 1, true},  {2.5f, 1.0004f, true},                // a move under a thousandth of a unit is none
+        {2.5f, 1, false},                                       // the object goes inactive: the machine stops running
     };
     for (const auto& f : frames) {
         *lamp.speed.storage<float>() = f.speed;
@@ -134,7 +134,7 @@ TEST(Page, KeepsValuesPositionsAndRunningOnlyWhenTheyChange) {
     // [frame, object, x, z]
     ASSERT_EQ(d["objects"].size(), 1u);
     EXPECT_EQ(d["objects"][0][0], "Lamp");
-    EXPECT_EQ(d["positions"], json::parse("[[0, 0, 0, 0], [3, 0, 1, 0]]"));
+    EXPECT_EQ(d["positions"], json::parse("[[0, 0, 0, 0], [3, 0, 1000, 0]]")) << "in thousandths";
     // [frame, machine, running]
     EXPECT_EQ(d["running"], json::parse("[[0, 0, true], [5, 0, false]]"));
 }
