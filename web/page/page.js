@@ -121,8 +121,8 @@
     el("header", {}, el("h1", {}, "play: " + run.scene), playButton, scrubber, frameLabel, search, matches),
     el("main", {},
        el("section", { id: "left" }, el("h2", {}, "Machines"), machineList, el("h2", {}, "Definitions"), graphs),
-       el("section", { id: "middle" }, el("h2", {}, "This frame"), frameView, el("h2", { id: "variables-title" }, "Variables"), varsView, plots),
-       el("section", { id: "right" }, el("h2", {}, "Seen from above"), topView)),
+       el("section", { id: "middle" }, el("h2", {}, "This frame"), frameView, el("h2", { id: "variables-title" }, "Variables"), varsView, plots,
+          el("h2", {}, "Seen from above"), topView)),
     el("section", { id: "trace-section" }, el("h2", {}, "Trace"), traceView));
 
   let frame = 0;
@@ -335,9 +335,19 @@
     });
   }
 
+  // The frame's lines are marked, and the trace scrolls to the first line at or after the frame.
+  const lineFrames = lines.map((l) => l.frame);
   function showTrace() {
     for (const item of traceView.querySelectorAll(".line.now")) item.classList.remove("now");
     for (const item of traceView.querySelectorAll('.line[data-frame="' + frame + '"]')) item.classList.add("now");
+    let lo = 0, hi = lineFrames.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (lineFrames[mid] < frame) lo = mid + 1;
+      else hi = mid;
+    }
+    const first = lo < lineItems.length ? lineItems[lo] : null;
+    if (first && first.style.display !== "none") traceView.scrollTop = first.offsetTop;  // the trace is the lines' offset parent
   }
 
   let plotCursor = [];
