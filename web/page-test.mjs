@@ -240,6 +240,28 @@ try {
   await page.click("#trace .line:last-child a");
   await page.waitForFunction((f) => document.body.dataset.frame === f, {}, line[0]);
   check(line[1] === "#frame=" + line[0], "the last trace line links to " + line[1] + ", not its frame " + line[0]);
+  // Every scene of the repository (those that load others too) gives a page that shows each of
+  // its frames without an error.
+  const scenes = fs.readdirSync(path.join(root, "scenes")).filter((f) => f.endsWith(".json")).sort();
+  for (const name of scenes) {
+    const file = path.join(outDir, "scene-" + path.basename(name, ".json") + ".html");
+    const r = spawnSync(play, [path.join(root, "scenes", name), "--quiet", "--html", file], { stdio: "ignore" });
+    check(r.status === 0, name + ": play --html exited " + r.status);
+    if (r.status !== 0) continue;
+    const other = await browser.newPage();
+    const problems = [];
+    other.on("pageerror", (e) => problems.push(String(e)));
+    await other.goto(pathToFileURL(file).href, { waitUntil: "load" });
+    await other.evaluate(() => {
+      const { run, setFrame, select } = window.playPage;
+      for (let m = 0; m < run.machines.length; ++m) select(m);
+      for (let f = 0; f < run.frames; f += 7) setFrame(f);
+      setFrame(run.frames - 1);
+    });
+    check(problems.length === 0, name + ": the page reported " + problems.join("; "));
+    await other.close();
+  }
+
   await scrub(frame);
   await page.evaluate(() => window.scrollTo(0, 0));
   const shot = path.join(outDir, "arena-frame-" + frame + ".png");
