@@ -205,6 +205,16 @@ try {
     check(await page.$$eval(".plot", (p) => p.length) > 0, "no plot of " + key(marks.value));
   }
 
+  // A click on a highlighted state selects a machine in it.
+  const clicked = await page.evaluate(() => {
+    const node = document.querySelector('figure[data-definition="Player/Combat"] g.node.active');
+    if (!node) return null;
+    node.dispatchEvent(new MouseEvent("click", { bubbles: true }));
+    return [node.dataset.machines, document.getElementById("variables-title").textContent];
+  });
+  check(clicked !== null && clicked[1] === "Variables of " + clicked[0].split("\n")[0],
+        "a click on Player/Combat's state selects " + (clicked && clicked[1]));
+
   // The search keeps the trace lines and machines that name what is searched for.
   await page.type("#search", "Shell");
   const searched = await page.evaluate(() => {

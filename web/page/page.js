@@ -204,6 +204,11 @@
         const i = Number(v.slice(1));
         node.dataset.state = d.states[i];
         nodeOf[di][i] = node;
+        // A click selects the first machine in that state (the next one on each click).
+        node.addEventListener("click", () => {
+          const here = run.machines.map((m, mi) => mi).filter((mi) => run.machines[mi].definition === di && stateOf(mi, frame) === i);
+          if (here.length) select(here[(here.indexOf(selected) + 1) % here.length]);
+        });
       }
       pic.append(node);
     }
@@ -238,6 +243,11 @@
     tip.textContent = path;
     g.append(c, tip);
     marks.append(g);
+    // A click selects the object's first machine.
+    g.addEventListener("click", () => {
+      const mi = run.machines.findIndex((m) => m.object === path);
+      if (mi >= 0) select(mi);
+    });
     return { g, c };
   });
 
