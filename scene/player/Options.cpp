@@ -15,6 +15,7 @@
 #include <CLI/CLI.hpp>
 
 #include "scene/load/SceneSettings.h"  // the range of the fixed step
+#include "scene/player/PageAssets.h"
 
 namespace player {
 
@@ -111,6 +112,7 @@ bool readRecord(const std::string& v, Options& o) { return fileName(v, o.recordP
 bool readReplay(const std::string& v, Options& o) { return fileName(v, o.replayPath); }
 bool readCoverage(const std::string& v, Options& o) { return fileName(v, o.coveragePath); }
 bool readCoverageSvg(const std::string& v, Options& o) { return fileName(v, o.coverageSvgDir); }
+bool readHtml(const std::string& v, Options& o) { return fileName(v, o.htmlPath); }
 bool readSaveDir(const std::string& v, Options& o) { return fileName(v, o.saveDir); }
 bool readTimeService(const std::string& v, Options& o) {
     const bool web = v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
@@ -235,6 +237,11 @@ const OptionRow kOptions[] = {
      "draw each machine definition's states and transitions into DIR/<id>.svg,\nwhat the run reached in colour, the "
      "rest grey",
      "needs a folder name", readCoverageSvg},
+    {OptionRow::Section::Run, "--html", "FILE.html",
+     "write the run as one page to open in a browser (no network): each machine\ndefinition's graph with the "
+     "active states, a frame scrubber, the frame's\nevents and state changes, a machine's variables and plots of "
+     "them, the\nview from above, a search and the trace linked to its frames",
+     kFile, readHtml},
 };
 
 // The long name of a row ("--quiet" of "-q,--quiet").
@@ -329,7 +336,8 @@ bool sameFile(const std::string& a, const std::string& b) {
 std::string outputRules(const Options& o) {
     const std::pair<const char*, const std::string*> outputs[] = {
         {"--trace", &o.tracePath},   {"--report", &o.reportPath}, {"--svg", &o.svgPath},
-        {"--record", &o.recordPath}, {"--replay", &o.replayPath}, {"--coverage", &o.coveragePath}};
+        {"--record", &o.recordPath}, {"--replay", &o.replayPath}, {"--coverage", &o.coveragePath},
+        {"--html", &o.htmlPath}};
     for (std::size_t i = 0; i < std::size(outputs); ++i)
         for (std::size_t j = i + 1; j < std::size(outputs); ++j)
             if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
@@ -363,6 +371,10 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
         modes += app.count(mode) > 0;
     r.error = modeRules(r.options, modes, scenes);
     if (r.error.empty()) r.error = outputRules(r.options);
+    if (const std::string missing = pageLibrariesMissing();
+        r.error.empty() && !r.options.htmlPath.empty() && !missing.empty())
+        r.error = "--html: this player was built without the page's libraries (" + missing +
+                  " missing); run scripts/install-deps.sh, then build it again";
     // A replay keeps what changes a run; only where it goes and how far may be chosen.
     for (const char* kept : {"--dt", "--fixed-dt", "--seed", "--platform", "--android-api", "--display",
                              "--log-capacity", "--time-service"})

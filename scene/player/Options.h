@@ -26,6 +26,7 @@ struct Options {
     bool window = false;  // a live window instead of running headless
     std::string tracePath, reportPath, svgPath, expectPath, coveragePath;
     std::string coverageSvgDir;  // --coverage-svg
+    std::string htmlPath;        // --html: the run as one page
     std::string saveDir;         // empty: a fresh temporary folder, removed at exit
     std::string timeService;     // empty: no network; requests get the script's canned answers
     std::string recordPath;      // --record: the replay of this run is written there

@@ -28,6 +28,7 @@
 #include "scene/player/Expect.h"
 #include "scene/player/Interrupt.h"
 #include "scene/player/Output.h"
+#include "scene/player/Page.h"
 #include "scene/player/Replay.h"
 #include "scene/player/Report.h"
 #include "scene/player/SaveFolder.h"
@@ -140,8 +141,9 @@ private:
     std::unique_ptr<TraceRecorder> trace_;
     std::unique_ptr<TimelineRecorder> timeline_;  // for the picture
     std::unique_ptr<CoverageRecorder> coverage_;  // --coverage
+    std::unique_ptr<PageRecorder> page_;          // --html
     std::ostringstream traceBeforeOpen_;          // what the trace wrote before its file was opened
-    OutputFile traceFile_, reportFile_, svgFile_, coverageFile_;
+    OutputFile traceFile_, reportFile_, svgFile_, coverageFile_, htmlFile_;
     Json expected_;
     PathRecorder paths_;
     scene::Script script_;
@@ -237,6 +239,7 @@ bool Session::load(const std::string& path) {
     currentFile_ = path;
     if (timeline_) timeline_->sceneLoaded();
     if (coverage_) coverage_->noteWorld(registry_);
+    if (page_) page_->sceneLoaded();
     sceneName_ = result.name.empty() ? std::filesystem::path(path).stem().string() : result.name;
     script_ = std::move(result.script);
     if (window_) window_->use(result.settings.window);
@@ -285,6 +288,7 @@ bool Session::openOutputs() {
     open(svgFile_, opts_.svgPath);
     open(recordFile_, opts_.recordPath);
     open(coverageFile_, opts_.coveragePath);
+    open(htmlFile_, opts_.htmlPath);
     if (ok && traceFile_.isOpen()) {
         traceFile_ << traceBeforeOpen_.str();
         trace_->setJson(&traceFile_);
@@ -310,7 +314,8 @@ bool Session::stopsOnSignal() {
 }
 
 void Session::runFrames() {
-    const bool svg = !opts_.svgPath.empty() || window_;  // the window draws the paths too
+    // The window and the page draw the paths too.
+    const bool svg = !opts_.svgPath.empty() || window_ || page_;
     if (svg) paths_.sample(world_);
     const float dt = static_cast<float>(opts_.dt);
     // A window runs until it is closed, unless the number of frames was given.
@@ -349,7 +354,9 @@ void Session::runFrames() {
         const float frameDt =
             replay_ && frame < replay_->framesRun() ? replay_->frames[static_cast<std::size_t>(frame)].dt : dt;
         gate_.deliver(frame);
+        if (page_) page_->frameStarts();
         world_.step(frameDt);
+        if (page_) page_->frameEnded();
         trace_->flush();
         ++framesRun_;
         cutFrame(frameDt, false);
@@ -381,6 +388,7 @@ int Session::run() {
     if (!opts_.svgPath.empty()) timeline_ = std::make_unique<TimelineRecorder>(world_);
     if (!opts_.coveragePath.empty() || !opts_.coverageSvgDir.empty())
         coverage_ = std::make_unique<CoverageRecorder>(world_);
+    if (!opts_.htmlPath.empty()) page_ = std::make_unique<PageRecorder>(world_);
     trace_->beginFrame();
     // After the trace is listening, so what opening the folder found shows in it.
     if (const std::string err =
@@ -460,14 +468,16 @@ int Session::finish() {
 // The picture and the report, then every file closed; each failed write is said with its reason.
 int Session::writeOutputs() {
     const std::string stopped = interrupted_ ? std::string("interrupted by ") + signalName(interrupted_) : "";
+    std::string title = sceneName_ + ", " + std::to_string(framesRun_) + " frames";
+    if (interrupted_) title += " (" + stopped + ")";
+    if (paths_.sampledEvery() > 1)
+        title += ", the longest paths drawn with a point every " + std::to_string(paths_.sampledEvery()) + " frames";
+    // The components' editor shapes, as the scene ends.
+    if (svgFile_.isOpen() || htmlFile_.isOpen()) engine::drawEditorDebug(world_);
+    if (htmlFile_.isOpen())
+        htmlFile_ << renderPage(page_->data(sceneName_, paths_.tracks(), engine::debugDraw(world_).shapes(), title));
     if (svgFile_.isOpen()) {
-        engine::drawEditorDebug(world_);  // the components' editor shapes, as the scene ends
         const ScreenInset inset = screenInset(world_);
-        std::string title = sceneName_ + ", " + std::to_string(framesRun_) + " frames";
-        if (interrupted_) title += " (" + stopped + ")";
-        if (paths_.sampledEvery() > 1)
-            title +=
-                ", the longest paths drawn with a point every " + std::to_string(paths_.sampledEvery()) + " frames";
         svgFile_ << renderSvg(paths_.tracks(), engine::debugDraw(world_).shapes(), title, &inset,
                               &timeline_->timeline(), world_.time().frameCount());
     }
@@ -494,7 +504,7 @@ int Session::writeOutputs() {
             io_.err << "play: --coverage-svg: " << why << '\n';
             status = kWriteFailed;
         }
-    for (OutputFile* f : {&traceFile_, &reportFile_, &svgFile_, &coverageFile_, &recordFile_}) {
+    for (OutputFile* f : {&traceFile_, &reportFile_, &svgFile_, &coverageFile_, &recordFile_, &htmlFile_}) {
         if (!f->isOpen() || f->close()) continue;
         io_.err << "play: cannot write " << f->name() << ": " << f->error() << '\n';
         status = kWriteFailed;
@@ -624,6 +634,7 @@ int runPlayer(const Options& options, Streams streams, const WindowHooks* hooks)
     run.tracePath = options.tracePath;
     run.reportPath = options.reportPath;
     run.svgPath = options.svgPath;
+    run.htmlPath = options.htmlPath;
     run.expectPath = options.expectPath;
     run.saveDir = options.saveDir;
     run.replayPath = options.replayPath;

@@ -221,15 +221,27 @@ void drawTrack(const View& v, const ObjectTrack& t, std::size_t& colour, LabelPl
 
 }  // namespace
 
-std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<engine::DebugShape>& shapes,
-                      const std::string& title, const ScreenInset* inset, const Timeline* timeline, long frames) {
+namespace {
+constexpr double kViewSize = 760.0;
+}  // namespace
+
+ViewFit fitView(const std::vector<ObjectTrack>& tracks, const std::vector<engine::DebugShape>& shapes) {
     const Bounds b = boundsOf(tracks, shapes);
     // At least two units across, and a border of a tenth of the extent.
     const double cx = (b.minX + b.maxX) / 2, cz = (b.minZ + b.maxZ) / 2;
     const double extent = std::max({b.maxX - b.minX, b.maxZ - b.minZ, 2.0}) * 1.1;
     const double halfW = std::max(b.maxX - b.minX, 2.0) * 0.55, halfH = std::max(b.maxZ - b.minZ, 2.0) * 0.55;
-    const double size = 760.0;
-    View v{cx - halfW, cz + halfH, size / extent, 20.0};
+    return {cx - halfW, cz + halfH, kViewSize / extent, 20.0};
+}
+
+std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<engine::DebugShape>& shapes,
+                      const std::string& title, const ScreenInset* inset, const Timeline* timeline, long frames) {
+    const Bounds b = boundsOf(tracks, shapes);
+    const double cx = (b.minX + b.maxX) / 2, cz = (b.minZ + b.maxZ) / 2;
+    const double halfW = std::max(b.maxX - b.minX, 2.0) * 0.55, halfH = std::max(b.maxZ - b.minZ, 2.0) * 0.55;
+    const double size = kViewSize;
+    const ViewFit fit = fitView(tracks, shapes);
+    View v{fit.minX, fit.maxZ, fit.scale, fit.margin};
     const double mapWidth = 2 * halfW * v.scale + 2 * v.margin;
     double width = mapWidth, height = 2 * halfH * v.scale + 2 * v.margin + 20.0;
     // The screen inset stands to the right of the view, as wide as a phone held upright.

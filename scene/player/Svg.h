@@ -57,6 +57,13 @@ struct ScreenInset {
 };
 ScreenInset screenInset(engine::World& world);
 
+// Where the picture puts a world point (x, z) in its view from above, fitted to these tracks and
+// shapes: x (x - minX) * scale + margin, y (maxZ - z) * scale + margin (the page draws on it).
+struct ViewFit {
+    double minX = 0, maxZ = 0, scale = 1, margin = 0;
+};
+ViewFit fitView(const std::vector<ObjectTrack>& tracks, const std::vector<engine::DebugShape>& shapes);
+
 // Without an inset (or an empty one) the picture is the view from above only; a timeline of a run
 // of `frames` frames goes under it.
 std::string renderSvg(const std::vector<ObjectTrack>& tracks, const std::vector<engine::DebugShape>& shapes,

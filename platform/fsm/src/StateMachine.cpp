@@ -204,9 +204,11 @@ void StateMachine::start() {
     started_ = true;
     for (auto& sub : subMachines()) sub->start();
     if (startState_) {
+        const StateMachine* was = runtime_.enterActing(this);
         ++hookDepth_;
         enterState(startState_);
         --hookDepth_;
+        runtime_.leaveActing(was);
         settle();
     }
 }
@@ -214,9 +216,11 @@ void StateMachine::start() {
 void StateMachine::stop() {
     if (!started_) return;
     for (auto& sub : subMachines()) sub->stop();
+    const StateMachine* was = runtime_.enterActing(this);
     ++hookDepth_;
     exitActive();
     --hookDepth_;
+    runtime_.leaveActing(was);
     active_ = nullptr;
     pendingTarget_ = nullptr;
     started_ = false;
@@ -319,9 +323,11 @@ void StateMachine::settle() {
     for (;;) {
         if (!pendingTarget_) {
             if (!active_ || finishedRaised_ || !stay_.empty()) return;  // nothing can finish
+            const StateMachine* was = runtime_.enterActing(this);
             ++hookDepth_;
             checkFinished();
             --hookDepth_;
+            runtime_.leaveActing(was);
             if (!pendingTarget_) return;
         }
         if (++transitions > kMaxTransitionsPerSettle) {
@@ -334,10 +340,12 @@ void StateMachine::settle() {
         }
         State* target = pendingTarget_;
         pendingTarget_ = nullptr;
+        const StateMachine* was = runtime_.enterActing(this);
         ++hookDepth_;
         exitActive();
         enterState(target);
         --hookDepth_;
+        runtime_.leaveActing(was);
     }
 }
 
@@ -357,8 +365,10 @@ void StateMachine::processDelayed() {
         }
         rt.delayedDone(p.id);
         delayed_.erase(delayed_.begin() + static_cast<std::ptrdiff_t>(i));
+        const StateMachine* was = rt.enterActing(this);  // the machine that scheduled it sends it
         if (p.destination) sendEventToDestination(*this, *p.destination, p.event);
         else sendEvent(p.event);
+        rt.leaveActing(was);
         i = 0;
     }
 }
@@ -384,6 +394,7 @@ void StateMachine::runPhase() {
     auto watch = [this, s](StateAction* const* from, std::size_t count) {
         for (FsmObserver* o : runtime_.actionObservers()) o->actionsUpdated(*this, *s, {from, count});
     };
+    const StateMachine* was = runtime_.enterActing(this);
     ++hookDepth_;
     interrupted_ = false;
     // Until something interrupts the pass (an action finished, a change of state is held or made),
@@ -416,6 +427,7 @@ void StateMachine::runPhase() {
         list.eraseIf([](const StateAction* a) { return a->finished_; });
     }
     --hookDepth_;
+    runtime_.leaveActing(was);
     // Settling only when a change is held or the state may have finished.
     if (pendingTarget_ || (active_ && !finishedRaised_ && stay_.empty())) settle();
 }

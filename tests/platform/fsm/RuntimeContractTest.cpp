@@ -182,3 +182,84 @@ TEST(RuntimeContract, RandomWeightedIndex) {
     for (int i = 0; i < 10; ++i) second.push_back(a.randomWeightedIndex(even));
     EXPECT_EQ(first, second);
 }
+
+namespace {
+
+// Sends `event` to another machine when entered.
+class SendTo : public fsm::StateAction {
+public:
+    FSM_TYPE(SendTo)
+    fsm::StateMachine* to = nullptr;
+    fsm::FsmEvent* event = nullptr;
+    void enter() override {
+        to->sendEvent(event);
+        finish();
+    }
+};
+
+// Each event received, with the machine that was acting when it was sent.
+struct Senders : fsm::FsmObserver {
+    struct Sent {
+        std::string event;
+        const fsm::StateMachine* by;
+        const fsm::StateMachine* to;
+    };
+    explicit Senders(fsm::FsmRuntime& rt) : rt(rt) { rt.addObserver(this); }
+    ~Senders() override { rt.removeObserver(this); }
+    void eventReceived(const fsm::StateMachine& m, const fsm::FsmEvent& e, const fsm::State*, bool) override {
+        sent.push_back({e.name(), rt.acting(), &m});
+    }
+    fsm::FsmRuntime& rt;
+    std::vector<Sent> sent;
+};
+
+}  // namespace
+
+TEST(RuntimeContract, EachEventIsSentByTheMachineWhoseWorkRunsOrFromOutside) {
+    // A: Idle --kick--> Kicking (sends "hit" to B on enter, then finishes, its FINISHED leads back
+    // to Idle); B: Calm --hit--> Hurt (schedules "heal" to itself, which brings it back to Calm).
+    MachineFixture f("A", "Kicker");
+    fsm::StatecraftFSM* bHost = f.addMachine(f.object("B"), "Target");
+    fsm::StateMachine& a = f.machine();
+    fsm::StateMachine& b = bHost->machine();
+    fsm::State& kicking = a.addState("Kicking");
+    f.state->addTransition(a.declareEvent("kick"), &kicking);
+    kicking.addTransition(fsm::events(f.world).finished(), f.state);
+    auto& send = f.add<SendTo>(&kicking);
+    fsm::State& calm = b.addState("Calm");
+    b.setStartState(&calm);
+    fsm::State& hurt = b.addState("Hurt");
+    calm.addTransition(b.declareEvent("hit"), &hurt);
+    hurt.addTransition(b.declareEvent("heal"), &calm);
+    send.to = &b;
+    send.event = b.declareEvent("hit");
+    auto& healer = hurt.add<CountingAction>();
+    healer.reset();
+    Senders senders(fsm::runtime(f.world));
+    f.begin();
+    senders.sent.clear();
+    a.sendEvent(a.declareEvent("kick"));
+    healer.sendDelayedEvent(fsm::EventRef("heal"), 0.01f);
+    f.frame(3);
+
+    const struct {
+        const char* event;
+        const fsm::StateMachine* by;
+        const fsm::StateMachine* to;
+    } wanted[] = {
+        {"kick", nullptr, &a},  // the test's own call, as the script sends
+        {"hit", &a, &b},        // A's action, on entering Kicking
+        {"FINISHED", &a, &a},   // A's own: Kicking's action finished, back to Idle
+        {"FINISHED", &a, &a},   // and Idle, which has no actions
+        {"heal", &b, &b},       // B's delayed event, sent when it is due
+        {"FINISHED", &b, &b},   // B back in Calm, which has no actions
+    };
+    ASSERT_EQ(senders.sent.size(), std::size(wanted));
+    for (std::size_t i = 0; i < std::size(wanted); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(senders.sent[i].event, wanted[i].event);
+        EXPECT_EQ(senders.sent[i].by, wanted[i].by);
+        EXPECT_EQ(senders.sent[i].to, wanted[i].to);
+    }
+    EXPECT_EQ(fsm::runtime(f.world).acting(), nullptr) << "no machine acts between frames";
+}

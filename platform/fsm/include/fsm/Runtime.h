@@ -116,6 +116,17 @@ public:
     }
     const std::vector<FsmObserver*>& actionObservers() const { return actionObservers_; }
 
+    // The machine whose own work runs now (its actions' hooks, its FINISHED, its delayed events):
+    // who sends an event sent now. nullptr outside every machine (the script, a component).
+    const StateMachine* acting() const { return acting_; }
+    // Marks `m` acting until the matching leaveActing, which takes what this returned.
+    const StateMachine* enterActing(const StateMachine* m) {
+        const StateMachine* was = acting_;
+        acting_ = m;
+        return was;
+    }
+    void leaveActing(const StateMachine* was) { acting_ = was; }
+
 private:
     engine::World& world_;
     // Closes up the empty slots when they are at least half the list and no broadcast runs.
@@ -126,6 +137,7 @@ private:
     std::vector<std::uint64_t> pendingDelayed_;
     std::vector<FsmObserver*> observers_;
     std::vector<FsmObserver*> actionObservers_;
+    const StateMachine* acting_ = nullptr;
     std::uint64_t nextDelayed_ = 1;
     std::mt19937 rng_;
 };
