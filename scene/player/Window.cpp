@@ -325,23 +325,31 @@ void Window::Impl::drawStatus(engine::World& world, int w, int h) {
     text(6, h - 19, keys, kDim);
 }
 
-// The errors of an edit that did not load, in a dark box under the top line, each line cut to the
-// window's width.
+// The errors of an edit that did not load, in a dark box under the top line, each wrapped to the
+// window's width (at a blank where there is one), as many lines as fit.
 void Window::Impl::drawErrors(int w, int h) {
     if (errors.empty()) return;
     const int lineHeight = 18, room = w - 24;
-    const int shown = std::min(static_cast<int>(errors.size()) + 1, std::max(1, (h - 80) / lineHeight));
-    const SDL_Rect box{6, 22, w - 12, shown * lineHeight + 8};
+    const std::size_t perLine =
+        std::max<std::size_t>(8, static_cast<std::size_t>(room / (PixelFont::kAdvance * kTextScale)));
+    std::vector<std::string> lines{"THE EDIT DOES NOT LOAD; THE SCENE RUNS ON AS IT WAS"};
+    for (const std::string& e : errors)
+        for (std::size_t at = 0; at < e.size();) {
+            std::size_t n = std::min(perLine, e.size() - at);
+            if (at + n < e.size())
+                if (const std::size_t blank = e.rfind(' ', at + n); blank != std::string::npos && blank > at)
+                    n = blank - at + 1;
+            lines.push_back(e.substr(at, n));
+            at += n;
+        }
+    const std::size_t shown = std::min(lines.size(), static_cast<std::size_t>(std::max(1, (h - 80) / lineHeight)));
+    const SDL_Rect box{6, 22, w - 12, static_cast<int>(shown) * lineHeight + 8};
     SDL_SetRenderDrawColor(renderer, 60, 10, 10, 255);
     SDL_RenderFillRect(renderer, &box);
     color(kError);
     SDL_RenderDrawRect(renderer, &box);
-    text(12, 28, "THE EDIT DOES NOT LOAD; THE SCENE RUNS ON AS IT WAS", kError);
-    for (int i = 1; i < shown; ++i) {
-        std::string line = errors[static_cast<std::size_t>(i - 1)];
-        while (!line.empty() && PixelFont::width(line, kTextScale) > room) line.pop_back();
-        text(12, 28 + i * lineHeight, line, kText);
-    }
+    for (std::size_t i = 0; i < shown; ++i)
+        text(12, 28 + static_cast<int>(i) * lineHeight, lines[i], i == 0 ? kError : kText);
 }
 
 void Window::Impl::pace() {

@@ -57,14 +57,16 @@ struct EditedRun {
     std::string trace;
 };
 EditedRun runEdited(const TempFolder& dir, const std::string& first, const std::map<long, std::string>& edits,
-                    std::vector<std::string> extra = {}) {
+                    long frames, std::vector<std::string> extra = {}) {
     const std::string scene = write(dir.file("tune.json"), first);
     player::WindowHooks hooks;
     hooks.betweenFrames = [&](long frame) {
         if (const auto it = edits.find(frame); it != edits.end()) write(scene, it->second);
     };
-    std::vector<std::string> args = {
-        scene, "--watch", "--frames", "200", "--report", dir.file("report.json"), "--trace", dir.file("trace.jsonl")};
+    std::vector<std::string> args = {scene,      "--watch",
+                                     "--frames", std::to_string(frames),
+                                     "--report", dir.file("report.json"),
+                                     "--trace",  dir.file("trace.jsonl")};
     args.insert(args.end(), extra.begin(), extra.end());
     EditedRun r;
     r.played = play(args, &hooks);
@@ -85,10 +87,10 @@ const nlohmann::json* machine(const nlohmann::json& report, const std::string& o
     return nullptr;
 }
 
-long variable(const nlohmann::json& m, const std::string& name) {
+nlohmann::json value(const nlohmann::json& m, const std::string& name) {
     for (const nlohmann::json& v : m["variables"])
-        if (v["name"] == name) return v["value"].get<long>();
-    return -1;
+        if (v["name"] == name) return v["value"];
+    return nullptr;
 }
 
 // The readable trace's lines of that frame, without the frame and the time.
@@ -128,7 +130,7 @@ TEST(LiveReload, EachEditShowsInTheTraceAndTheRunGoesOnFromWhereItWas) {
     moved.size = "[2, 1, 1]";
     const std::map<long, std::string> edits = {
         {30, faster.text()}, {60, resting.text()}, {120, noRest.text()}, {150, broken.text()}, {160, moved.text()}};
-    const EditedRun r = runEdited(dir, base.text(), edits);
+    const EditedRun r = runEdited(dir, base.text(), edits, 200);
     ASSERT_EQ(r.played.status, player::kRan) << r.played.err;
 
     struct Case {
@@ -172,5 +174,106 @@ TEST(LiveReload, EachEditShowsInTheTraceAndTheRunGoesOnFromWhereItWas) {
     const nlohmann::json* patrol = machine(r.report, "Guard", "Patrol");
     ASSERT_NE(patrol, nullptr) << r.report["machines"].dump(1);
     EXPECT_EQ(patrol->at("activeState"), "Walk");
-    EXPECT_EQ(variable(*patrol, "steps"), (30 + 30 + 30 + 80) + 4) << patrol->dump();
+    EXPECT_EQ(value(*patrol, "steps"), (30 + 30 + 30 + 80) + 4) << patrol->dump();
+}
+
+namespace {
+
+// Two guards run one definition; the script raises the north guard's alarm at frame 5, so that
+// it is in Fire (having spent a hit point) while the east one still watches.
+std::string guards(const std::string& variables, const std::string& fire, const std::string& more) {
+    return R"({ "name": "guards", "assets": [ { "name": "Guard", "type": "Machine", "events": ["ALARM"],
+    "variables": [ )" +
+           variables + R"( ],
+    "states": [ { "name": "Watch", "transitions": { "ALARM": "Fire" } },
+      { "name": "Fire", "actions": [
+        { "type": "AddToFsmIntIfBool", "fields": { "variableName": "hp", "add": -1, "IfBool": true } }, )" +
+           fire + R"( ] } )" + more + R"( ] } ],
+  "objects": [ { "name": "NorthGuard", "machines": [ { "use": "Guard" } ] },
+    { "name": "EastGuard", "machines": [ { "use": "Guard" } ] } ],
+  "script": [ { "frame": 5, "event": { "machine": "NorthGuard/Guard", "name": "ALARM" } } ] })";
+}
+
+}  // namespace
+
+// A definition that two objects use changes once: one line for the definition, and each of its
+// machines keeps its own state and values (a variable whose kind changed takes its new value).
+TEST(LiveReload, AChangedDefinitionIsSaidOnceAndEachOfItsMachinesKeepsItsOwnState) {
+    TempFolder dir;
+    const std::string before = guards(R"({ "name": "hp", "type": "int", "value": 10 },
+        { "name": "ammo", "type": "int", "value": 3 })",
+                                      R"({ "type": "Wait", "fields": { "time": 5 } })", "");
+    const std::string after = guards(R"({ "name": "hp", "type": "int", "value": 20 },
+        { "name": "ammo", "type": "float", "value": 7.5 })",
+                                     R"({ "type": "Wait", "fields": { "time": 6 } },
+        { "type": "Wait", "fields": { "time": 7 } })",
+                                     R"(, { "name": "Hide" })");
+    const EditedRun r = runEdited(dir, before, {{10, after}}, 20);
+    ASSERT_EQ(r.played.status, player::kRan) << r.played.err;
+    EXPECT_EQ(linesOfFrame(r.played.out, 10),
+              (std::vector<std::string>{"reload: Guard: state Fire changed (2 actions); state Hide added; variable "
+                                        "hp changed; variable ammo is float, was int",
+                                        "NorthGuard (Guard): starts in Fire", "EastGuard (Guard): starts in Watch"}))
+        << r.played.out;
+    struct Case {
+        std::string object, state;
+        long hp;  // carried over; Fire's first action takes one on each entry
+    };
+    const std::vector<Case> cases = {{"NorthGuard", "Fire", 10 - 1 - 1}, {"EastGuard", "Watch", 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        const nlohmann::json* m = machine(r.report, c.object, "Guard");
+        ASSERT_NE(m, nullptr) << r.report["machines"].dump(1);
+        EXPECT_EQ(m->at("activeState"), c.state);
+        EXPECT_EQ(value(*m, "hp"), c.hp) << m->dump();
+        EXPECT_EQ(value(*m, "ammo"), 7.5) << m->dump();
+    }
+    EXPECT_EQ(r.report["machines"].size(), 2u) << "the old machines are gone";
+}
+
+// A file caught in the middle of a write gives its errors and keeps the scene; the completed file
+// applies at the next boundary, and a file that did not change again is not read into the world again.
+TEST(LiveReload, AHalfWrittenFileIsReadAgainOnceComplete) {
+    TempFolder dir;
+    Guard base, faster;
+    faster.speed = "4";
+    const std::string full = faster.text();
+    const EditedRun r = runEdited(dir, base.text(), {{10, full.substr(0, full.size() / 2)}, {12, full}}, 20);
+    ASSERT_EQ(r.played.status, player::kRan) << r.played.err;
+    struct Case {
+        long frame;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {10, {"reload: " + dir.file("tune.json") + ": 1 error(s); the running scene is kept"}},
+        {11, {}},
+        {12, {"reload: Guard/Patrol: state Walk changed (1 action)", "Guard (Patrol): starts in Walk"}},
+        {13, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("frame " + std::to_string(c.frame));
+        EXPECT_EQ(linesOfFrame(r.played.out, c.frame), c.lines) << r.played.out;
+    }
+    EXPECT_NE(r.played.err.find(dir.file("tune.json") + ":"), std::string::npos) << r.played.err;
+    const double x = object(r.report, "Guard")->at("position")[0].get<double>();
+    EXPECT_NEAR(x, ((12 + 1) * 1.0 + (8 + 1) * 4.0) / 60.0, 1e-4);
+}
+
+// A recording keeps each edit read (a broken one too), so the replay, with the file back as the run
+// began and no watch, goes through the same reloads: the same trace and the same report.
+TEST(LiveReload, AReplayGoesThroughTheRecordedEdits) {
+    TempFolder dir;
+    Guard base, faster, broken;
+    faster.speed = "4";
+    broken.walk = R"(, { "type": "Teleport" })";
+    const EditedRun recorded =
+        runEdited(dir, base.text(), {{20, broken.text()}, {40, faster.text()}}, 60, {"--record", dir.file("r.json")});
+    ASSERT_EQ(recorded.played.status, player::kRan) << recorded.played.err;
+    const std::string report = readWhole(dir.file("report.json"));
+    write(dir.file("tune.json"), base.text());
+    const Played replayed = play({"--replay", dir.file("r.json"), "--report", dir.file("replayed.json")});
+    ASSERT_EQ(replayed.status, player::kRan) << replayed.err;
+    EXPECT_EQ(replayed.out, recorded.played.out);
+    EXPECT_EQ(readWhole(dir.file("replayed.json")), report);
+    EXPECT_NE(replayed.out.find("reload: Guard/Patrol: state Walk changed (1 action)"), std::string::npos);
 }
