@@ -1,7 +1,9 @@
 #include "scene/load/Resolver.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <set>
+#include <string_view>
 
 #include "scene/load/SceneEdit.h"
 
@@ -200,6 +202,13 @@ void BuildingResolver::componentFieldAt(const Cursor& at, const std::string& pat
 
 namespace {
 
+// One text of its parts.
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view p : parts) out += p;
+    return out;
+}
+
 bool isHost(const engine::Component* c) { return dynamic_cast<const fsm::StatecraftFSM*>(c) != nullptr; }
 
 // The k-th live component of that type on the object (machine hosts apart), or nullptr.
@@ -272,7 +281,7 @@ void ReloadingResolver::addParts(std::size_t ordinal, const Cursor& comps, const
         if (!c) {
             const fsm::TypeInfo* info = reg_.find(type);
             c = info && info->addTo ? info->addTo(*b.object) : nullptr;
-            if (was) changes_.push_back(path + ": " + type + " added");
+            if (was) changes_.push_back(joined({path, ": ", type, " added"}));
         }
         b.components.push_back(c);
     }
@@ -285,7 +294,7 @@ void ReloadingResolver::addParts(std::size_t ordinal, const Cursor& comps, const
             if (k < seen[type]) continue;
             if (engine::Component* gone = nthOfType(*b.object, type, k)) {
                 doomed_.push_back(gone);
-                changes_.push_back(path + ": " + type + " removed");
+                changes_.push_back(joined({path, ": ", type, " removed"}));
             }
         }
     }
@@ -313,7 +322,7 @@ void ReloadingResolver::addParts(std::size_t ordinal, const Cursor& comps, const
             for (std::size_t w = 0; w < what.size(); ++w) line += (w ? "; " : "") + what[w];
             if (std::find(changes_.begin(), changes_.end(), line) == changes_.end()) changes_.push_back(line);
         } else if (was) {
-            changes_.push_back("machine " + path + "/" + name + " added");
+            changes_.push_back(joined({"machine ", path, "/", name, " added"}));
         }
     }
     if (was && was->contains("machines") && (*was)["machines"].is_array())
@@ -322,7 +331,7 @@ void ReloadingResolver::addParts(std::size_t ordinal, const Cursor& comps, const
             if (names.count(name)) continue;
             if (fsm::StatecraftFSM* gone = hostNamed(*b.object, name)) {
                 doomed_.push_back(gone);
-                changes_.push_back("machine " + path + "/" + name + " removed");
+                changes_.push_back(joined({"machine ", path, "/", name, " removed"}));
             }
         }
 }

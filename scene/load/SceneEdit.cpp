@@ -85,8 +85,8 @@ void variableChanges(const json& before, const json& now, std::vector<std::strin
 }  // namespace
 
 std::string machineEntryName(const json& entry) {
-    if (const std::string n = text(entry, "name"); !n.empty()) return n;
-    if (const std::string u = text(entry, "use"); !u.empty()) return u;
+    if (std::string n = text(entry, "name"); !n.empty()) return n;
+    if (std::string u = text(entry, "use"); !u.empty()) return u;
     return "FSM";
 }
 
@@ -160,7 +160,7 @@ std::vector<std::string> SceneEdit::machineChanges(const json& before, const jso
 }
 
 std::string SceneEdit::definitionOf(const std::string& objectPath, const json& entry) {
-    if (const std::string use = text(entry, "use"); !use.empty()) return use;
+    if (std::string use = text(entry, "use"); !use.empty()) return use;
     return objectPath + "/" + machineEntryName(entry);
 }
 
@@ -205,7 +205,12 @@ void SceneEdit::keepChangedFields(json& now, std::vector<std::string>& changes) 
                     if (member(*was, "enabled") == c["enabled"]) c.erase("enabled");
                     else fields.push_back("enabled");
                 }
-                if (!fields.empty()) changes.push_back(path + ": " + type + " changed (" + joinNames(fields) + ")");
+                if (fields.empty()) continue;
+                std::string line = path;
+                line += ": ";
+                line += type;
+                line += " changed (" + joinNames(fields) + ")";
+                changes.push_back(std::move(line));
             }
         }
         if (entry.is_object() && entry.contains("children") && entry["children"].is_array())
