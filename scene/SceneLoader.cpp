@@ -143,11 +143,14 @@ void Loader::rebuild(engine::World& world, const json& before, ReloadResult& res
         addTemplateParts(ctx_, resolver, assets, sceneObjects_);
         if (hasObjects) readObjectContents(ctx_, objs);
         readTemplateContents(ctx_, assets, sceneObjects_);
+        if (const Cursor s = root["script"]) readScript(ctx_, s, &result.script);
         assets_.prototypes.clear();
         ctx_.resolver = nullptr;
         ctx_.assetList = nullptr;
         ctx_.building = false;
         resolver.finish(result.changes);
+        if (doc_.value.value("script", json()) != before.value("script", json()))
+            result.changes.push_back("script changed");
         for (const auto& [running, made] : resolver.swaps) result.machines.push_back({running, made});
     }
     // The assets the new entries name join the scene's; the running ones stay for what uses them.

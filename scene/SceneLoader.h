@@ -42,8 +42,9 @@ LoadResult loadSceneText(std::string_view text, const std::string& fileName, con
 // as they run (placement, every field the edit did not change), objects and components it added
 // are made (they wake at once) and those it took out are destroyed; a machine the edit changed is
 // read into a new host beside the running one, listed in `machines` for the caller to hand the
-// running state over and retire the old host. Settings, the script and the assets already
-// loaded stay as they are. With errors nothing is touched.
+// running state over and retire the old host. The script is read again for the caller to take
+// over from the running one (Script::carryProgress); settings and the assets already loaded stay
+// as they are. With errors nothing is touched.
 struct ReloadResult {
     bool ok = false;
     std::vector<Diagnostic> diagnostics;
@@ -53,6 +54,7 @@ struct ReloadResult {
         fsm::StatecraftFSM* edited;
     };
     std::vector<Swap> machines;
+    Script script;  // the edited file's, its steps bound to the running objects
     std::size_t errorCount() const;
 };
 ReloadResult reloadSceneText(std::string_view before, std::string_view now, const std::string& fileName,

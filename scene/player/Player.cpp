@@ -218,6 +218,9 @@ void Session::reload(const std::string& text) {
     for (const std::string& change : r.changes)
         trace_->note("reload", "reload: " + printable(change), Json{{"file", currentFile_}, {"change", change}});
     for (const scene::ReloadResult::Swap& s : r.machines) replaceMachine(*s.running, *s.edited);
+    r.script.carryProgress(script_, world_.time().frameCount() - sceneStartFrame_,
+                           world_.time().time() - sceneStartTime_);
+    script_ = std::move(r.script);
     if (coverage_) coverage_->noteWorld(registry_);
 }
 

@@ -180,7 +180,8 @@ TEST(LiveReload, EachEditShowsInTheTraceAndTheRunGoesOnFromWhereItWas) {
 namespace {
 
 // Two guards run one definition; the script raises the north guard's alarm at frame 5, so that
-// it is in Fire (having spent a hit point) while the east one still watches.
+// it is in Fire (having spent a hit point) while the east one still watches, and the east
+// guard's at frame 15.
 std::string guards(const std::string& variables, const std::string& fire, const std::string& more) {
     return R"({ "name": "guards", "assets": [ { "name": "Guard", "type": "Machine", "events": ["ALARM"],
     "variables": [ )" +
@@ -191,13 +192,15 @@ std::string guards(const std::string& variables, const std::string& fire, const 
            fire + R"( ] } )" + more + R"( ] } ],
   "objects": [ { "name": "NorthGuard", "machines": [ { "use": "Guard" } ] },
     { "name": "EastGuard", "machines": [ { "use": "Guard" } ] } ],
-  "script": [ { "frame": 5, "event": { "machine": "NorthGuard/Guard", "name": "ALARM" } } ] })";
+  "script": [ { "frame": 5, "event": { "machine": "NorthGuard/Guard", "name": "ALARM" } },
+    { "frame": 15, "event": { "machine": "EastGuard/Guard", "name": "ALARM" } } ] })";
 }
 
 }  // namespace
 
 // A definition that two objects use changes once: one line for the definition, and each of its
-// machines keeps its own state and values (a variable whose kind changed takes its new value).
+// machines keeps its own state and values (a variable whose kind changed takes its new value);
+// the script's steps reach the new machines, and a step that ran before the edit does not run again.
 TEST(LiveReload, AChangedDefinitionIsSaidOnceAndEachOfItsMachinesKeepsItsOwnState) {
     TempFolder dir;
     const std::string before = guards(R"({ "name": "hp", "type": "int", "value": 10 },
@@ -219,7 +222,7 @@ TEST(LiveReload, AChangedDefinitionIsSaidOnceAndEachOfItsMachinesKeepsItsOwnStat
         std::string object, state;
         long hp;  // carried over; Fire's first action takes one on each entry
     };
-    const std::vector<Case> cases = {{"NorthGuard", "Fire", 10 - 1 - 1}, {"EastGuard", "Watch", 10}};
+    const std::vector<Case> cases = {{"NorthGuard", "Fire", 10 - 1 - 1}, {"EastGuard", "Fire", 10 - 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.object);
         const nlohmann::json* m = machine(r.report, c.object, "Guard");
@@ -228,6 +231,8 @@ TEST(LiveReload, AChangedDefinitionIsSaidOnceAndEachOfItsMachinesKeepsItsOwnStat
         EXPECT_EQ(value(*m, "hp"), c.hp) << m->dump();
         EXPECT_EQ(value(*m, "ammo"), 7.5) << m->dump();
     }
+    EXPECT_EQ(linesOfFrame(r.played.out, 15), std::vector<std::string>{"EastGuard (Guard): Watch -> Fire (ALARM)"})
+        << r.played.out;
     EXPECT_EQ(r.report["machines"].size(), 2u) << "the old machines are gone";
 }
 
@@ -276,4 +281,38 @@ TEST(LiveReload, AReplayGoesThroughTheRecordedEdits) {
     EXPECT_EQ(replayed.out, recorded.played.out);
     EXPECT_EQ(readWhole(dir.file("replayed.json")), report);
     EXPECT_NE(replayed.out.find("reload: Guard/Patrol: state Walk changed (1 action)"), std::string::npos);
+}
+
+// An edited script takes over where the running one was: a step added for a frame already past
+// does not run, a step that did not change and is still due runs once, a new one due later runs.
+TEST(LiveReload, AnEditedScriptGoesOnFromTheFrameOfTheEdit) {
+    TempFolder dir;
+    Guard base;
+    const std::string rest = R"({ "frame": 50, "event": { "machine": "Guard/Patrol", "name": "REST" } })";
+    auto withScript = [](std::string text, const std::string& steps) {
+        text.insert(text.rfind('}'), R"(, "script": [ )" + steps + " ]");
+        return text;
+    };
+    const std::string first = withScript(base.text(), rest);
+    const std::string edited = withScript(
+        base.text(), R"({ "frame": 10, "broadcast": "REST" }, )" + rest + R"(, { "frame": 60, "quit": true })");
+    const EditedRun r = runEdited(dir, first, {{20, edited}}, 200);
+    ASSERT_EQ(r.played.status, player::kRan) << r.played.err;
+    struct Case {
+        long frame;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {20, {"reload: script changed"}},
+        {21, {}},
+        {50, {"Guard (Patrol): Walk -> Rest (REST)"}},
+        {60,
+         {"quit: the run ends",
+          "end: 60 frames, 1 state changes, 2 event deliveries (1 unhandled), 0 warnings, 0 errors"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("frame " + std::to_string(c.frame));
+        EXPECT_EQ(linesOfFrame(r.played.out, c.frame), c.lines) << r.played.out;
+    }
+    EXPECT_EQ(r.report["frames"], 60);
 }
