@@ -217,7 +217,12 @@ void Session::reload(const std::string& text) {
         trace_->note("reload", "reload: " + file + ": nothing changed", Json{{"file", currentFile_}});
     for (const std::string& change : r.changes)
         trace_->note("reload", "reload: " + printable(change), Json{{"file", currentFile_}, {"change", change}});
-    for (const scene::ReloadResult::Swap& s : r.machines) replaceMachine(*s.running, *s.edited);
+    std::vector<HostSwap> swaps;
+    for (const scene::ReloadResult::Swap& s : r.machines) {
+        replaceMachine(*s.running, *s.edited);
+        swaps.emplace_back(s.running, s.edited);
+    }
+    redirectToNewHosts(world_, registry_, swaps);
     r.script.carryProgress(script_, world_.time().frameCount() - sceneStartFrame_,
                            world_.time().time() - sceneStartTime_);
     script_ = std::move(r.script);

@@ -32,7 +32,55 @@ bool recent(const struct ::stat& s) {
     return now.tv_sec - s.st_mtim.tv_sec < 2 && now.tv_sec - s.st_ctim.tv_sec < 2;
 }
 
+// Visits every field that can hold a component and turns a replaced host into its successor.
+class Redirect : public fsm::FieldVisitor {
+public:
+    explicit Redirect(const std::vector<HostSwap>& swaps) : swaps_(swaps) {}
+
+    engine::Object* successor(const engine::Object* o) const {
+        for (const auto& [was, now] : swaps_)
+            if (o == was) return now;
+        return nullptr;
+    }
+    void holder(fsm::AssetVar& h) const {
+        if (engine::Object* now = successor(h.value().get())) h.setValue(fsm::AssetRef(now));
+    }
+    void field(std::string_view, fsm::FieldRef ref, const fsm::FieldMeta&) override {
+        if (auto* h = std::get_if<fsm::AssetVar*>(&ref)) holder(**h);
+        else if (auto* list = std::get_if<std::vector<fsm::AssetVar>*>(&ref))
+            for (fsm::AssetVar& h : **list) holder(h);
+        else if (auto* spec = std::get_if<fsm::EventTargetSpec*>(&ref)) holder((*spec)->fsmComponent);
+        else if (auto* f = std::get_if<fsm::ObjectRefField>(&ref)) {
+            if (engine::Object* now = successor(f->get(f->target))) f->assign(f->target, now);
+        }
+    }
+    void machine(fsm::StateMachine& m) {
+        for (fsm::Variable* v : m.variables().all())
+            if (fsm::AssetRef* a = v->storage<fsm::AssetRef>())
+                if (engine::Object* now = successor(a->get())) *a = fsm::AssetRef(now);
+        for (const auto& state : m.states())
+            for (const auto& action : state->actions()) action->describe(*this);
+        for (const auto& sub : m.subMachines()) machine(*sub);
+    }
+
+private:
+    const std::vector<HostSwap>& swaps_;
+};
+
 }  // namespace
+
+void redirectToNewHosts(engine::World& world, const fsm::TypeRegistry& registry, const std::vector<HostSwap>& swaps) {
+    if (swaps.empty()) return;
+    Redirect redirect(swaps);
+    auto visit = [&](engine::Component* c) {
+        if (c->destroyRequested()) return;
+        if (auto* host = dynamic_cast<fsm::StatecraftFSM*>(c)) return redirect.machine(host->machine());
+        if (const fsm::TypeInfo* t = registry.find(c->typeName()); t && t->describe) t->describe(*c, redirect);
+    };
+    for (engine::Component* c : world.components()) visit(c);
+    for (engine::SceneObject* o : world.storedObjects())
+        for (const auto& c : o->components()) visit(c.get());
+}
 
 void replaceMachine(fsm::StatecraftFSM& running, fsm::StatecraftFSM& edited) {
     fsm::StateMachine& was = running.machine();

@@ -3,9 +3,12 @@
 // changed, read into the running world (scene::reloadSceneText); a machine the edit changed takes
 // over from the running one here.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
+#include "fsm/Registry.h"
 #include "fsm/StatecraftFSM.h"
 
 namespace player {
@@ -18,6 +21,13 @@ namespace player {
 // new actions. The running actions' own progress (a wait under way) does not carry over: an
 // active state that the edit left as it was is entered again too.
 void replaceMachine(fsm::StatecraftFSM& running, fsm::StatecraftFSM& edited);
+
+// A host that a reload replaced and the host that took over from it.
+using HostSwap = std::pair<const fsm::StatecraftFSM*, fsm::StatecraftFSM*>;
+// Turns references to replaced hosts, wherever the running scene keeps them (component and
+// action fields that hold a component, a destination's host, machine variables), to the hosts
+// that took over, so that what sent events to a machine reaches its new one.
+void redirectToNewHosts(engine::World& world, const fsm::TypeRegistry& registry, const std::vector<HostSwap>& swaps);
 
 // The scene file a watch follows, looked at once per frame boundary: `changed` gives its text when
 // it differs from what was last read. A file seen in the middle of a write (it changes while it is

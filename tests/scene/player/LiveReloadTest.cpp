@@ -316,3 +316,28 @@ TEST(LiveReload, AnEditedScriptGoesOnFromTheFrameOfTheEdit) {
     }
     EXPECT_EQ(r.report["frames"], 60);
 }
+
+// A machine that names another machine's host (an event destination) and was not edited itself
+// reaches the machine that took over from the one it named.
+TEST(LiveReload, WhatNamedAReplacedMachineReachesItsSuccessor) {
+    auto scene = [](const std::string& bellStates) {
+        return R"({ "name": "bell", "objects": [
+  { "name": "Bell", "machines": [ { "name": "Ring", "events": ["ring"], "states": [
+      { "name": "Quiet", "transitions": { "ring": "Rung" } }, { "name": "Rung" } )" +
+               bellStates + R"( ] } ] },
+  { "name": "Ringer", "machines": [ { "name": "Hand", "events": ["go"], "states": [
+      { "name": "Idle", "transitions": { "go": "Send" } },
+      { "name": "Send", "actions": [ { "type": "SendEvents", "fields": { "eventTarget": "HostComponents",
+          "fsmComponents": [ { "object": "Bell", "component": "StatecraftFSM" } ], "sendEvent": "ring" } } ] } ] } ] } ],
+  "script": [ { "frame": 20, "event": { "machine": "Ringer/Hand", "name": "go" } } ] })";
+    };
+    TempFolder dir;
+    const EditedRun r = runEdited(dir, scene(""), {{10, scene(R"(, { "name": "Loud" })")}}, 30);
+    ASSERT_EQ(r.played.status, player::kRan) << r.played.err;
+    EXPECT_EQ(linesOfFrame(r.played.out, 10),
+              (std::vector<std::string>{"reload: Bell/Ring: state Loud added", "Bell (Ring): starts in Quiet"}))
+        << r.played.out;
+    EXPECT_EQ(linesOfFrame(r.played.out, 20),
+              (std::vector<std::string>{"Ringer (Hand): Idle -> Send (go)", "Bell (Ring): Quiet -> Rung (ring)"}))
+        << r.played.out;
+}
