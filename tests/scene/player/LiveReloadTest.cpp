@@ -341,3 +341,51 @@ TEST(LiveReload, WhatNamedAReplacedMachineReachesItsSuccessor) {
               (std::vector<std::string>{"Ringer (Hand): Idle -> Send (go)", "Bell (Ring): Quiet -> Rung (ring)"}))
         << r.played.out;
 }
+
+// The arena (definitions used by several guards, paths relative to the owner, a template that a
+// pool copies): a save that changes nothing leaves the run as it would have been, and a tuned
+// speed in the template applies without an error.
+TEST(LiveReload, TheArenaTakesEdits) {
+    const std::string arena = readWhole(std::string(PROJECT_SOURCE_DIR) + "/scenes/arena/arena.json");
+    ASSERT_FALSE(arena.empty());
+    TempFolder plainDir, sameDir, tunedDir;
+    const EditedRun plain = runEdited(plainDir, arena, {}, 240);
+    ASSERT_EQ(plain.played.status, player::kRan) << plain.played.err;
+    const EditedRun same = runEdited(sameDir, arena, {{60, arena + "\n"}}, 240);
+    ASSERT_EQ(same.played.status, player::kRan) << same.played.err;
+    EXPECT_EQ(linesOfFrame(same.played.out, 60).front(), "reload: " + sameDir.file("tune.json") + ": nothing changed");
+    std::string withoutReload = same.played.out;
+    withoutReload.erase(withoutReload.find("   60    1.000  reload:"),
+                        withoutReload.find('\n', withoutReload.find("   60    1.000  reload:")) + 1 -
+                            withoutReload.find("   60    1.000  reload:"));
+    EXPECT_EQ(withoutReload.substr(withoutReload.find('\n')), plain.played.out.substr(plain.played.out.find('\n')));
+    EXPECT_EQ(same.report, plain.report);
+
+    std::string tuned = arena;
+    const std::string speed = R"("speed": 7, "stopTrackingDistance")";
+    ASSERT_NE(tuned.find(speed), std::string::npos);
+    tuned.replace(tuned.find(speed), speed.size(), R"("speed": 9, "stopTrackingDistance")");
+    const EditedRun faster = runEdited(tunedDir, arena, {{100, tuned}}, 240);
+    ASSERT_EQ(faster.played.status, player::kRan) << faster.played.err;
+    EXPECT_EQ(linesOfFrame(faster.played.out, 100).front(), "reload: Shell: Projectile changed (speed)");
+    EXPECT_EQ(faster.played.err.find("error"), std::string::npos) << faster.played.err;
+
+    // The Gun definition (paths relative to its owner): the north guard's gun takes the new pause,
+    // the east guard's own machine, written in place, is left alone.
+    std::string slower = arena;
+    const std::string reload = R"({ "type": "Wait", "fields": { "time": 0.5 } } ],
+          "transitions": { "FINISHED": "Fire" } })";
+    ASSERT_NE(slower.find(reload), std::string::npos);
+    slower.replace(slower.find(reload) + reload.find("0.5"), 3, "0.9");
+    TempFolder gunDir;
+    const EditedRun guns = runEdited(gunDir, arena, {{100, slower}}, 240);
+    ASSERT_EQ(guns.played.status, player::kRan) << guns.played.err;
+    const std::vector<std::string> at100 = linesOfFrame(guns.played.out, 100);
+    ASSERT_FALSE(at100.empty()) << guns.played.out;
+    ASSERT_GE(at100.size(), 2u);
+    EXPECT_EQ(at100[0], "reload: Gun: state Reload changed (1 action)");
+    EXPECT_EQ(at100[1], "NorthGuard (Gun): starts in Reload");
+    EXPECT_EQ(guns.played.out.find("EastGuard (Gun): starts in", guns.played.out.find("reload:")), std::string::npos);
+    EXPECT_EQ(guns.played.err.find("error"), std::string::npos) << guns.played.err;
+    EXPECT_NE(guns.report, plain.report);
+}
