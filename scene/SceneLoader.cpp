@@ -128,6 +128,16 @@ void Loader::rebuild(engine::World& world, const json& before, ReloadResult& res
     JsonDocument edited{doc_.value, doc_.positions};
     edit.keepChangedFields(edited.value, result.changes);
     const Cursor root = edited.root();
+    // Assets the edit left as they were are the running ones, so that what the edited entries
+    // name is what the running scene holds; the others join them.
+    SceneAssets& running = sceneAssets(world);
+    std::vector<std::unique_ptr<engine::Asset>> fresh;
+    for (std::unique_ptr<engine::Asset>& a : assets_.owned) {
+        engine::Asset* old = running.find(a->name());
+        if (old && edit.sameAsset(a->name())) assets_.byName[a->name()] = old;
+        else fresh.push_back(std::move(a));
+    }
+    assets_.owned.clear();
     world.beginLoad();
     {
         ReloadingResolver resolver(diag_, registry_, world, edit, protos_);
@@ -153,10 +163,8 @@ void Loader::rebuild(engine::World& world, const json& before, ReloadResult& res
             result.changes.push_back("script changed");
         for (const auto& [running, made] : resolver.swaps) result.machines.push_back({running, made});
     }
-    // The assets the new entries name join the scene's; the running ones stay for what uses them.
-    std::vector<std::unique_ptr<engine::Asset>> all = std::move(assets_.owned);
-    for (auto& a : sceneAssets(world).release()) all.push_back(std::move(a));
-    sceneAssets(world).replace(std::move(all));
+    for (std::unique_ptr<engine::Asset>& a : running.release()) fresh.push_back(std::move(a));
+    running.replace(std::move(fresh));
     world.endLoad();
     result.ok = diag_.errors() == errors;
 }

@@ -316,8 +316,9 @@ void ReloadingResolver::addParts(std::size_t ordinal, const Cursor& comps, const
         readInto_[ordinal].push_back(made);
         if (running) {
             swaps.emplace_back(running, made);
-            const std::vector<std::string> what =
-                before ? edit_.machineChanges(*before, entry) : std::vector<std::string>{"rebuilt"};
+            std::vector<std::string> what;
+            if (before) what = edit_.machineChanges(*before, entry);
+            if (what.empty()) what.emplace_back("changed");
             std::string line = SceneEdit::definitionOf(path, entry) + ": ";
             for (std::size_t w = 0; w < what.size(); ++w) line += (w ? "; " : "") + what[w];
             if (std::find(changes_.begin(), changes_.end(), line) == changes_.end()) changes_.push_back(line);

@@ -109,6 +109,7 @@ void SceneEdit::index(const json& doc, Side& side) {
         for (const json& o : objects) walk(walk, o, "", false);
     if (const json& assets = member(doc, "assets"); assets.is_array())
         for (const json& a : assets) {
+            side.assets.emplace(text(a, "name"), &a);
             const std::string type = text(a, "type");
             if (type == "Template") walk(walk, a, "", true);
             else if (type == "Machine") side.definitions.emplace(text(a, "name"), &a);
@@ -135,6 +136,11 @@ json SceneEdit::whole(const json& entry, const Side& side) const {
     if (use.empty()) return entry;
     const auto it = side.definitions.find(use);
     return json{{"use", entry}, {"definition", it == side.definitions.end() ? json() : *it->second}};
+}
+
+bool SceneEdit::sameAsset(const std::string& name) const {
+    const auto was = before_.assets.find(name), is = now_.assets.find(name);
+    return was != before_.assets.end() && is != now_.assets.end() && *was->second == *is->second;
 }
 
 bool SceneEdit::sameMachine(const json& before, const json& now) const {

@@ -20,6 +20,8 @@ public:
     const json* before(const std::string& path, bool stored) const;
     // The machine entry named `name` the object at `path` had, or nullptr.
     const json* machineBefore(const std::string& path, bool stored, const std::string& name) const;
+    // Whether the asset of that name is written the same in both (false when either lacks it).
+    bool sameAsset(const std::string& name) const;
     // Whether two machine entries make the same machine (their definitions included).
     bool sameMachine(const json& before, const json& now) const;
     // What changed from one to the other, as the trace says it ("state Fire changed (2 actions)",
@@ -42,7 +44,8 @@ private:
     struct Side {
         std::unordered_map<std::string, const json*> objects, stored;
         std::unordered_map<std::string, const json*> definitions;
-        std::vector<std::pair<std::string, bool>> order;  // every path, walk order
+        std::unordered_map<std::string, const json*> assets;  // every entry of "assets", by name
+        std::vector<std::pair<std::string, bool>> order;      // every path, walk order
     };
     static void index(const json& doc, Side& side);
     // The machine entry with the definition it uses, as one value to compare.
