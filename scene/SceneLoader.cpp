@@ -184,6 +184,7 @@ ReloadResult reloadSceneText(std::string_view before, std::string_view now, cons
             JsonDocument was;
             parseDocument(before, limits, quiet, was);
             loader.rebuild(world, was.value, result);
+            result.applied = true;
         }
     }
     sortDiagnostics(result.diagnostics);

@@ -46,7 +46,8 @@ LoadResult loadSceneText(std::string_view text, const std::string& fileName, con
 // over from the running one (Script::carryProgress); settings and the assets already loaded stay
 // as they are. With errors nothing is touched.
 struct ReloadResult {
-    bool ok = false;
+    bool ok = false;       // read into the world without errors
+    bool applied = false;  // the edit checked without errors and was read into the world
     std::vector<Diagnostic> diagnostics;
     std::vector<std::string> changes;  // "object Crate added", "Guard: state Fire changed (2 actions)"
     struct Swap {

@@ -198,21 +198,23 @@ void Session::reload(const std::string& text) {
     scene::ReloadResult r = scene::reloadSceneText(sceneText_, text, currentFile_, registry_, world_);
     printDiagnostics(r.diagnostics, io_.err);
     const std::string file = printable(currentFile_);
-    if (!r.ok) {
-        const std::size_t errors = r.errorCount();
+    std::vector<std::string> errorLines;
+    for (const scene::Diagnostic& d : r.diagnostics)
+        if (d.severity == scene::Diagnostic::Severity::Error) errorLines.push_back(printable(d.format()));
+    if (window_) window_->showErrors(errorLines);
+    const std::size_t errors = r.errorCount();
+    if (!r.applied) {
         trace_->note("reload",
                      "reload: " + file + ": " + std::to_string(errors) + " error(s); the running scene is kept",
                      Json{{"file", currentFile_}, {"errors", errors}});
-        if (window_) {
-            std::vector<std::string> lines;
-            for (const scene::Diagnostic& d : r.diagnostics)
-                if (d.severity == scene::Diagnostic::Severity::Error) lines.push_back(printable(d.format()));
-            window_->showErrors(lines);
-        }
         return;
     }
+    // Checked, then read in: what reading it in still found (a reference the running objects
+    // cannot satisfy) is said, and the edit stands as far as it was read.
+    if (!r.ok)
+        trace_->note("reload", "reload: " + file + ": " + std::to_string(errors) + " error(s) as it was read in",
+                     Json{{"file", currentFile_}, {"errors", errors}});
     sceneText_ = text;
-    if (window_) window_->showErrors({});
     if (r.changes.empty())
         trace_->note("reload", "reload: " + file + ": nothing changed", Json{{"file", currentFile_}});
     for (const std::string& change : r.changes)
