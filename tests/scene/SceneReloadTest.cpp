@@ -91,6 +91,35 @@ TEST(SceneReload, AssetsTheEditLeftAloneAreTheRunningOnes) {
         << "a field the edit did not change keeps what it named";
 }
 
+// A component the edit turns off or on again is turned off or on; its fields stay as they run.
+TEST(SceneReload, EnabledIsAFieldLikeTheOthers) {
+    Running run(sceneText(R"({ "size": [1, 1, 1] })", "{}", kAssets));
+    engine::BoxCollider* box = run.component<engine::BoxCollider>("Crate");
+    ASSERT_NE(box, nullptr);
+    auto withEnabled = [](const char* on) {
+        std::string text = sceneText(R"({ "size": [1, 1, 1] })", "{}", kAssets);
+        text.insert(text.find(R"("type": "BoxCollider")"), std::string(R"("enabled": )") + on + ", ");
+        return text;
+    };
+    struct Case {
+        const char* enabled;
+        bool on;
+        std::vector<std::string> changes;
+    };
+    const std::vector<Case> cases = {
+        {"false", false, {"Crate: BoxCollider changed (enabled)"}},
+        {"false", false, {}},
+        {"true", true, {"Crate: BoxCollider changed (enabled)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.enabled);
+        const scene::ReloadResult r = run.edit(withEnabled(c.enabled));
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.changes, c.changes);
+        EXPECT_EQ(box->enabled(), c.on);
+    }
+}
+
 // An edit that does not load changes nothing and says where it is wrong.
 TEST(SceneReload, AnEditWithErrorsTouchesNothing) {
     Running run(sceneText(R"({ "size": [1, 1, 1] })", "{}", kAssets));
