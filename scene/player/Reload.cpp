@@ -18,6 +18,21 @@ void carryVariables(const fsm::VariableSet& from, fsm::VariableSet& to) {
     }
 }
 
+// The start states the hand-over changed, to be put back once the machines have entered.
+using Starts = std::vector<std::pair<fsm::StateMachine*, fsm::State*>>;
+
+// Values and the state to enter, for a machine and each sub-machine of the same name below it.
+void carryState(const fsm::StateMachine& was, fsm::StateMachine& now, Starts& starts) {
+    carryVariables(was.variables(), now.variables());
+    if (const fsm::State* active = was.activeState())
+        if (fsm::State* same = now.findState(active->name())) {
+            starts.emplace_back(&now, now.startState());
+            now.setStartState(same);
+        }
+    for (const auto& sub : was.subMachines())
+        if (fsm::StateMachine* same = now.findSubMachine(sub->name())) carryState(*sub, *same, starts);
+}
+
 bool sameStat(const struct ::stat& a, const struct ::stat& b) {
     return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
@@ -25,11 +40,12 @@ bool sameStat(const struct ::stat& a, const struct ::stat& b) {
 }
 
 // A file's times are kept to the kernel's tick, so two writes in one tick leave the same times:
-// a file changed in the last two seconds is read again at each look.
+// a file changed in the last two seconds (its status time moves with every write) is read again
+// at each look.
 bool recent(const struct ::stat& s) {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec - s.st_mtim.tv_sec < 2 && now.tv_sec - s.st_ctim.tv_sec < 2;
+    return now.tv_sec - s.st_ctim.tv_sec < 2;
 }
 
 // Visits every field that can hold a component and turns a replaced host into its successor.
@@ -83,20 +99,17 @@ void redirectToNewHosts(engine::World& world, const fsm::TypeRegistry& registry,
 }
 
 void replaceMachine(fsm::StatecraftFSM& running, fsm::StatecraftFSM& edited) {
-    fsm::StateMachine& was = running.machine();
     fsm::StateMachine& now = edited.machine();
-    carryVariables(was.variables(), now.variables());
-    fsm::State* start = now.startState();
-    if (const fsm::State* active = was.activeState())
-        if (fsm::State* same = now.findState(active->name())) now.setStartState(same);
-    was.stop();
+    Starts starts;
+    carryState(running.machine(), now, starts);
+    running.machine().stop();
     running.setEnabled(false);
     running.world().destroy(&running);
     // Woken with the edit (its host was made while the world held activation back); an edited
-    // machine on an object that is not active enters the state when the object wakes.
+    // machine on an object that is not active enters the states when the object wakes.
     if (!now.initialized()) return;
     now.start();
-    now.setStartState(start);
+    for (const auto& [machine, start] : starts) machine->setStartState(start);
 }
 
 void SceneWatch::follow(const std::string& path, const std::string& text) {

@@ -389,3 +389,31 @@ TEST(LiveReload, TheArenaTakesEdits) {
     EXPECT_EQ(guns.played.err.find("error"), std::string::npos) << guns.played.err;
     EXPECT_NE(guns.report, plain.report);
 }
+
+// A sub-machine of a replaced machine keeps its state and values too, by name.
+TEST(LiveReload, ASubMachineKeepsItsStateThroughTheHandOver) {
+    auto scene = [](const std::string& more) {
+        return R"({ "name": "eyes", "objects": [ { "name": "Guard", "machines": [ { "name": "Patrol",
+    "states": [ { "name": "Walk" } )" +
+               more + R"( ],
+    "subMachines": [ { "name": "Eyes", "events": ["spot"],
+      "variables": [ { "name": "seen", "type": "int", "value": 0 } ],
+      "states": [ { "name": "Scanning", "actions": [ { "type": "Wait", "fields": { "time": 0.1, "finishEvent": "spot" } } ],
+                    "transitions": { "spot": "Watching" } },
+                  { "name": "Watching" } ] } ] } ] } ],
+  "script": [ { "frame": 10, "set": { "machine": "Guard/Patrol/Eyes", "variable": "seen", "value": 7 } } ] })";
+    };
+    TempFolder dir;
+    const EditedRun r = runEdited(dir, scene(""), {{20, scene(R"(, { "name": "Rest" })")}}, 30);
+    ASSERT_EQ(r.played.status, player::kRan) << r.played.err;
+    EXPECT_EQ(linesOfFrame(r.played.out, 20),
+              (std::vector<std::string>{"reload: Guard/Patrol: state Rest added",
+                                        "Guard (Patrol/Eyes): starts in Watching", "Guard (Patrol): starts in Walk"}))
+        << r.played.out;
+    const nlohmann::json* eyes = nullptr;
+    for (const nlohmann::json& m : r.report["machines"])
+        if (m["name"] == "Eyes") eyes = &m;
+    ASSERT_NE(eyes, nullptr) << r.report["machines"].dump(1);
+    EXPECT_EQ(eyes->at("activeState"), "Watching");
+    EXPECT_EQ(value(*eyes, "seen"), 7) << "the value the script set, carried over";
+}
