@@ -269,12 +269,19 @@ void Session::cutFrame(float dt, bool last) {
 }
 
 bool Session::load(const std::string& path) {
+    // A replay of a watched run starts each scene from the text it had then: the file was edited.
+    const RecordedScene* kept =
+        replay_ && scenesSeen_ < replay_->scenes.size() ? &replay_->scenes[scenesSeen_] : nullptr;
+    const std::string* recordedText = kept && kept->file == path && kept->text ? &*kept->text : nullptr;
     if (capturing_) {
         std::string text;
         std::vector<scene::Diagnostic> ignored;
-        if (unusableLoadedScene(path).empty()) scene::readSceneFile(path, text, scene::LoadLimits{}.maxBytes, ignored);
-        const RecordedScene now{path, digestOf(text)};
+        if (recordedText) text = *recordedText;
+        else if (unusableLoadedScene(path).empty())
+            scene::readSceneFile(path, text, scene::LoadLimits{}.maxBytes, ignored);
+        RecordedScene now{path, digestOf(text), std::nullopt};
         const std::size_t n = gate_.recording() ? recorded_.scenes.size() : scenesSeen_;
+        if (gate_.recording() && opts_.watch) now.text = text;
         if (gate_.recording()) recorded_.scenes.push_back(now);
         if (replay_) {
             const RecordedScene* was = n < replay_->scenes.size() ? &replay_->scenes[n] : nullptr;
@@ -288,7 +295,8 @@ bool Session::load(const std::string& path) {
     }
     std::string text;
     scene::LoadResult result;
-    if (scene::readSceneFile(path, text, scene::LoadLimits{}.maxBytes, result.diagnostics))
+    if (recordedText) text = *recordedText;
+    if (recordedText || scene::readSceneFile(path, text, scene::LoadLimits{}.maxBytes, result.diagnostics))
         result = scene::loadSceneText(text, path, registry_, world_);
     printDiagnostics(result.diagnostics, io_.err);
     if (!result.ok) {

@@ -164,11 +164,20 @@ bool readScenes(Reading& r, const scene::Cursor& list, Replay& out) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const scene::Cursor s = list.at(i);
         if (!r.diag.wantObject(s, "replay scene")) return false;
-        r.diag.checkKeys(s, {"file", "digest"}, "a replay scene");
+        r.diag.checkKeys(s, {"file", "digest", "text", "textHex"}, "a replay scene");
         RecordedScene scene;
         if (!r.text(s["file"], scene.file, "replay scene file") ||
             !r.digest(s["digest"], scene.digest, "replay scene digest"))
             return false;
+        if (s["text"] || s["textHex"]) {
+            std::string text;
+            if (!r.bytes(s, "text", text, "replay scene")) return false;
+            if (digestOf(text) != scene.digest) {
+                r.diag.error(s["text"] ? s["text"] : s["textHex"], "replay scene text: its digest is not the scene's");
+                return false;
+            }
+            scene.text = std::move(text);
+        }
         if (scene.file.empty() || scene.file.find('\0') != std::string::npos) {
             r.diag.error(s["file"], "replay scene file: expected a file name");
             return false;
@@ -400,7 +409,11 @@ void writeReplay(const Replay& r, std::ostream& out) {
     OrderedJson root = OrderedJson::object();
     root["replay"] = kFormat;
     OrderedJson scenes = OrderedJson::array();
-    for (const RecordedScene& s : r.scenes) scenes.push_back({{"file", s.file}, {"digest", s.digest}});
+    for (const RecordedScene& s : r.scenes) {
+        OrderedJson j = {{"file", s.file}, {"digest", s.digest}};
+        if (s.text) putBytes(j, "text", *s.text);
+        scenes.push_back(std::move(j));
+    }
     root["scenes"] = std::move(scenes);
     root["options"] = optionArguments(r.options);
     OrderedJson answers = OrderedJson::array();

@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ namespace player {
 struct RecordedScene {
     std::string file;    // as the run named it
     std::string digest;  // of its content (digestOf)
+    // With --watch, the text it started from: the file is edited as the run goes.
+    std::optional<std::string> text;
 };
 
 struct RecordedAnswer {

@@ -264,8 +264,9 @@ TEST(LiveReload, AHalfWrittenFileIsReadAgainOnceComplete) {
     EXPECT_NEAR(x, ((12 + 1) * 1.0 + (8 + 1) * 4.0) / 60.0, 1e-4);
 }
 
-// A recording keeps each edit read (a broken one too), so the replay, with the file back as the run
-// began and no watch, goes through the same reloads: the same trace and the same report.
+// A recording keeps each edit read (a broken one too) and the text the scene started from, so the
+// replay, with the file as the last edit left it and no watch, goes through the same reloads: the
+// same trace and the same report.
 TEST(LiveReload, AReplayGoesThroughTheRecordedEdits) {
     TempFolder dir;
     Guard base, faster, broken;
@@ -274,13 +275,22 @@ TEST(LiveReload, AReplayGoesThroughTheRecordedEdits) {
     const EditedRun recorded =
         runEdited(dir, base.text(), {{20, broken.text()}, {40, faster.text()}}, 60, {"--record", dir.file("r.json")});
     ASSERT_EQ(recorded.played.status, player::kRan) << recorded.played.err;
+    ASSERT_EQ(readWhole(dir.file("tune.json")), faster.text());
     const std::string report = readWhole(dir.file("report.json"));
-    write(dir.file("tune.json"), base.text());
     const Played replayed = play({"--replay", dir.file("r.json"), "--report", dir.file("replayed.json")});
     ASSERT_EQ(replayed.status, player::kRan) << replayed.err;
     EXPECT_EQ(replayed.out, recorded.played.out);
     EXPECT_EQ(readWhole(dir.file("replayed.json")), report);
     EXPECT_NE(replayed.out.find("reload: Guard/Patrol: state Walk changed (1 action)"), std::string::npos);
+    EXPECT_EQ(replayed.err.find("differs from the recorded scene"), std::string::npos) << replayed.err;
+
+    // The kept text must be the scene's: one that is not is refused before anything runs.
+    nlohmann::ordered_json edited = nlohmann::ordered_json::parse(readWhole(dir.file("r.json")));
+    edited["scenes"][0]["text"] = faster.text();
+    write(dir.file("forged.json"), edited.dump(1));
+    const Played forged = play({"--replay", dir.file("forged.json"), "--quiet"});
+    EXPECT_EQ(forged.status, player::kBadUsage);
+    EXPECT_NE(forged.err.find("replay scene text: its digest is not the scene's"), std::string::npos) << forged.err;
 }
 
 // An edited script takes over where the running one was: a step added for a frame already past
