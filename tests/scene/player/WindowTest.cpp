@@ -338,7 +338,8 @@ long pixelsOf(const std::string& bmp, std::uint32_t argb) {
 }
 
 // With --watch, an edit that does not load is drawn over the view in the error colour while the
-// scene runs on; the next good save applies and takes the errors away.
+// scene runs on; the next good save applies and takes the errors away; the session, recorded,
+// replays headless.
 TEST_F(LiveWindow, ABrokenEditShowsItsErrorsOverTheViewAndTheSceneRunsOn) {
     testing_support::TempFolder dir;
     const std::string scene = write(dir, "walk.json", kWalk);
@@ -359,7 +360,9 @@ TEST_F(LiveWindow, ABrokenEditShowsItsErrorsOverTheViewAndTheSceneRunsOn) {
         if (turn == 25) w.pushKey("Escape", true);
     };
     const std::string report = dir.file("r.json");
-    const Played p = play({scene, "--window", "--watch", "--frames", "120", "--report", report}, &hooks);
+    const std::string replay = dir.file("replay.json");
+    const Played p =
+        play({scene, "--window", "--watch", "--frames", "120", "--report", report, "--record", replay}, &hooks);
     ASSERT_EQ(p.status, player::kRan) << p.err;
     const auto r = player::Json::parse(read(report));
     EXPECT_EQ(r["frames"], 25) << "the broken edit did not stop the run";
@@ -373,6 +376,11 @@ TEST_F(LiveWindow, ABrokenEditShowsItsErrorsOverTheViewAndTheSceneRunsOn) {
     const std::uint32_t errorColour = 0xFFFF5A50;  // rgb(255, 90, 80)
     EXPECT_GT(pixelsOf(dir.file("broken.bmp"), errorColour), 200) << "the box and its first line";
     EXPECT_EQ(pixelsOf(dir.file("fixed.bmp"), errorColour), 0);
+    // Replayed headless, with the file as the last save left it: the same reloads, the same run.
+    const Played replayed = play({"--replay", replay, "--report", dir.file("replayed.json")}, nullptr);
+    ASSERT_EQ(replayed.status, player::kRan) << replayed.err;
+    EXPECT_EQ(replayed.out, p.out);
+    EXPECT_EQ(read(dir.file("replayed.json")), read(report));
 }
 
 TEST_F(LiveWindow, ItsInputIsScriptStepsThatWriteBackAsTheFileWritesThem) {
