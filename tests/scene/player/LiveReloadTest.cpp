@@ -2,7 +2,9 @@
 // boundary hook) and the trace, the report and stderr show what each edit did to the running scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -426,4 +428,104 @@ TEST(LiveReload, ASubMachineKeepsItsStateThroughTheHandOver) {
     ASSERT_NE(eyes, nullptr) << r.report["machines"].dump(1);
     EXPECT_EQ(eyes->at("activeState"), "Watching");
     EXPECT_EQ(value(*eyes, "seen"), 7) << "the value the script set, carried over";
+}
+
+namespace {
+
+using OJ = nlohmann::ordered_json;
+
+OJ* entryNamed(OJ& list, const std::string& name) {
+    for (OJ& e : list)
+        if (e.value("name", "") == name) return &e;
+    return nullptr;
+}
+
+// Takes the root object `name` out of the objects and puts it under the root object `parent`.
+void moveUnder(OJ& j, const std::string& name, const std::string& parent) {
+    for (auto it = j["objects"].begin(); it != j["objects"].end(); ++it)
+        if ((*it)["name"] == name) {
+            OJ moved = *it;
+            j["objects"].erase(it);
+            (*entryNamed(j["objects"], parent))["children"].push_back(moved);
+            return;
+        }
+}
+
+}  // namespace
+
+// Edits of every kind on the running arena, one at a time: each runs on to its end, says what it
+// changed at the frame it landed in, and the report holds the result; an edit that breaks a
+// reference keeps the scene.
+TEST(LiveReload, TheArenaTakesStructuralEdits) {
+    const OJ arena =
+        OJ::parse(readWhole(std::string(PROJECT_SOURCE_DIR) + "/scenes/arena/arena.json"), nullptr, true, true);
+    struct Case {
+        std::string name;
+        std::function<void(OJ&)> edit;
+        std::string line;             // one of the lines at the frame of the edit
+        std::string absent, present;  // objects of the report afterwards ("" for none)
+    };
+    const std::string kept = ": 1 error(s); the running scene is kept";
+    const std::vector<Case> cases = {
+        {"a guard removed", [](OJ& j) { j["objects"].erase(j["objects"].begin() + 3); },
+         "reload: object NorthGuard removed", "NorthGuard", ""},
+        {"a child added",
+         [](OJ& j) {
+             (*entryNamed(j["objects"], "Player"))["children"].push_back({{"name", "Hat"}});
+         },
+         "reload: object Player/Hat added", "", "Player/Hat"},
+        {"an object moved under another", [](OJ& j) { moveUnder(j, "Scarecrow", "Platform"); },
+         "reload: object Platform/Scarecrow added", "Scarecrow", "Platform/Scarecrow"},
+        {"an object moved that a machine names by its path", [](OJ& j) { moveUnder(j, "Wheel", "Platform"); }, kept,
+         "Platform/Wheel", "Wheel"},
+        {"the active state renamed in a definition",
+         [](OJ& j) {
+             OJ& patrol = *entryNamed(j["assets"], "Patrol");
+             patrol["states"][0]["name"] = "Stroll";
+             patrol["states"][1]["transitions"]["FINISHED"] = "Stroll";
+         },
+         "reload: Patrol: state Stroll added; state Turn changed (transitions); state Walk removed", "", ""},
+        {"a variable added",
+         [](OJ& j) {
+             (*entryNamed(j["assets"], "Gun"))["variables"].push_back(
+                 {{"name", "spare"}, {"type", "int"}, {"value", 2}});
+         },
+         "reload: Gun: variable spare added", "", ""},
+        {"a machine taken off", [](OJ& j) { (*entryNamed(j["objects"], "Game"))["machines"].erase(1); },
+         "reload: machine Game/Round removed", "", ""},
+        {"components taken off", [](OJ& j) { (*entryNamed(j["objects"], "Hud"))["components"] = OJ::array(); },
+         "reload: Hud: FPSCounter removed", "", ""},
+        {"a template that a pool copies removed",
+         [](OJ& j) {
+             for (auto it = j["assets"].begin(); it != j["assets"].end(); ++it)
+                 if ((*it)["name"] == "Shell") {
+                     j["assets"].erase(it);
+                     break;
+                 }
+         },
+         kept, "", "Shell"},
+        {"a definition that guards use removed",
+         [](OJ& j) {
+             for (auto it = j["assets"].begin(); it != j["assets"].end(); ++it)
+                 if ((*it)["name"] == "Gun") {
+                     j["assets"].erase(it);
+                     break;
+                 }
+         },
+         kept, "", "NorthGuard"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        OJ edited = arena;
+        c.edit(edited);
+        const EditedRun r = runEdited(dir, arena.dump(1), {{60, edited.dump(1)}}, 120);
+        ASSERT_EQ(r.played.status, player::kRan) << r.played.err;
+        const std::vector<std::string> lines = linesOfFrame(r.played.out, 60);
+        const std::string line = c.line == kept ? "reload: " + dir.file("tune.json") + kept : c.line;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << r.played.out;
+        EXPECT_TRUE(c.absent.empty() || object(r.report, c.absent) == nullptr) << c.absent;
+        EXPECT_TRUE(c.present.empty() || object(r.report, c.present) != nullptr) << c.present;
+        EXPECT_EQ(r.report["frames"], 120);
+    }
 }
