@@ -198,8 +198,8 @@ void SceneEdit::keepChangedFields(json& now, std::vector<std::string>& changes) 
                 if (c.contains("fields") && c["fields"].is_object()) {
                     json& f = c["fields"];
                     for (auto it = f.begin(); it != f.end();) {
-                        const json& o = member(oldFields, it.key().c_str());
-                        if (!o.is_null() && o == it.value()) {
+                        if (oldFields.is_object() && oldFields.contains(it.key()) &&
+                            oldFields[it.key()] == it.value()) {
                             it = f.erase(it);
                             continue;
                         }

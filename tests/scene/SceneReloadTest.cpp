@@ -91,6 +91,14 @@ TEST(SceneReload, AssetsTheEditLeftAloneAreTheRunningOnes) {
         << "a field the edit did not change keeps what it named";
 }
 
+// A field written as null and left so is no change.
+TEST(SceneReload, AFieldLeftAtNullIsNoChange) {
+    Running run(sceneText("{}", R"({ "sprite": null })", kAssets));
+    const scene::ReloadResult r = run.edit(sceneText("{}", R"({ "sprite": null, "color": [1, 0, 0, 1] })", kAssets));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.changes, std::vector<std::string>{"Sign: SpriteRenderer changed (color)"});
+}
+
 // A component the edit turns off or on again is turned off or on; its fields stay as they run.
 TEST(SceneReload, EnabledIsAFieldLikeTheOthers) {
     Running run(sceneText(R"({ "size": [1, 1, 1] })", "{}", kAssets));
