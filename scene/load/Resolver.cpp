@@ -261,7 +261,13 @@ engine::SceneObject* ReloadingResolver::createObject(const std::string& path, co
         changes_.push_back("object " + path + " added");
         return o;
     }
-    keep(path, o);  // where it is and how it is: the running object keeps its placement
+    keep(path, o);  // where it is: the running object keeps its placement
+    for (const std::string& m : edit_.changedMembers(path, entry.stored, {"tag", "layer", "active"})) {
+        if (m == "tag") o->setTag(entry.tag);
+        else if (m == "layer") o->setLayer(entry.layer);
+        else o->setActive(entry.active);
+        changes_.push_back(joined({"object ", path, ": ", m, " changed"}));
+    }
     return o;
 }
 

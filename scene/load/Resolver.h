@@ -172,7 +172,8 @@ private:
 };
 
 // An edited file read into the running world in place (a live reload), after its check. Objects
-// the file had before are the running ones, kept where they are; a component is the running one of
+// the file had before are the running ones, kept where they are (their tag, layer and active flag
+// set where the edit changed them); a component is the running one of
 // its type and place among those of its type on the object, and only the fields the edit changed
 // are in the entry it is given (SceneEdit filters them); a machine the edit left alone keeps
 // running, the entry being read into a scratch host, while a changed one is read into a new host

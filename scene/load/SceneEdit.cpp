@@ -122,6 +122,20 @@ const json* SceneEdit::before(const std::string& path, bool stored) const {
     return it == list.end() ? nullptr : it->second;
 }
 
+std::vector<std::string> SceneEdit::changedMembers(const std::string& path, bool stored,
+                                                   const std::vector<std::string>& members) const {
+    std::vector<std::string> out;
+    const json* was = before(path, stored);
+    const auto& list = stored ? now_.stored : now_.objects;
+    const auto it = list.find(path);
+    if (!was || it == list.end()) return out;
+    for (const std::string& m : members) {
+        const bool had = was->contains(m), has = it->second->contains(m);
+        if (had != has || (had && (*was)[m] != (*it->second)[m])) out.push_back(m);
+    }
+    return out;
+}
+
 const json* SceneEdit::machineBefore(const std::string& path, bool stored, const std::string& name) const {
     const json* o = before(path, stored);
     if (!o) return nullptr;

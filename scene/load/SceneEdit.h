@@ -18,6 +18,10 @@ public:
 
     // The entry of the object at `path` in the file before, or nullptr when the edit made it.
     const json* before(const std::string& path, bool stored) const;
+    // Which of `members` the object at `path` has written otherwise than before (a member left
+    // out counts as written otherwise than one written).
+    std::vector<std::string> changedMembers(const std::string& path, bool stored,
+                                            const std::vector<std::string>& members) const;
     // The machine entry named `name` the object at `path` had, or nullptr.
     const json* machineBefore(const std::string& path, bool stored, const std::string& name) const;
     // Whether the asset of that name is written the same in both (false when either lacks it).

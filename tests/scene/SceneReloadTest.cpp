@@ -91,6 +91,26 @@ TEST(SceneReload, AssetsTheEditLeftAloneAreTheRunningOnes) {
         << "a field the edit did not change keeps what it named";
 }
 
+// An object's tag, layer and active flag follow the edit where it changed them; its placement does
+// not, and what the edit left stays as the scene set it.
+TEST(SceneReload, AnObjectTakesTheMembersTheEditChangedButKeepsItsPlace) {
+    auto crate = [](const std::string& members) {
+        return R"({ "objects": [ { "name": "Crate", "position": [1, 2, 3])" + members + R"( } ] })";
+    };
+    Running run(crate(R"(, "tag": "Untagged", "layer": 0)"));
+    engine::SceneObject* o = run.world.find("Crate");
+    ASSERT_NE(o, nullptr);
+    o->setLayer(3);  // what the game did
+    const scene::ReloadResult r = run.edit(R"({ "objects": [ { "name": "Crate", "position": [9, 9, 9],
+        "tag": "Player", "layer": 0, "active": false } ] })");
+    ASSERT_TRUE(r.ok) << (r.diagnostics.empty() ? "" : r.diagnostics[0].format());
+    EXPECT_EQ(r.changes, (std::vector<std::string>{"object Crate: tag changed", "object Crate: active changed"}));
+    EXPECT_EQ(o->tag(), "Player");
+    EXPECT_EQ(o->layer(), 3);
+    EXPECT_FALSE(o->activeSelf());
+    EXPECT_EQ(o->transform().localPosition(), engine::Vec3(1, 2, 3));
+}
+
 // A field written as null and left so is no change.
 TEST(SceneReload, AFieldLeftAtNullIsNoChange) {
     Running run(sceneText("{}", R"({ "sprite": null })", kAssets));
