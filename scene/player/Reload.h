@@ -16,10 +16,11 @@ namespace player {
 // Hands the running machine over to the machine read from the edited file, on the same object:
 // the edited machine gets the running one's active state when it still has a state of that name
 // (otherwise it enters its start state) and each variable's value where the variable is still
-// there with the same kind (otherwise it keeps its new initial value). The running machine leaves
-// its state (its actions' exit) and its host is destroyed; the edited one enters the state with its
-// new actions. The running actions' own progress (a wait under way) does not carry over: an
-// active state that the edit left as it was is entered again too.
+// there with the same kind (otherwise it keeps its new initial value), and so does each of its
+// sub-machines that has a namesake in the running one. The running machine leaves its state (its
+// actions' exit) and its host is destroyed; the edited one enters the state with its new actions.
+// The running actions' own progress (a wait under way) does not carry over: an active state that
+// the edit left as it was is entered again too.
 void replaceMachine(fsm::StatecraftFSM& running, fsm::StatecraftFSM& edited);
 
 // A host that a reload replaced and the host that took over from it.
