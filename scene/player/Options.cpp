@@ -202,7 +202,8 @@ const OptionRow kOptions[] = {
      "frames keep real time",
      "", setWatch},
     {OptionRow::Section::Run, "--trace", "FILE.jsonl",
-     "write the trace as one JSON object per line: state changes, events, delayed\nevents, log lines, scene loads and reloads",
+     "write the trace as one JSON object per line: state changes, events, delayed\nevents, log lines, scene loads and "
+     "reloads",
      kFile, readTrace},
     {OptionRow::Section::Run, "--report", "FILE.json",
      "write the final state: objects (path, active flags, world position, rotation\nas quaternion and Euler angles, "
