@@ -7,12 +7,14 @@
 #include "scene/load/MachineReader.h"
 #include "scene/load/Members.h"
 #include "scene/load/ObjectReader.h"
+#include "scene/load/SceneEdit.h"
 #include "scene/load/ScriptReader.h"
 #include "scene/load/SettingsReader.h"
 
 namespace scene {
 
 std::size_t LoadResult::errorCount() const { return scene::errorCount(diagnostics); }
+std::size_t ReloadResult::errorCount() const { return scene::errorCount(diagnostics); }
 
 // ---- the load: one check, then (for a sound file) one build with the same readers ----
 
@@ -30,6 +32,8 @@ public:
     bool parse(std::string_view text, const LoadLimits& limits) { return parseDocument(text, limits, diag_, doc_); }
     void check(bool actionChecks, std::vector<std::string>* sceneLoads = nullptr);
     void build(engine::World& world, LoadResult& result);
+    // After the check: reads the file into the running world, whose file read `before`.
+    void rebuild(engine::World& world, const json& before, ReloadResult& result);
     bool hasErrors() const { return diag_.errors() > 0; }
 
 private:
@@ -116,7 +120,76 @@ void Loader::build(engine::World& world, LoadResult& result) {
     result.name = name_;
 }
 
+void Loader::rebuild(engine::World& world, const json& before, ReloadResult& result) {
+    diag_.enterBuild();
+    const std::size_t errors = diag_.errors();
+    const SceneEdit edit(before, doc_.value);
+    // The same document with, in each component the file had, only the fields the edit changed.
+    JsonDocument edited{doc_.value, doc_.positions};
+    edit.keepChangedFields(edited.value, result.changes);
+    const Cursor root = edited.root();
+    // Assets the edit left as they were are the running ones, so that what the edited entries
+    // name is what the running scene holds; the others join them.
+    SceneAssets& running = sceneAssets(world);
+    std::vector<std::unique_ptr<engine::Asset>> fresh;
+    for (std::unique_ptr<engine::Asset>& a : assets_.owned) {
+        engine::Asset* old = running.find(a->name());
+        if (old && edit.sameAsset(a->name())) assets_.byName[a->name()] = old;
+        else fresh.push_back(std::move(a));
+    }
+    assets_.owned.clear();
+    world.beginLoad();
+    {
+        ReloadingResolver resolver(diag_, registry_, world, edit, protos_);
+        ctx_.resolver = &resolver;
+        ctx_.building = true;
+        const Cursor objs = root["objects"];
+        const Cursor assets = root["assets"];
+        const bool hasObjects = objs && objs->is_array();
+        ctx_.assetList = assets && assets->is_array() ? &assets : nullptr;
+        if (hasObjects) readObjects(ctx_, objs);
+        readTemplates(ctx_, assets);
+        if (hasObjects) addObjectParts(resolver, objs);
+        addTemplateParts(ctx_, resolver, assets, sceneObjects_);
+        if (hasObjects) readObjectContents(ctx_, objs);
+        readTemplateContents(ctx_, assets, sceneObjects_);
+        if (const Cursor s = root["script"]) readScript(ctx_, s, &result.script);
+        assets_.prototypes.clear();
+        ctx_.resolver = nullptr;
+        ctx_.assetList = nullptr;
+        ctx_.building = false;
+        resolver.finish(result.changes);
+        if (doc_.value.value("script", json()) != before.value("script", json()))
+            result.changes.push_back("script changed");
+        for (const auto& [running, made] : resolver.swaps) result.machines.push_back({running, made});
+    }
+    for (std::unique_ptr<engine::Asset>& a : running.release()) fresh.push_back(std::move(a));
+    running.replace(std::move(fresh));
+    world.endLoad();
+    result.ok = diag_.errors() == errors;
+}
+
 }  // namespace
+
+ReloadResult reloadSceneText(std::string_view before, std::string_view now, const std::string& fileName,
+                             const fsm::TypeRegistry& registry, engine::World& world, const LoadLimits& limits) {
+    ReloadResult result;
+    {
+        Loader loader(registry, fileName, result.diagnostics);
+        if (loader.parse(now, limits)) loader.check(false);
+        if (!loader.hasErrors()) {
+            // The running scene's file, as it was read (it loaded, so it parses).
+            std::vector<Diagnostic> ignored;
+            Diagnostics quiet(fileName, ignored);
+            JsonDocument was;
+            parseDocument(before, limits, quiet, was);
+            loader.rebuild(world, was.value, result);
+            result.applied = true;
+        }
+    }
+    sortDiagnostics(result.diagnostics);
+    return result;
+}
 
 LoadResult loadSceneText(std::string_view text, const std::string& fileName, const fsm::TypeRegistry& registry,
                          engine::World& world, const LoadLimits& limits) {

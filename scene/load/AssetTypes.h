@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -54,6 +55,7 @@ class SceneAssets : public engine::WorldService {
 public:
     explicit SceneAssets(engine::World&) {}
     void replace(std::vector<std::unique_ptr<engine::Asset>> assets) { assets_ = std::move(assets); }
+    std::vector<std::unique_ptr<engine::Asset>> release() { return std::exchange(assets_, {}); }
     const std::vector<std::unique_ptr<engine::Asset>>& all() const { return assets_; }
     engine::Asset* find(std::string_view name) const;
 

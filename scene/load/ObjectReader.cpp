@@ -95,7 +95,7 @@ void readComponent(LoadContext& ctx, const Cursor& c, const std::string& objectP
     if (!target) return;
     if (const Cursor en = c["enabled"]) {
         bool on = true;
-        if (diag.boolean(en, on, type + " enabled") && !on) target->setEnabled(false);
+        if (diag.boolean(en, on, type + " enabled")) target->setEnabled(on);  // on again after a reload
     }
     if (!t->describe) return;
     std::vector<std::string> leftOut;

@@ -1,5 +1,12 @@
 #include "scene/load/Resolver.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <set>
+#include <string_view>
+
+#include "scene/load/SceneEdit.h"
+
 namespace scene {
 
 bool ownerRelative(const std::string& path) { return path == "owner" || path.starts_with("owner/"); }
@@ -128,9 +135,13 @@ engine::SceneObject* BuildingResolver::createObject(const std::string& path, con
     o->transform().setLocalScale(entry.scale);
     if (!entry.active) o->setActive(false);
     if (entry.survive && root) world_.markSurviveSceneLoad(o);
-    byPath_.emplace(path, built_.size());
-    built_.push_back({o, {}, {}});
+    keep(path, o);
     return o;
+}
+
+BuildingResolver::Built& BuildingResolver::keep(const std::string& path, engine::SceneObject* o) {
+    byPath_.emplace(path, built_.size());
+    return built_.emplace_back(Built{o, {}, {}});
 }
 
 void BuildingResolver::addParts(std::size_t ordinal, const Cursor& comps, const Cursor& machines) {
@@ -185,6 +196,168 @@ void BuildingResolver::componentFieldAt(const Cursor& at, const std::string& pat
     for (engine::Component* comp : b->hosts)
         if (f.assign(f.target, comp)) return;
     diag_.error(at, what + ": object " + quote(path) + " has no component " + f.typeName);
+}
+
+// ---- reloading ----
+
+namespace {
+
+// One text of its parts.
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view p : parts) out += p;
+    return out;
+}
+
+bool isHost(const engine::Component* c) { return dynamic_cast<const fsm::StatecraftFSM*>(c) != nullptr; }
+
+// The k-th live component of that type on the object (machine hosts apart), or nullptr.
+engine::Component* nthOfType(const engine::SceneObject& o, const std::string& type, std::size_t k) {
+    for (const auto& c : o.components())
+        if (!c->destroyRequested() && !isHost(c.get()) && c->typeName() == type && k-- == 0) return c.get();
+    return nullptr;
+}
+
+fsm::StatecraftFSM* hostNamed(const engine::SceneObject& o, const std::string& name) {
+    for (const auto& c : o.components())
+        if (auto* h = dynamic_cast<fsm::StatecraftFSM*>(c.get());
+            h && !c->destroyRequested() && h->machine().name() == name)
+            return h;
+    return nullptr;
+}
+
+std::size_t countOfType(const json* list, const std::string& type) {
+    std::size_t n = 0;
+    if (list && list->is_array())
+        for (const json& c : *list)
+            if (c.is_object() && c.contains("type") && c["type"] == type) ++n;
+    return n;
+}
+
+}  // namespace
+
+ReloadingResolver::ReloadingResolver(Diagnostics& diag, const fsm::TypeRegistry& registry, engine::World& world,
+                                     const SceneEdit& edit, Prototypes& protos)
+    : BuildingResolver(diag, registry, world), edit_(edit), protos_(protos) {
+    for (engine::SceneObject* o : world.objects())
+        if (!o->destroyRequested()) live_.try_emplace(o->path(), o);
+    for (engine::SceneObject* o : world.storedObjects())
+        if (!o->destroyRequested()) liveStored_.try_emplace(o->path(), o);
+}
+
+engine::SceneObject* ReloadingResolver::running(const std::string& path, bool stored) const {
+    if (!edit_.before(path, stored)) return nullptr;  // not the file's: made while the scene ran
+    const auto& list = stored ? liveStored_ : live_;
+    const auto it = list.find(path);
+    return it == list.end() || it->second->destroyRequested() ? nullptr : it->second;
+}
+
+engine::SceneObject* ReloadingResolver::createObject(const std::string& path, const ObjectSpec& entry,
+                                                     engine::SceneObject* parent, bool root) {
+    paths_.push_back(path);
+    engine::SceneObject* o = running(path, entry.stored);
+    if (!o) {
+        o = BuildingResolver::createObject(path, entry, parent, root);
+        changes_.push_back("object " + path + " added");
+        return o;
+    }
+    keep(path, o);  // where it is: the running object keeps its placement
+    for (const std::string& m : edit_.changedMembers(path, entry.stored, {"tag", "layer", "active"})) {
+        if (m == "tag") o->setTag(entry.tag);
+        else if (m == "layer") o->setLayer(entry.layer);
+        else o->setActive(entry.active);
+        changes_.push_back(joined({"object ", path, ": ", m, " changed"}));
+    }
+    return o;
+}
+
+void ReloadingResolver::addParts(std::size_t ordinal, const Cursor& comps, const Cursor& machines) {
+    Built& b = built_[ordinal];
+    const std::string& path = paths_[ordinal];
+    const bool stored = b.object->stored();
+    const json* was = edit_.before(path, stored);
+    const json* wasComps = was && was->contains("components") ? &(*was)["components"] : nullptr;
+    std::unordered_map<std::string, std::size_t> seen;
+    for (std::size_t i = 0; i < comps.size() && comps->is_array(); ++i) {
+        const Cursor comp = comps.at(i);
+        const Cursor t = comp["type"];
+        const std::string type = t && t->is_string() ? t->get<std::string>() : "";
+        const std::size_t k = seen[type]++;
+        engine::Component* c = k < countOfType(wasComps, type) ? nthOfType(*b.object, type, k) : nullptr;
+        if (!c) {
+            const fsm::TypeInfo* info = reg_.find(type);
+            c = info && info->addTo ? info->addTo(*b.object) : nullptr;
+            if (was) changes_.push_back(joined({path, ": ", type, " added"}));
+        }
+        b.components.push_back(c);
+    }
+    if (wasComps && wasComps->is_array()) {
+        std::unordered_map<std::string, std::size_t> had;
+        for (const json& oc : *wasComps) {
+            if (!oc.is_object() || !oc.contains("type") || !oc["type"].is_string()) continue;
+            const std::string type = oc["type"].get<std::string>();
+            const std::size_t k = had[type]++;
+            if (k < seen[type]) continue;
+            if (engine::Component* gone = nthOfType(*b.object, type, k)) {
+                doomed_.push_back(gone);
+                changes_.push_back(joined({path, ": ", type, " removed"}));
+            }
+        }
+    }
+    readInto_.resize(std::max(readInto_.size(), ordinal + 1));
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < machines.size() && machines->is_array(); ++i) {
+        const json& entry = *machines.at(i);
+        const std::string name = machineEntryName(entry);
+        names.insert(name);
+        fsm::StatecraftFSM* running = was ? hostNamed(*b.object, name) : nullptr;
+        const json* before = running ? edit_.machineBefore(path, stored, name) : nullptr;
+        if (running && before && edit_.sameMachine(*before, entry)) {
+            b.hosts.push_back(running);
+            readInto_[ordinal].push_back(&protos_.scratchHost(name));
+            continue;
+        }
+        fsm::StatecraftFSM* made = b.object->addComponent<fsm::StatecraftFSM>(world_, name);
+        b.hosts.push_back(made);
+        readInto_[ordinal].push_back(made);
+        if (running) {
+            swaps.emplace_back(running, made);
+            std::vector<std::string> what;
+            if (before) what = edit_.machineChanges(*before, entry);
+            if (what.empty()) what.emplace_back("changed");
+            std::string line = SceneEdit::definitionOf(path, entry) + ": ";
+            for (std::size_t w = 0; w < what.size(); ++w) line += (w ? "; " : "") + what[w];
+            if (std::find(changes_.begin(), changes_.end(), line) == changes_.end()) changes_.push_back(line);
+        } else if (was) {
+            changes_.push_back(joined({"machine ", path, "/", name, " added"}));
+        }
+    }
+    if (was && was->contains("machines") && (*was)["machines"].is_array())
+        for (const json& m : (*was)["machines"]) {
+            const std::string name = machineEntryName(m);
+            if (names.count(name)) continue;
+            if (fsm::StatecraftFSM* gone = hostNamed(*b.object, name)) {
+                doomed_.push_back(gone);
+                changes_.push_back(joined({"machine ", path, "/", name, " removed"}));
+            }
+        }
+}
+
+void ReloadingResolver::finish(std::vector<std::string>& out) {
+    std::string under;  // the last removed object: its children go with it
+    for (const auto& [path, stored] : edit_.removedObjects()) {
+        const auto& list = stored ? liveStored_ : live_;
+        const auto it = list.find(path);
+        if (it == list.end() || (!under.empty() && path.starts_with(under + "/"))) continue;
+        under = path;
+        doomed_.push_back(it->second);
+        changes_.push_back("object " + path + " removed");
+    }
+    for (engine::Object* o : doomed_)
+        if (!o->destroyRequested()) world_.destroy(o);
+    doomed_.clear();
+    out.insert(out.end(), changes_.begin(), changes_.end());
+    changes_.clear();
 }
 
 }  // namespace scene

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/World.h"
@@ -129,7 +130,7 @@ public:
         : Resolver(diag), reg_(registry), world_(world) {}
 
     // The build's second walk: components and machine hosts of the object with that ordinal.
-    void addParts(std::size_t ordinal, const Cursor& components, const Cursor& machines);
+    virtual void addParts(std::size_t ordinal, const Cursor& components, const Cursor& machines);
 
     engine::SceneObject* createObject(const std::string& path, const ObjectSpec& entry, engine::SceneObject* parent,
                                       bool root) override;
@@ -152,7 +153,6 @@ protected:
     void componentFieldAt(const Cursor& at, const std::string& path, const fsm::ObjectRefField& f,
                           const std::string& what) override;
 
-private:
     // What the build made per object, in the order every walk visits them.
     struct Built {
         engine::SceneObject* object = nullptr;
@@ -160,11 +160,53 @@ private:
         std::vector<fsm::StatecraftFSM*> hosts;
     };
     const Built* at(const std::string& path) const;
+    // Keeps what the build made of the object at `path`, in walk order.
+    Built& keep(const std::string& path, engine::SceneObject* o);
 
     const fsm::TypeRegistry& reg_;
     engine::World& world_;
     std::vector<Built> built_;
+
+private:
     std::unordered_map<std::string, std::size_t> byPath_;
+};
+
+// An edited file read into the running world in place (a live reload), after its check. Objects
+// the file had before are the running ones, kept where they are (their tag, layer and active flag
+// set where the edit changed them); a component is the running one of
+// its type and place among those of its type on the object, and only the fields the edit changed
+// are in the entry it is given (SceneEdit filters them); a machine the edit left alone keeps
+// running, the entry being read into a scratch host, while a changed one is read into a new host
+// beside the running one, for the player to hand over to. What the new file leaves out is
+// destroyed by finish().
+class SceneEdit;
+class ReloadingResolver : public BuildingResolver {
+public:
+    ReloadingResolver(Diagnostics& diag, const fsm::TypeRegistry& registry, engine::World& world, const SceneEdit& edit,
+                      Prototypes& protos);
+
+    void addParts(std::size_t ordinal, const Cursor& components, const Cursor& machines) override;
+    engine::SceneObject* createObject(const std::string& path, const ObjectSpec& entry, engine::SceneObject* parent,
+                                      bool root) override;
+    fsm::StatecraftFSM& hostOf(std::size_t ordinal, std::size_t i, const std::string&) override {
+        return *readInto_[ordinal][i];
+    }
+
+    // Running hosts whose machine changed, each with the host its new machine was read into.
+    std::vector<std::pair<fsm::StatecraftFSM*, fsm::StatecraftFSM*>> swaps;
+    // Destroys the objects, components and machines the file had and the edit took out.
+    void finish(std::vector<std::string>& changes);
+
+private:
+    engine::SceneObject* running(const std::string& path, bool stored) const;
+
+    const SceneEdit& edit_;
+    Prototypes& protos_;
+    std::unordered_map<std::string, engine::SceneObject*> live_, liveStored_;
+    std::vector<std::string> paths_;                          // per ordinal
+    std::vector<std::vector<fsm::StatecraftFSM*>> readInto_;  // per ordinal, per machine entry
+    std::vector<engine::Object*> doomed_;
+    std::vector<std::string> changes_;  // what the edit changed, as the trace says it
 };
 
 }  // namespace scene

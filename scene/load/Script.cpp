@@ -152,6 +152,20 @@ void Script::addStep(Step step) {
     done_.push_back(false);
 }
 
+void Script::carryProgress(const Script& running, long frame, double time) {
+    std::vector<bool> taken(running.steps_.size(), false);
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+        const Step& s = steps_[i];
+        bool paired = false;
+        for (std::size_t j = 0; j < running.steps_.size() && !paired; ++j)
+            if (!taken[j] && running.steps_[j] == s) {
+                taken[j] = paired = true;
+                done_[i] = running.done_[j];
+            }
+        if (!paired) done_[i] = s.frame >= 0 ? s.frame < frame : s.time + 1e-9 < time;
+    }
+}
+
 void Script::runDue(engine::World& world, long frame, double time, ScriptHost& host) {
     for (std::size_t i = 0; i < steps_.size(); ++i) {
         if (done_[i]) continue;

@@ -199,6 +199,11 @@ public:
     bool empty() const { return steps_.empty(); }
     const std::vector<Step>& steps() const { return steps_; }
     void addStep(Step step);
+    // For the script of an edited file that takes over from `running` while the scene runs (a
+    // live reload) at scene frame `frame` and time `time`: a step the running script has already
+    // run (an equal step, by what the file says, paired in order) counts as run, and so does a new
+    // step that was due before this frame; the others run when they are due.
+    void carryProgress(const Script& running, long frame, double time);
 
 private:
     std::vector<Step> steps_;

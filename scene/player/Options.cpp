@@ -122,6 +122,7 @@ bool readTimeService(const std::string& v, Options& o) {
 }
 bool setQuiet(const std::string&, Options& o) { return o.quiet = true; }
 bool setWindow(const std::string&, Options& o) { return o.window = true; }
+bool setWatch(const std::string&, Options& o) { return o.watch = true; }
 bool setCheck(const std::string&, Options& o) {
     o.mode = Options::Mode::Check;
     return true;
@@ -196,8 +197,15 @@ const OptionRow kOptions[] = {
      "Esc quits;\nthe keys set those axes every frame in place of the script's axis steps,\nso the run differs "
      "from one without --window",
      "", setWindow},
+    {OptionRow::Section::Run, "--watch", nullptr,
+     "with --window or headless: read the running scene's file again when it\nchanges and apply the edit at the "
+     "next frame boundary (objects keep their\nplacement, changed machines keep their state where they can); an "
+     "edit that\ndoes not load keeps the running scene and shows its errors (stderr, the\nwindow); headless, the "
+     "frames keep real time",
+     "", setWatch},
     {OptionRow::Section::Run, "--trace", "FILE.jsonl",
-     "write the trace as one JSON object per line: state changes, events, delayed\nevents, log lines, scene loads",
+     "write the trace as one JSON object per line: state changes, events, delayed\nevents, log lines, scene loads and "
+     "reloads",
      kFile, readTrace},
     {OptionRow::Section::Run, "--report", "FILE.json",
      "write the final state: objects (path, active flags, world position, rotation\nas quaternion and Euler angles, "

@@ -24,6 +24,7 @@ struct Options {
     scene::DeviceSettings device;       // --platform, --android-api, --display; override the scene's settings
     bool quiet = false;
     bool window = false;  // a live window instead of running headless
+    bool watch = false;   // the running scene's file is read again when it changes
     std::string tracePath, reportPath, svgPath, expectPath, coveragePath;
     std::string coverageSvgDir;  // --coverage-svg
     std::string htmlPath;        // --html: the run as one page

@@ -29,6 +29,7 @@
 #include "scene/player/Interrupt.h"
 #include "scene/player/Output.h"
 #include "scene/player/Page.h"
+#include "scene/player/Reload.h"
 #include "scene/player/Replay.h"
 #include "scene/player/Report.h"
 #include "scene/player/SaveFolder.h"
@@ -110,6 +111,8 @@ private:
         scene::runStep(step, world_, *this);
     }
     void feedInput(long frame);
+    void watchScene(long frame);
+    void reload(const std::string& text);
     void cutFrame(float dt, bool last);
     bool readExpected();
     bool load(const std::string& path);
@@ -129,9 +132,12 @@ private:
     InputGate gate_;        // before the world, whose transport goes through it
     TraceLines lines_;
     std::ostream linesOut_{&lines_};
-    std::size_t inputAt_ = 0;  // the replay's next input step
-    std::size_t chunks_ = 0;   // frames cut from the trace so far
-    long diverged_ = -1;       // the first frame that parted from the replay
+    std::size_t inputAt_ = 0;   // the replay's next input step
+    std::size_t reloadAt_ = 0;  // the replay's next edit of the scene
+    SceneWatch watch_;          // --watch
+    std::string sceneText_;     // the running scene's file, as it was last read into the world
+    std::size_t chunks_ = 0;    // frames cut from the trace so far
+    long diverged_ = -1;        // the first frame that parted from the replay
     std::size_t scenesSeen_ = 0;
     OutputFile recordFile_;
     std::unique_ptr<Window> window_;  // --window
@@ -173,6 +179,60 @@ void Session::feedInput(long frame) {
         take(replay_->input[inputAt_++]);
 }
 
+// At a frame boundary: an edit of the running scene's file (--watch), or the recording's edits
+// of this frame. Every edit read is kept by a recording, the broken ones too.
+void Session::watchScene(long frame) {
+    if (hooks_ && hooks_->betweenFrames) hooks_->betweenFrames(frame);
+    if (replay_) {
+        while (reloadAt_ < replay_->reloads.size() && replay_->reloads[reloadAt_].frame <= frame)
+            reload(replay_->reloads[reloadAt_++].text);
+        return;
+    }
+    std::string text;
+    if (!opts_.watch || !watch_.changed(text)) return;
+    if (gate_.recording()) recorded_.reloads.push_back({frame, text});
+    reload(text);
+}
+
+// Reads the edited file into the running world; an edit that does not load keeps the running
+// scene, its errors on stderr and over the window.
+void Session::reload(const std::string& text) {
+    scene::ReloadResult r = scene::reloadSceneText(sceneText_, text, currentFile_, registry_, world_);
+    printDiagnostics(r.diagnostics, io_.err);
+    const std::string file = printable(currentFile_);
+    std::vector<std::string> errorLines;
+    for (const scene::Diagnostic& d : r.diagnostics)
+        if (d.severity == scene::Diagnostic::Severity::Error) errorLines.push_back(printable(d.format()));
+    if (window_) window_->showErrors(errorLines);
+    const std::size_t errors = r.errorCount();
+    if (!r.applied) {
+        trace_->note("reload",
+                     "reload: " + file + ": " + std::to_string(errors) + " error(s); the running scene is kept",
+                     Json{{"file", currentFile_}, {"errors", errors}});
+        return;
+    }
+    // Checked, then read in: what reading it in still found (a reference the running objects
+    // cannot satisfy) is said, and the edit stands as far as it was read.
+    if (!r.ok)
+        trace_->note("reload", "reload: " + file + ": " + std::to_string(errors) + " error(s) as it was read in",
+                     Json{{"file", currentFile_}, {"errors", errors}});
+    sceneText_ = text;
+    if (r.changes.empty())
+        trace_->note("reload", "reload: " + file + ": nothing changed", Json{{"file", currentFile_}});
+    for (const std::string& change : r.changes)
+        trace_->note("reload", "reload: " + printable(change), Json{{"file", currentFile_}, {"change", change}});
+    std::vector<HostSwap> swaps;
+    for (const scene::ReloadResult::Swap& s : r.machines) {
+        replaceMachine(*s.running, *s.edited);
+        swaps.emplace_back(s.running, s.edited);
+    }
+    redirectToNewHosts(world_, registry_, swaps);
+    r.script.carryProgress(script_, world_.time().frameCount() - sceneStartFrame_,
+                           world_.time().time() - sceneStartTime_);
+    script_ = std::move(r.script);
+    if (coverage_) coverage_->noteWorld(registry_);
+}
+
 // The frame's trace lines: kept for the recording, or compared with the replay's.
 void Session::cutFrame(float dt, bool last) {
     if (!capturing_) return;
@@ -211,12 +271,19 @@ void Session::cutFrame(float dt, bool last) {
 }
 
 bool Session::load(const std::string& path) {
+    // A replay of a watched run starts each scene from the text it had then: the file was edited.
+    const RecordedScene* kept =
+        replay_ && scenesSeen_ < replay_->scenes.size() ? &replay_->scenes[scenesSeen_] : nullptr;
+    const std::string* recordedText = kept && kept->file == path && kept->text ? &*kept->text : nullptr;
     if (capturing_) {
         std::string text;
         std::vector<scene::Diagnostic> ignored;
-        if (unusableLoadedScene(path).empty()) scene::readSceneFile(path, text, scene::LoadLimits{}.maxBytes, ignored);
-        const RecordedScene now{path, digestOf(text)};
+        if (recordedText) text = *recordedText;
+        else if (unusableLoadedScene(path).empty())
+            scene::readSceneFile(path, text, scene::LoadLimits{}.maxBytes, ignored);
+        RecordedScene now{path, digestOf(text), std::nullopt};
         const std::size_t n = gate_.recording() ? recorded_.scenes.size() : scenesSeen_;
+        if (gate_.recording() && opts_.watch) now.text = text;
         if (gate_.recording()) recorded_.scenes.push_back(now);
         if (replay_) {
             const RecordedScene* was = n < replay_->scenes.size() ? &replay_->scenes[n] : nullptr;
@@ -228,7 +295,11 @@ bool Session::load(const std::string& path) {
         }
         ++scenesSeen_;
     }
-    scene::LoadResult result = scene::loadSceneFile(path, registry_, world_);
+    std::string text;
+    scene::LoadResult result;
+    if (recordedText) text = *recordedText;
+    if (recordedText || scene::readSceneFile(path, text, scene::LoadLimits{}.maxBytes, result.diagnostics))
+        result = scene::loadSceneText(text, path, registry_, world_);
     printDiagnostics(result.diagnostics, io_.err);
     if (!result.ok) {
         const std::string errors = std::to_string(scene::errorCount(result.diagnostics)) + " error(s)";
@@ -237,6 +308,8 @@ bool Session::load(const std::string& path) {
         return false;
     }
     currentFile_ = path;
+    watch_.follow(path, text);
+    sceneText_ = std::move(text);
     if (timeline_) timeline_->sceneLoaded();
     if (coverage_) coverage_->noteWorld(registry_);
     if (page_) page_->sceneLoaded();
@@ -245,10 +318,10 @@ bool Session::load(const std::string& path) {
     if (window_) window_->use(result.settings.window);
     sceneStartFrame_ = world_.time().frameCount();
     sceneStartTime_ = world_.time().time();
-    const std::string text = "scene " + sceneName_ + " (" + path + "): " + std::to_string(world_.objects().size()) +
+    const std::string line = "scene " + sceneName_ + " (" + path + "): " + std::to_string(world_.objects().size()) +
                              " objects, " + std::to_string(fsm::runtime(world_).machines().size()) + " machines, " +
                              std::to_string(script_.size()) + " script steps";
-    trace_->note("scene", text, Json{{"file", path}, {"name", sceneName_}});
+    trace_->note("scene", line, Json{{"file", path}, {"name", sceneName_}});
     return true;
 }
 
@@ -322,7 +395,10 @@ void Session::runFrames() {
     const long frames = window_ && !opts_.framesGiven ? LONG_MAX : opts_.frames;
     // With a real server the frames keep real time, so answers arrive after as many frames as they
     // would on a device; without one nothing waits. A window keeps real time itself.
-    const bool paced = !opts_.timeService.empty() && !window_;
+    // A headless --watch keeps real time too, so that an edit lands while the run goes on, unless a
+    // test drives the frames (and writes the file) itself.
+    const bool drivenByTest = hooks_ && hooks_->betweenFrames;
+    const bool paced = (!opts_.timeService.empty() || (opts_.watch && !drivenByTest)) && !window_;
     auto frameDue = std::chrono::steady_clock::now();
     for (long frame = 0; frame < frames; ++frame) {
         if (paced) {
@@ -334,6 +410,7 @@ void Session::runFrames() {
         if (io_.progress && frame % 60 == 0) io_.err << "\rframe " << frame << "/" << opts_.frames << std::flush;
         world_.log().setFrame(world_.time().frameCount());
         trace_->beginFrame();
+        watchScene(frame);
         script_.runDue(world_, world_.time().frameCount() - sceneStartFrame_, world_.time().time() - sceneStartTime_,
                        *this);
         if (!loadPending()) {

@@ -20,6 +20,7 @@ constexpr std::size_t kMaxReplayBytes = std::size_t{256} << 20;
 constexpr long kMaxFrames = 100'000'000;
 constexpr std::size_t kMaxSaveFiles = 256;
 constexpr std::size_t kMaxSceneFiles = 4096;
+constexpr std::size_t kMaxReloads = 100'000;
 
 // The options a replay keeps: those that change what a run does.
 const char* const kRunOptions[] = {"--frames",   "--dt",          "--fixed-dt", "--seed",
@@ -163,11 +164,20 @@ bool readScenes(Reading& r, const scene::Cursor& list, Replay& out) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const scene::Cursor s = list.at(i);
         if (!r.diag.wantObject(s, "replay scene")) return false;
-        r.diag.checkKeys(s, {"file", "digest"}, "a replay scene");
+        r.diag.checkKeys(s, {"file", "digest", "text", "textHex"}, "a replay scene");
         RecordedScene scene;
         if (!r.text(s["file"], scene.file, "replay scene file") ||
             !r.digest(s["digest"], scene.digest, "replay scene digest"))
             return false;
+        if (s["text"] || s["textHex"]) {
+            std::string text;
+            if (!r.bytes(s, "text", text, "replay scene")) return false;
+            if (digestOf(text) != scene.digest) {
+                r.diag.error(s["text"] ? s["text"] : s["textHex"], "replay scene text: its digest is not the scene's");
+                return false;
+            }
+            scene.text = std::move(text);
+        }
         if (scene.file.empty() || scene.file.find('\0') != std::string::npos) {
             r.diag.error(s["file"], "replay scene file: expected a file name");
             return false;
@@ -305,6 +315,24 @@ bool readInput(Reading& r, const scene::Cursor& list, Replay& out, long frames) 
     return true;
 }
 
+// The edits of the scene a watch read, in frame order (a replay without any has none).
+bool readReloads(Reading& r, const scene::Cursor& list, Replay& out, long frames) {
+    if (!list) return true;
+    if (!r.list(list, kMaxReloads, "replay reloads")) return false;
+    long last = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const scene::Cursor e = list.at(i);
+        if (!r.diag.wantObject(e, "replay reload")) return false;
+        r.diag.checkKeys(e, {"frame", "text", "textHex"}, "a replay reload");
+        RecordedReload reload;
+        if (!r.whole(e["frame"], last, frames, reload.frame, "replay reload frame")) return false;
+        if (!r.bytes(e, "text", reload.text, "replay reload")) return false;
+        last = reload.frame;
+        out.reloads.push_back(std::move(reload));
+    }
+    return true;
+}
+
 bool readFrames(Reading& r, const scene::Cursor& list, Replay& out) {
     if (!r.list(list, static_cast<std::size_t>(kMaxFrames) + 1, "replay frames")) return false;
     if (list.size() == 0) {
@@ -381,7 +409,11 @@ void writeReplay(const Replay& r, std::ostream& out) {
     OrderedJson root = OrderedJson::object();
     root["replay"] = kFormat;
     OrderedJson scenes = OrderedJson::array();
-    for (const RecordedScene& s : r.scenes) scenes.push_back({{"file", s.file}, {"digest", s.digest}});
+    for (const RecordedScene& s : r.scenes) {
+        OrderedJson j = {{"file", s.file}, {"digest", s.digest}};
+        if (s.text) putBytes(j, "text", *s.text);
+        scenes.push_back(std::move(j));
+    }
     root["scenes"] = std::move(scenes);
     root["options"] = optionArguments(r.options);
     OrderedJson answers = OrderedJson::array();
@@ -415,6 +447,15 @@ void writeReplay(const Replay& r, std::ostream& out) {
     OrderedJson input = OrderedJson::array();
     for (const scene::Step& s : r.input) input.push_back(scene::writeStep(s));
     root["input"] = std::move(input);
+    if (!r.reloads.empty()) {
+        OrderedJson reloads = OrderedJson::array();
+        for (const RecordedReload& e : r.reloads) {
+            OrderedJson j = {{"frame", e.frame}};
+            putBytes(j, "text", e.text);
+            reloads.push_back(std::move(j));
+        }
+        root["reloads"] = std::move(reloads);
+    }
     // The frames are most of a replay and are written as they are kept, one frame a line, without a
     // document built for them.
     std::string head = root.dump(1, '\t', false, OrderedJson::error_handler_t::replace);
@@ -458,7 +499,8 @@ bool readReplay(const std::string& path, Replay& out, std::vector<scene::Diagnos
     if (!scene::parseDocument(text, limits, diag, doc)) return false;
     const scene::Cursor root = doc.root();
     if (!diag.wantObject(root, "a replay")) return false;
-    diag.checkKeys(root, {"replay", "scenes", "options", "http", "saveFiles", "input", "frames"}, "a replay");
+    diag.checkKeys(root, {"replay", "scenes", "options", "http", "saveFiles", "input", "reloads", "frames"},
+                   "a replay");
     Reading r{diag};
     long format = 0;
     if (!r.whole(root["replay"], kFormat, kFormat, format, "replay format")) return false;
@@ -467,7 +509,7 @@ bool readReplay(const std::string& path, Replay& out, std::vector<scene::Diagnos
     const long frames = out.framesRun();
     if (!readScenes(r, root["scenes"], out) || !readOptions(r, root["options"], out) ||
         !readHttp(r, root["http"], out, frames) || !readSaveFiles(r, root["saveFiles"], out) ||
-        !readInput(r, root["input"], out, frames))
+        !readInput(r, root["input"], out, frames) || !readReloads(r, root["reloads"], out, frames))
         return false;
     // A recording keeps --frames as the frames stepped, or one more when a quit ended the run.
     if (out.options.frames < frames || out.options.frames > frames + 1) {

@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ namespace player {
 struct RecordedScene {
     std::string file;    // as the run named it
     std::string digest;  // of its content (digestOf)
+    // With --watch, the text it started from: the file is edited as the run goes.
+    std::optional<std::string> text;
 };
 
 struct RecordedAnswer {
@@ -41,6 +44,13 @@ struct SavedFile {
     std::string content;
 };
 
+// The running scene's file as a watch (--watch) read it at a frame boundary: an edit, applied
+// when it loads, shown as errors when it does not.
+struct RecordedReload {
+    long frame = 0;  // the frame at whose start it was read
+    std::string text;
+};
+
 struct RecordedFrame {
     float dt = 0;  // the frame's unscaled time (none after the last frame)
     std::string digest;
@@ -53,10 +63,11 @@ struct Replay {
     std::string transport;              // the HTTP transport's kind, as the report names it
     std::string timeService;            // where requests went ("" for none)
     std::vector<SavedFile> saveFiles;
-    std::vector<scene::Step> input;     // the window's steps, each at the run's frame (from 0)
-    std::vector<RecordedAnswer> http;   // in the order they were delivered
-    std::vector<RecordedFrame> frames;  // each frame stepped, then what the run wrote after the last
-    std::string trace;                  // the frames' trace lines one after another
+    std::vector<scene::Step> input;       // the window's steps, each at the run's frame (from 0)
+    std::vector<RecordedAnswer> http;     // in the order they were delivered
+    std::vector<RecordedReload> reloads;  // in the order they were read
+    std::vector<RecordedFrame> frames;    // each frame stepped, then what the run wrote after the last
+    std::string trace;                    // the frames' trace lines one after another
     std::string_view text(const RecordedFrame& f) const {
         return std::string_view(trace).substr(f.begin, f.end - f.begin);
     }

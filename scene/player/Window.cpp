@@ -29,6 +29,7 @@ namespace {
 struct Rgb {
     Uint8 r, g, b;
 };
+constexpr Rgb kError{255, 90, 80};
 constexpr Rgb kBackground{24, 24, 28}, kAxes{64, 64, 72}, kText{230, 230, 230}, kDim{150, 150, 160},
     kStateText{255, 230, 120};
 constexpr Rgb kPalette[] = {{31, 119, 180}, {214, 39, 40},   {44, 160, 44},  {148, 103, 189}, {255, 127, 14},
@@ -73,6 +74,7 @@ struct Window::Impl {
     std::vector<SDL_Rect> pixels;
     std::string label;
     LabelPlacer labels;
+    std::vector<std::string> errors;  // an edit's errors, over the view
 
     ~Impl() {
         for (SDL_GameController* c : controllers) SDL_GameControllerClose(c);
@@ -116,6 +118,7 @@ struct Window::Impl {
     void drawTracks(const PathRecorder& paths, const Map& m);
     void drawStates(engine::World& world, const PathRecorder& paths, const Map& m, int h);
     void drawStatus(engine::World& world, int w, int h);
+    void drawErrors(int w, int h);
     void pace();
 };
 
@@ -322,6 +325,33 @@ void Window::Impl::drawStatus(engine::World& world, int w, int h) {
     text(6, h - 19, keys, kDim);
 }
 
+// The errors of an edit that did not load, in a dark box under the top line, each wrapped to the
+// window's width (at a blank where there is one), as many lines as fit.
+void Window::Impl::drawErrors(int w, int h) {
+    if (errors.empty()) return;
+    const int lineHeight = 18, room = w - 24;
+    const std::size_t perLine =
+        std::max<std::size_t>(8, static_cast<std::size_t>(room / (PixelFont::kAdvance * kTextScale)));
+    std::vector<std::string> lines{"THE EDIT DOES NOT LOAD; THE SCENE RUNS ON AS IT WAS"};
+    for (const std::string& e : errors)
+        for (std::size_t at = 0; at < e.size();) {
+            std::size_t n = std::min(perLine, e.size() - at);
+            if (at + n < e.size())
+                if (const std::size_t blank = e.rfind(' ', at + n); blank != std::string::npos && blank > at)
+                    n = blank - at + 1;
+            lines.push_back(e.substr(at, n));
+            at += n;
+        }
+    const std::size_t shown = std::min(lines.size(), static_cast<std::size_t>(std::max(1, (h - 80) / lineHeight)));
+    const SDL_Rect box{6, 22, w - 12, static_cast<int>(shown) * lineHeight + 8};
+    SDL_SetRenderDrawColor(renderer, 60, 10, 10, 255);
+    SDL_RenderFillRect(renderer, &box);
+    color(kError);
+    SDL_RenderDrawRect(renderer, &box);
+    for (std::size_t i = 0; i < shown; ++i)
+        text(12, 28 + static_cast<int>(i) * lineHeight, lines[i], i == 0 ? kError : kText);
+}
+
 void Window::Impl::pace() {
     const Uint64 freq = SDL_GetPerformanceFrequency(), now = SDL_GetPerformanceCounter();
     const auto period = static_cast<Uint64>(frameSeconds * static_cast<double>(freq));
@@ -397,11 +427,14 @@ void Window::show(engine::World& world, const PathRecorder& paths) {
     w.drawTracks(paths, m);
     w.drawStates(world, paths, m, height);
     w.drawStatus(world, width, height);
+    w.drawErrors(width, height);
     if (w.hooks && w.hooks->afterDraw) w.hooks->afterDraw(*this, w.turn);
     SDL_RenderPresent(w.renderer);
     ++w.turn;
     w.pace();
 }
+
+void Window::showErrors(std::vector<std::string> lines) { impl_->errors = std::move(lines); }
 
 void Window::pushKey(const std::string& keyName, bool down) {
     SDL_Event e{};
@@ -438,6 +471,7 @@ std::string Window::open(const std::string&, double, const WindowHooks*) {
 void Window::use(const scene::WindowSettings&) {}
 bool Window::takeInput(engine::World&, const PathRecorder&, scene::StepSink&) { return false; }
 void Window::show(engine::World&, const PathRecorder&) {}
+void Window::showErrors(std::vector<std::string>) {}
 void Window::pushKey(const std::string&, bool) {}
 bool Window::saveScreenshot(const std::string&) { return false; }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/World.h"
 #include "scene/load/SceneSettings.h"
@@ -25,6 +26,9 @@ std::string windowNote(const scene::Step& step);
 struct WindowHooks {
     std::function<void(Window&, long turn)> beforeInput;
     std::function<void(Window&, long turn)> afterDraw;
+    // At each frame boundary, with a window or without, before the watched scene file is looked
+    // at (--watch): a test edits the file here, and the frames then do not keep real time.
+    std::function<void(long frame)> betweenFrames;
 };
 
 class Window {
@@ -47,6 +51,8 @@ public:
     bool takeInput(engine::World& world, const PathRecorder& paths, scene::StepSink& input);
     // Draws the world as it is now and waits for the rest of the frame's time.
     void show(engine::World& world, const PathRecorder& paths);
+    // Lines drawn over the view from now on (an edit's errors); none clears them.
+    void showErrors(std::vector<std::string> lines);
 
     // ---- test hooks ----
     // Queues a key press or release as the keyboard would ("D", "Space", "Escape", "P").

@@ -211,6 +211,23 @@ TEST(Replay, ABrokenReplayFileGetsALocatedErrorAndRunsNothing) {
              j["input"] = J::array({{{"frame", 1}, {"pause", "yes"}}});
          }),
          "pause"},
+        {"reloads that are not a list", edited([](J& j) { j["reloads"] = "edit"; }), "replay reloads"},
+        {"a reload without its text", edited([](J& j) {
+             j["reloads"] = J::array({{{"frame", 1}}});
+         }),
+         "replay reload: expected \"text\" or \"textHex\""},
+        {"reloads out of order", edited([](J& j) {
+             j["reloads"] = J::array({{{"frame", 5}, {"text", "{}"}}, {{"frame", 2}, {"text", "{}"}}});
+         }),
+         "replay reload frame"},
+        {"a reload after the last frame", edited([](J& j) {
+             j["reloads"] = J::array({{{"frame", 100000}, {"text", "{}"}}});
+         }),
+         "replay reload frame"},
+        {"a reload member it does not know", edited([](J& j) {
+             j["reloads"] = J::array({{{"frame", 1}, {"text", "{}"}, {"file", "/etc/passwd"}}});
+         }),
+         "file"},
         {"no scene", edited([](J& j) { j["scenes"] = J::array(); }), "replay scenes"},
         {"no frames", edited([](J& j) { j["frames"] = J::array(); }), "replay frames"},
     };

@@ -315,6 +315,74 @@ TEST_F(LiveWindow, ASessionRecordedReplaysHeadlessByteForByte) {
     EXPECT_NE(read(dir.file("scripted.json")), read(dir.file("live.json")));
 }
 
+// Counts the pixels of one colour in a screenshot (-1 when it cannot be read).
+long pixelsOf(const std::string& bmp, std::uint32_t argb) {
+#if PLAY_HAVE_SDL2
+    SDL_Surface* loaded = SDL_LoadBMP(bmp.c_str());
+    if (!loaded) return -1;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return -1;
+    long n = 0;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int px = 0; px < s->w; ++px) n += row[px] == argb;
+    }
+    SDL_FreeSurface(s);
+    return n;
+#else
+    (void)bmp;
+    (void)argb;
+    return -1;
+#endif
+}
+
+// With --watch, an edit that does not load is drawn over the view in the error colour while the
+// scene runs on; the next good save applies and takes the errors away; the session, recorded,
+// replays headless.
+TEST_F(LiveWindow, ABrokenEditShowsItsErrorsOverTheViewAndTheSceneRunsOn) {
+    testing_support::TempFolder dir;
+    const std::string scene = write(dir, "walk.json", kWalk);
+    std::string broken = kWalk, faster = kWalk;
+    broken.replace(broken.find("GetAxisVectorAdvanced"), 21, "GetAxisVectorAdvance");
+    faster.replace(faster.find("\"multiplier\": 3"), 15, "\"multiplier\": 6");
+    player::WindowHooks hooks;
+    hooks.betweenFrames = [&](long frame) {
+        if (frame == 5) write(dir, "walk.json", broken);
+        if (frame == 15) write(dir, "walk.json", faster);
+    };
+    bool brokenShot = false, fixedShot = false;
+    hooks.afterDraw = [&](player::Window& w, long turn) {
+        if (turn == 10) brokenShot = w.saveScreenshot(dir.file("broken.bmp"));
+        if (turn == 20) fixedShot = w.saveScreenshot(dir.file("fixed.bmp"));
+    };
+    hooks.beforeInput = [](player::Window& w, long turn) {
+        if (turn == 25) w.pushKey("Escape", true);
+    };
+    const std::string report = dir.file("r.json");
+    const std::string replay = dir.file("replay.json");
+    const Played p =
+        play({scene, "--window", "--watch", "--frames", "120", "--report", report, "--record", replay}, &hooks);
+    ASSERT_EQ(p.status, player::kRan) << p.err;
+    const auto r = player::Json::parse(read(report));
+    EXPECT_EQ(r["frames"], 25) << "the broken edit did not stop the run";
+    EXPECT_NE(p.err.find("walk.json:5:19: error: unknown action type 'GetAxisVectorAdvance'; did you mean "
+                         "'GetAxisVectorAdvanced'? (at /objects/0/machines/0/states/0/actions/0/type)"),
+              std::string::npos)
+        << p.err;
+    EXPECT_NE(p.out.find("reload: " + scene + ": 1 error(s); the running scene is kept"), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("reload: Hero/Legs: state Walk changed (1 action)"), std::string::npos) << p.out;
+    ASSERT_TRUE(brokenShot && fixedShot);
+    const std::uint32_t errorColour = 0xFFFF5A50;  // rgb(255, 90, 80)
+    EXPECT_GT(pixelsOf(dir.file("broken.bmp"), errorColour), 200) << "the box and its first line";
+    EXPECT_EQ(pixelsOf(dir.file("fixed.bmp"), errorColour), 0);
+    // Replayed headless, with the file as the last save left it: the same reloads, the same run.
+    const Played replayed = play({"--replay", replay, "--report", dir.file("replayed.json")}, nullptr);
+    ASSERT_EQ(replayed.status, player::kRan) << replayed.err;
+    EXPECT_EQ(replayed.out, p.out);
+    EXPECT_EQ(read(dir.file("replayed.json")), read(report));
+}
+
 TEST_F(LiveWindow, ItsInputIsScriptStepsThatWriteBackAsTheFileWritesThem) {
     struct Recorder : scene::StepSink {
         std::vector<scene::Step> steps;
