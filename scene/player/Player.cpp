@@ -377,6 +377,7 @@ int Session::run() {
         lines_.setTarget(opts_.quiet ? nullptr : &io_.out);
         trace_->setText(&linesOut_);
     }
+    if (gate_.recording()) recorded_.frames.reserve(static_cast<std::size_t>(std::min(opts_.frames, 1L << 16)) + 1);
     if (!opts_.tracePath.empty()) trace_->setJson(&traceBeforeOpen_);
     if (!opts_.svgPath.empty()) timeline_ = std::make_unique<TimelineRecorder>(world_);
     if (!opts_.coveragePath.empty() || !opts_.coverageSvgDir.empty())

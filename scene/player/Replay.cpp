@@ -1,6 +1,7 @@
 #include "scene/player/Replay.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -363,8 +364,9 @@ std::string digestOf(std::string_view text) {
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
     h ^= h >> 33;
-    char out[17];
-    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    static const char* const kDigits = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, h >>= 4) out[static_cast<std::size_t>(i)] = kDigits[h & 15];
     return out;
 }
 
@@ -425,9 +427,13 @@ void writeReplay(const Replay& r, std::ostream& out) {
         const RecordedFrame& f = r.frames[i];
         line.assign(i ? ",\n\t\t{" : "\n\t\t{");
         if (i + 1 < r.frames.size()) {
+            // As %.9g writes it.
             char dt[40];
-            std::snprintf(dt, sizeof dt, "\"dt\": %.9g, ", static_cast<double>(f.dt));
-            line += dt;
+            const auto end =
+                std::to_chars(dt, dt + sizeof dt, static_cast<double>(f.dt), std::chars_format::general, 9);
+            line += "\"dt\": ";
+            line.append(dt, end.ptr);
+            line += ", ";
         }
         line += "\"digest\": \"";
         line += f.digest;

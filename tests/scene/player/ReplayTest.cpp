@@ -2,12 +2,14 @@
 // scene names the first frame where it parts from the recording, and a broken replay runs nothing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "scene/player/Player.h"
+#include "scene/player/Replay.h"
 #include "support/PlayInProcess.h"
 #include "support/PlayerScenes.h"
 #include "support/TempFolder.h"
@@ -29,6 +31,39 @@ std::string write(const TempFolder& dir, const std::string& name, const std::str
 std::string scenePath(const std::string& name) { return std::string(PROJECT_SOURCE_DIR) + "/scenes/" + name; }
 
 }  // namespace
+
+// A frame's digest is kept in replay files as 16 hexadecimal digits; a file written before must still
+// match the same text, so the digest of a text never changes.
+TEST(Replay, TheDigestOfATextStaysAsEarlierReplaysHoldIt) {
+    struct Case {
+        const char* text;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {"", "e36f5519ee926a53"},
+        {"a", "c87766850c880a35"},
+        {"0123456789abcdef", "4981caf9459698b8"},
+        {"    0    0.000  Player (Move): starts in Run\n", "6beef277c978c221"},
+        {"frame 4396", "000dc4bc0b04f995"},  // leading zeros kept
+    };
+    for (const Case& c : cases) EXPECT_EQ(player::digestOf(c.text), c.digest) << c.text;
+}
+
+// Each frame's time is written as %.9g writes a float's value: enough digits to read back the same
+// float, and the text earlier replays hold.
+TEST(Replay, AFramesTimeIsWrittenAsPrintfWritesIt) {
+    const float times[] = {1.0f / 60, 0.1f, 1e-7f, 10.0f, 0.033333335f, 3.0f, 0.25f, 1.17549435e-38f};
+    player::Replay replay;
+    for (const float dt : times) replay.frames.push_back({dt, player::digestOf(""), 0, 0});
+    replay.frames.push_back({0, player::digestOf(""), 0, 0});  // what the run wrote after its last frame
+    std::ostringstream out;
+    player::writeReplay(replay, out);
+    for (const float dt : times) {
+        char expected[48];
+        std::snprintf(expected, sizeof expected, "{\"dt\": %.9g, \"digest\"", static_cast<double>(dt));
+        EXPECT_NE(out.str().find(expected), std::string::npos) << expected << "\n" << out.str();
+    }
+}
 
 // Each scene recorded and replayed gives the same trace on stdout, the same JSON trace and the same
 // report; save_data runs on a save folder a first run left, which the replay gets from the file.
