@@ -26,8 +26,14 @@ constexpr std::size_t kMaxSceneFiles = 4096;
 const char* const kRunOptions[] = {"--frames",   "--dt",          "--fixed-dt", "--seed",
                                    "--platform", "--android-api", "--display",  "--log-capacity"};
 
+// Printable ASCII other than the quote and the backslash: a JSON string holds it as it is.
+bool plainText(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+}
+
 // Bytes a JSON string can hold as they are (valid UTF-8); others are written as hexadecimal.
 bool holdsAsText(const std::string& s) {
+    if (plainText(s)) return true;
     try {
         (void)scene::OrderedJson(s).dump();
         return true;
@@ -68,6 +74,72 @@ bool unhex(const std::string& text, std::string& out) {
 void putBytes(scene::OrderedJson& out, const std::string& key, const std::string& bytes) {
     if (holdsAsText(bytes)) out[key] = bytes;
     else out[key + "Hex"] = hex(bytes);
+}
+
+// A JSON string as the document's own dump writes it (plain text as it is, the rest through it).
+void appendString(std::string& out, const std::string& s) {
+    if (!plainText(s)) {
+        out += scene::OrderedJson(s).dump(-1, ' ', false, scene::OrderedJson::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out += s;
+    out += '"';
+}
+
+// One member of an object at `indent` tabs, as the document's dump lays it out; `first` for the
+// first member, which no comma comes before.
+void appendMember(std::string& out, int indent, bool first, std::string_view key) {
+    out += first ? "\n" : ",\n";
+    out.append(static_cast<std::size_t>(indent), '\t');
+    out += '"';
+    out += key;
+    out += "\": ";
+}
+
+// The HTTP answers, laid out as the document's dump lays out the rest (an object a member at three
+// tabs), without a document built for them: a run against a time service keeps many.
+void appendAnswers(std::string& out, const std::vector<RecordedAnswer>& answers) {
+    out += '[';
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const RecordedAnswer& a = answers[i];
+        out += i ? ",\n\t\t\t{" : "\n\t\t\t{";
+        appendMember(out, 4, true, "request");
+        out += std::to_string(a.request);
+        appendMember(out, 4, false, "frame");
+        out += std::to_string(a.frame);
+        appendMember(out, 4, false, "url");
+        appendString(out, a.url);
+        switch (a.answer.result) {
+            case engine::HttpResult::ConnectionError:
+            case engine::HttpResult::InProgress:
+                appendMember(out, 4, false, "connectionError");
+                appendString(out, a.answer.error);
+                break;
+            case engine::HttpResult::DataProcessingError:
+                appendMember(out, 4, false, "dataProcessingError");
+                appendString(out, a.answer.error);
+                break;
+            case engine::HttpResult::Success:
+            case engine::HttpResult::ProtocolError:
+                appendMember(out, 4, false, "status");
+                out += std::to_string(a.answer.status);
+                if (!a.answer.error.empty()) {
+                    appendMember(out, 4, false, "error");
+                    appendString(out, a.answer.error);
+                }
+                if (holdsAsText(a.answer.body)) {
+                    appendMember(out, 4, false, "body");
+                    appendString(out, a.answer.body);
+                } else {
+                    appendMember(out, 4, false, "bodyHex");
+                    appendString(out, hex(a.answer.body));
+                }
+                break;
+        }
+        out += "\n\t\t\t}";
+    }
+    out += answers.empty() ? "]" : "\n\t\t]";
 }
 
 // A JSON string's content: quotes, backslashes and control characters escaped.
@@ -386,27 +458,8 @@ void writeReplay(const Replay& r, std::ostream& out) {
     for (const RecordedScene& s : r.scenes) scenes.push_back({{"file", s.file}, {"digest", s.digest}});
     root["scenes"] = std::move(scenes);
     root["options"] = optionArguments(r.options);
-    OrderedJson answers = OrderedJson::array();
-    for (const RecordedAnswer& a : r.http) {
-        OrderedJson j = {{"request", a.request}, {"frame", a.frame}, {"url", a.url}};
-        switch (a.answer.result) {
-            case engine::HttpResult::ConnectionError:
-            case engine::HttpResult::InProgress:
-                j["connectionError"] = a.answer.error;
-                break;
-            case engine::HttpResult::DataProcessingError:
-                j["dataProcessingError"] = a.answer.error;
-                break;
-            case engine::HttpResult::Success:
-            case engine::HttpResult::ProtocolError:
-                j["status"] = a.answer.status;
-                if (!a.answer.error.empty()) j["error"] = a.answer.error;
-                putBytes(j, "body", a.answer.body);
-                break;
-        }
-        answers.push_back(std::move(j));
-    }
-    root["http"] = {{"transport", r.transport}, {"timeService", r.timeService}, {"answers", std::move(answers)}};
+    // The answers go in where the dump shows them empty.
+    root["http"] = {{"transport", r.transport}, {"timeService", r.timeService}, {"answers", OrderedJson::array()}};
     OrderedJson files = OrderedJson::array();
     for (const SavedFile& f : r.saveFiles) {
         OrderedJson j = {{"name", f.name}};
@@ -421,6 +474,14 @@ void writeReplay(const Replay& r, std::ostream& out) {
     // document built for them.
     std::string head = root.dump(1, '\t', false, OrderedJson::error_handler_t::replace);
     head.pop_back();  // the closing brace
+    // The first place that reads so is the member: before it come only fixed keys and string
+    // values, and a quote inside a string is escaped, so no value can end in `": []`.
+    const std::string emptyAnswers = "\"answers\": []";
+    if (const std::size_t at = head.find(emptyAnswers); at != std::string::npos && !r.http.empty()) {
+        std::string answers;
+        appendAnswers(answers, r.http);
+        head.replace(at + emptyAnswers.size() - 2, 2, answers);
+    }
     out << head << ",\n\t\"frames\": [";
     std::string line;
     for (std::size_t i = 0; i < r.frames.size(); ++i) {

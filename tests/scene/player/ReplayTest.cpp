@@ -65,6 +65,78 @@ TEST(Replay, AFramesTimeIsWrittenAsPrintfWritesIt) {
     }
 }
 
+// The HTTP answers are written without a document built for them: the same text the JSON library
+// writes for them, and read back as they were (bytes that are not UTF-8 as hexadecimal).
+TEST(Replay, HttpAnswersAreWrittenAsTheDocumentWouldBeAndReadBack) {
+    using engine::HttpResult;
+    struct Case {
+        HttpResult result;
+        long status;
+        std::string error, body, url;
+    };
+    const Case cases[] = {
+        {HttpResult::Success, 200, "", R"({"datetime": "2027-01-02T10:00:00+00:00"})", "https://time.test/api/ip"},
+        {HttpResult::Success, 204, "", "", "https://time.test/a?b=c&d"},
+        {HttpResult::ProtocolError, 500, "HTTP status 500", "busy", "u"},
+        {HttpResult::ProtocolError, 404, "HTTP status 404", "not\there\t\x01\x7f", "u"},
+        {HttpResult::Success, 200, "", std::string("\xff\x00\xfe", 3), "u"},  // not UTF-8
+        {HttpResult::Success, 200, "", "caf\xC3\xA9 \xE2\x82\xAC", "https://time.test/caf\xC3\xA9"},
+        {HttpResult::ConnectionError, 0, "No network connection", "", "u"},
+        {HttpResult::InProgress, 0, "Cancelled", "", "u"},
+        {HttpResult::DataProcessingError, 0, "Bad \"encoding\"\n", "", "u"},
+    };
+    player::Replay replay;
+    replay.scenes.push_back({"scene.json", player::digestOf("")});
+    replay.options.frames = 3;
+    replay.transport = "canned";
+    for (int i = 0; i < 4; ++i) replay.frames.push_back({i < 3 ? 0.5f : 0.0f, player::digestOf(""), 0, 0});
+    using J = nlohmann::ordered_json;
+    J answers = J::array();
+    long request = 0;
+    for (const Case& c : cases) {
+        replay.http.push_back({request, request % 4, c.url, {c.result, c.status, c.error, c.body}});
+        J a = {{"request", request}, {"frame", request % 4}, {"url", c.url}};
+        if (c.result == HttpResult::ConnectionError || c.result == HttpResult::InProgress) {
+            a["connectionError"] = c.error;
+        } else if (c.result == HttpResult::DataProcessingError) {
+            a["dataProcessingError"] = c.error;
+        } else {
+            a["status"] = c.status;
+            if (!c.error.empty()) a["error"] = c.error;
+            if (c.body == std::string("\xff\x00\xfe", 3)) a["bodyHex"] = "ff00fe";
+            else a["body"] = c.body;
+        }
+        answers.push_back(a);
+        ++request;
+    }
+    std::ostringstream out;
+    player::writeReplay(replay, out);
+    // The http member as the library lays it out one tab in, as the replay's members are.
+    const std::string expected =
+        J{{"http", {{"transport", "canned"}, {"timeService", ""}, {"answers", answers}}}}.dump(1, '\t');
+    const std::string member = expected.substr(2, expected.size() - 4);  // without the braces
+    EXPECT_NE(out.str().find(member + ",\n\t\"saveFiles\""), std::string::npos) << out.str() << "\n" << member;
+
+    TempFolder dir;
+    const std::string file = write(dir, "replay.json", out.str());
+    player::Replay back;
+    std::vector<scene::Diagnostic> diags;
+    ASSERT_TRUE(player::readReplay(file, back, diags)) << (diags.empty() ? "" : diags[0].format());
+    ASSERT_EQ(back.http.size(), replay.http.size());
+    for (std::size_t i = 0; i < back.http.size(); ++i) {
+        SCOPED_TRACE(i);
+        const player::RecordedAnswer &was = replay.http[i], &now = back.http[i];
+        EXPECT_EQ(now.request, was.request);
+        EXPECT_EQ(now.frame, was.frame);
+        EXPECT_EQ(now.url, was.url);
+        EXPECT_EQ(now.answer.result == HttpResult::InProgress ? HttpResult::ConnectionError : now.answer.result,
+                  was.answer.result == HttpResult::InProgress ? HttpResult::ConnectionError : was.answer.result);
+        EXPECT_EQ(now.answer.status, was.answer.status);
+        EXPECT_EQ(now.answer.error, was.answer.error);
+        EXPECT_EQ(now.answer.body, was.answer.body);
+    }
+}
+
 // Each scene recorded and replayed gives the same trace on stdout, the same JSON trace and the same
 // report; save_data runs on a save folder a first run left, which the replay gets from the file.
 TEST(Replay, ARecordedRunRunsAgainByteForByte) {
