@@ -174,12 +174,13 @@ void Session::feedInput(long frame) {
 // The frame's trace lines: kept for the recording, or compared with the replay's.
 void Session::cutFrame(float dt, bool last) {
     if (!capturing_) return;
-    const std::size_t begin = lines_.size();
     const std::string_view text = lines_.next();
+    // Its place is known once it is all written out: lines may still be held in the buffer before.
+    const std::size_t end = lines_.size(), begin = end - text.size();
     std::string digest = digestOf(text);
     const std::size_t at = chunks_++;
     if (gate_.recording()) {
-        recorded_.frames.push_back({last ? 0.0f : dt, std::move(digest), begin, lines_.size()});
+        recorded_.frames.push_back({last ? 0.0f : dt, std::move(digest), begin, end});
         return;
     }
     if (!replay_) return;

@@ -179,6 +179,67 @@ TEST(Replay, ARecordedRunRunsAgainByteForByte) {
     }
 }
 
+// The replay holds each frame's trace lines, so a reader sees what the run did frame by frame: put
+// together they are the trace the run printed, each frame's under its digest; quiet or not.
+TEST(Replay, ItsFramesHoldTheTraceLinesTheRunPrinted) {
+    struct Case {
+        std::string scene;
+        std::vector<std::string> extra;
+    };
+    const std::vector<Case> cases = {
+        {"arena/arena.json", {"--frames", "240"}},
+        {"arena/arena.json", {"--frames", "240", "--quiet"}},
+        {"worldtime.json", {"--seed", "7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene + (c.extra.back() == "--quiet" ? " quiet" : ""));
+        TempFolder dir;
+        std::vector<std::string> args = {scenePath(c.scene)};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        std::vector<std::string> shown = args;
+        if (shown.back() == "--quiet") shown.pop_back();
+        const Played printed = play(shown);
+        args.insert(args.end(), {"--record", dir.file("r.json")});
+        ASSERT_EQ(play(args).status, player::kRan);
+        const nlohmann::json replay = nlohmann::json::parse(readWhole(dir.file("r.json")));
+        std::string all;
+        std::size_t framesWithLines = 0;
+        for (const nlohmann::json& frame : replay["frames"]) {
+            std::string text;
+            for (const nlohmann::json& line : frame["trace"]) text += line.get<std::string>() + "\n";
+            EXPECT_EQ(player::digestOf(text), frame["digest"].get<std::string>()) << text;
+            framesWithLines += !text.empty();
+            all += text;
+        }
+        EXPECT_GT(framesWithLines, 2u);
+        EXPECT_EQ(all, printed.out);
+    }
+}
+
+// Where the edited scene has no line in a frame that the recording has one in, the recorded line is
+// the one shown.
+TEST(Replay, ThePartingShowsTheRecordedLine) {
+    auto scene = [](const char* wait) {
+        return std::string(R"({ "name": "timer",
+  "objects": [ { "name": "Clock", "machines": [ { "name": "Timer", "events": ["done"], "startState": "Waiting",
+    "states": [ { "name": "Waiting", "transitions": { "done": "Rang" },
+                  "actions": [ { "type": "Wait", "fields": { "time": )") +
+               wait + R"(, "finishEvent": "done" } } ] },
+                { "name": "Rang" } ] } ] } ] })";
+    };
+    TempFolder dir;
+    const std::string file = write(dir, "timer.json", scene("0.45"));
+    ASSERT_EQ(play({file, "--frames", "60", "--record", dir.file("r.json")}).status, player::kRan);
+    write(dir, "timer.json", scene("0.5"));
+    const Played replayed = play({"--replay", dir.file("r.json")});
+    EXPECT_EQ(replayed.status, player::kDiverged) << replayed.err;
+    EXPECT_NE(replayed.err.find("play: the run parts from the replay at frame 27:\n"
+                                "  recorded:    27    0.450  Clock (Timer): Waiting -> Rang (done)\n"
+                                "  now:      (no line)\n"),
+              std::string::npos)
+        << replayed.err;
+}
+
 // --frames stops a replay early; the frames it runs are the recorded ones.
 TEST(Replay, FramesStopsItEarlyAndWhatRanMatches) {
     TempFolder dir;
