@@ -1,7 +1,9 @@
 #include "scene/load/JsonCursor.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace scene {
@@ -103,10 +105,24 @@ std::string printable(std::string_view text) {
     return out;
 }
 
+std::size_t skipPlainWords(std::string_view text, std::size_t at, unsigned char a, unsigned char b) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    // Whether a byte of `v` is below `n` (n at most 0x80); exact for the word as a whole.
+    auto below = [](std::uint64_t v, std::uint64_t n) { return ((v - kOnes * n) & ~v & kHighs) != 0; };
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + at, 8);
+        if (below(w, 0x20) || below(w ^ (kOnes * a), 1) || below(w ^ (kOnes * b), 1)) break;
+    }
+    return at;
+}
+
 void appendPrintable(std::string& out, std::string_view text) {
     // Runs of bytes shown as they are go in whole.
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        i = skipPlainWords(text, i, 0x7F, 0xC2);
+        if (i == text.size()) break;
         const auto c = static_cast<unsigned char>(text[i]);
         const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                         static_cast<unsigned char>(text[i + 1]) <= 0x9F;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "scene/load/JsonCursor.h"
 #include "scene/load/JsonDocument.h"
 #include "scene/load/LoadContext.h"
 #include "scene/load/ScriptReader.h"
@@ -26,14 +27,14 @@ constexpr std::size_t kMaxSceneFiles = 4096;
 const char* const kRunOptions[] = {"--frames",   "--dt",          "--fixed-dt", "--seed",
                                    "--platform", "--android-api", "--display",  "--log-capacity"};
 
-// Printable ASCII other than the quote and the backslash: a JSON string holds it as it is.
-bool plainText(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+// Bytes below 0x80 only, which are always UTF-8.
+bool ascii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Bytes a JSON string can hold as they are (valid UTF-8); others are written as hexadecimal.
 bool holdsAsText(const std::string& s) {
-    if (plainText(s)) return true;
+    if (ascii(s)) return true;
     try {
         (void)scene::OrderedJson(s).dump();
         return true;
@@ -76,14 +77,47 @@ void putBytes(scene::OrderedJson& out, const std::string& key, const std::string
     else out[key + "Hex"] = hex(bytes);
 }
 
-// A JSON string as the document's own dump writes it (plain text as it is, the rest through it).
+// A JSON string as the document's own dump writes it: ASCII escaped here as it escapes it, the rest
+// through it.
 void appendString(std::string& out, const std::string& s) {
-    if (!plainText(s)) {
+    if (!ascii(s)) {
         out += scene::OrderedJson(s).dump(-1, ' ', false, scene::OrderedJson::error_handler_t::replace);
         return;
     }
     out += '"';
-    out += s;
+    for (const char c : s) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char u[8];
+                    std::snprintf(u, sizeof u, "\\u%04x", static_cast<unsigned>(c));
+                    out += u;
+                } else {
+                    out += c;
+                }
+        }
+    }
     out += '"';
 }
 
@@ -146,6 +180,8 @@ void appendAnswers(std::string& out, const std::vector<RecordedAnswer>& answers)
 void appendEscaped(std::string& out, std::string_view s) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
+        i = scene::skipPlainWords(s, i, '"', '\\');
+        if (i == s.size()) break;
         const char c = s[i];
         if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
         out.append(s, from, i - from);
@@ -482,37 +518,45 @@ void writeReplay(const Replay& r, std::ostream& out) {
         appendAnswers(answers, r.http);
         head.replace(at + emptyAnswers.size() - 2, 2, answers);
     }
-    out << head << ",\n\t\"frames\": [";
-    std::string line;
+    // Written in pieces of a few frames: a write to the stream for each would cost as much as the
+    // frame's text, and the whole at once a buffer as large as the file.
+    constexpr std::size_t kPiece = 16 << 10;
+    std::string text = std::move(head);
+    text.reserve(std::max(text.size(), kPiece) + 1024);
+    text += ",\n\t\"frames\": [";
     for (std::size_t i = 0; i < r.frames.size(); ++i) {
+        if (text.size() >= kPiece) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+        }
         const RecordedFrame& f = r.frames[i];
-        line.assign(i ? ",\n\t\t{" : "\n\t\t{");
+        text += i ? ",\n\t\t{" : "\n\t\t{";
         if (i + 1 < r.frames.size()) {
             // As %.9g writes it.
             char dt[40];
             const auto end =
                 std::to_chars(dt, dt + sizeof dt, static_cast<double>(f.dt), std::chars_format::general, 9);
-            line += "\"dt\": ";
-            line.append(dt, end.ptr);
-            line += ", ";
+            text += "\"dt\": ";
+            text.append(dt, end.ptr);
+            text += ", ";
         }
-        line += "\"digest\": \"";
-        line += f.digest;
-        line += "\", \"trace\": [";
+        text += "\"digest\": \"";
+        text += f.digest;
+        text += "\", \"trace\": [";
         const std::string_view lines = r.text(f);
         std::size_t start = 0;
         for (bool first = true; start < lines.size(); first = false) {
             std::size_t end = lines.find('\n', start);
             if (end == std::string::npos) end = lines.size();
-            line += first ? "\"" : ", \"";
-            appendEscaped(line, lines.substr(start, end - start));
-            line += '"';
+            text += first ? "\"" : ", \"";
+            appendEscaped(text, lines.substr(start, end - start));
+            text += '"';
             start = end + 1;
         }
-        line += "]}";
-        out << line;
+        text += "]}";
     }
-    out << "\n\t]\n}\n";
+    text += "\n\t]\n}\n";
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 bool readReplay(const std::string& path, Replay& out, std::vector<scene::Diagnostic>& diags) {

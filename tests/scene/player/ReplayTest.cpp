@@ -78,7 +78,7 @@ TEST(Replay, HttpAnswersAreWrittenAsTheDocumentWouldBeAndReadBack) {
         {HttpResult::Success, 200, "", R"({"datetime": "2027-01-02T10:00:00+00:00"})", "https://time.test/api/ip"},
         {HttpResult::Success, 204, "", "", "https://time.test/a?b=c&d"},
         {HttpResult::ProtocolError, 500, "HTTP status 500", "busy", "u"},
-        {HttpResult::ProtocolError, 404, "HTTP status 404", "not\there\t\x01\x7f", "u"},
+        {HttpResult::ProtocolError, 404, "HTTP status 404", "back\\slash\t\x01\x7f\b\f\r\x1f", "u"},
         {HttpResult::Success, 200, "", std::string("\xff\x00\xfe", 3), "u"},  // not UTF-8
         {HttpResult::Success, 200, "", "caf\xC3\xA9 \xE2\x82\xAC", "https://time.test/caf\xC3\xA9"},
         {HttpResult::ConnectionError, 0, "No network connection", "", "u"},
@@ -135,6 +135,33 @@ TEST(Replay, HttpAnswersAreWrittenAsTheDocumentWouldBeAndReadBack) {
         EXPECT_EQ(now.answer.error, was.answer.error);
         EXPECT_EQ(now.answer.body, was.answer.body);
     }
+}
+
+// A frame's trace lines are written as JSON strings and read back as they were, whatever they hold
+// and wherever in the line it is.
+TEST(Replay, TraceLinesAreReadBackAsTheyWereWritten) {
+    const std::string specials[] = {"\"", "\\", "\x01", "\x1f", "\\n", "caf\xC3\xA9", "\"\\\""};
+    player::Replay replay;
+    replay.scenes.push_back({"scene.json", player::digestOf("")});
+    for (const std::string& special : specials)
+        for (std::size_t at = 0; at <= 17; ++at) {
+            const std::size_t begin = replay.trace.size();
+            replay.trace += std::string(at, 'a') + special + std::string(17 - at, 'b') + "\n";
+            replay.trace += "    1    0.017  " + special + "\n";
+            replay.frames.push_back({0.5f, player::digestOf(""), begin, replay.trace.size()});
+        }
+    replay.frames.push_back({0, player::digestOf(""), replay.trace.size(), replay.trace.size()});
+    replay.options.frames = replay.framesRun();
+    std::ostringstream out;
+    player::writeReplay(replay, out);
+    TempFolder dir;
+    player::Replay back;
+    std::vector<scene::Diagnostic> diags;
+    ASSERT_TRUE(player::readReplay(write(dir, "replay.json", out.str()), back, diags))
+        << (diags.empty() ? "" : diags[0].format());
+    ASSERT_EQ(back.frames.size(), replay.frames.size());
+    for (std::size_t i = 0; i < back.frames.size(); ++i)
+        EXPECT_EQ(back.text(back.frames[i]), replay.text(replay.frames[i]));
 }
 
 // Each scene recorded and replayed gives the same trace on stdout, the same JSON trace and the same

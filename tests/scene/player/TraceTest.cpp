@@ -210,6 +210,13 @@ TEST(Trace, TextIsPrintableOnOneLine) {
         player::appendPrintable(buffer, c.in);
         EXPECT_EQ(buffer, "kept: " + c.out) << c.in;
     }
+    // Plain text is passed over a word of eight bytes at a time: what needs showing is found at every
+    // place in a word and across two.
+    for (const Case& c : cases)
+        for (std::size_t at = 0; at <= 17; ++at) {
+            const std::string before(at, 'a'), after(17 - at, 'b');
+            EXPECT_EQ(player::printable(before + c.in + after), before + c.out + after) << at << " " << c.in;
+        }
 }
 
 // Every text line begins with the frame and the time as "%5ld %8.3f  " writes them, rounding and
