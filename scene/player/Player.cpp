@@ -90,22 +90,21 @@ public:
     void loadScene(const std::string& path) override { pendingLoad_ = path; }
     void quit() override { quitAsked_ = true; }
     // The live window's input, as steps of the frame they are made in, through the script's door.
-    void run(scene::Step step) override {
+    void run(const scene::Step& step) override {
         if (replay_) return;  // a replay's input is the recorded one
         if (gate_.recording()) {
             scene::Step kept = step;
             kept.frame = framesRun_;
             recorded_.input.push_back(std::move(kept));
         }
-        take(std::move(step));
+        take(step);
     }
 
     int run();
 
 private:
-    void take(scene::Step step) {
+    void take(const scene::Step& step) {
         if (const std::string note = windowNote(step); !note.empty()) world_.effects().note("window", note);
-        step.frame = world_.time().frameCount() - sceneStartFrame_;
         scene::runStep(step, world_, *this);
     }
     void feedInput(long frame);
