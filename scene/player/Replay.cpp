@@ -1,6 +1,7 @@
 #include "scene/player/Replay.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -524,6 +525,9 @@ void writeReplay(const Replay& r, std::ostream& out) {
     std::string text = std::move(head);
     text.reserve(std::max(text.size(), kPiece) + 1024);
     text += ",\n\t\"frames\": [";
+    char dt[40];
+    std::size_t dtLength = 0;
+    std::uint32_t lastDt = 0;  // its bits
     for (std::size_t i = 0; i < r.frames.size(); ++i) {
         if (text.size() >= kPiece) {
             out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -532,12 +536,15 @@ void writeReplay(const Replay& r, std::ostream& out) {
         const RecordedFrame& f = r.frames[i];
         text += i ? ",\n\t\t{" : "\n\t\t{";
         if (i + 1 < r.frames.size()) {
-            // As %.9g writes it.
-            char dt[40];
-            const auto end =
-                std::to_chars(dt, dt + sizeof dt, static_cast<double>(f.dt), std::chars_format::general, 9);
+            // As %.9g writes it; formatted again only when it changes (most runs keep one dt).
+            if (i == 0 || std::bit_cast<std::uint32_t>(f.dt) != lastDt) {
+                lastDt = std::bit_cast<std::uint32_t>(f.dt);
+                dtLength = static_cast<std::size_t>(
+                    std::to_chars(dt, dt + sizeof dt, static_cast<double>(f.dt), std::chars_format::general, 9).ptr -
+                    dt);
+            }
             text += "\"dt\": ";
-            text.append(dt, end.ptr);
+            text.append(dt, dtLength);
             text += ", ";
         }
         text += "\"digest\": \"";
