@@ -140,14 +140,14 @@ TEST(Replay, HttpAnswersAreWrittenAsTheDocumentWouldBeAndReadBack) {
 // A frame's trace lines are written as JSON strings and read back as they were, whatever they hold
 // and wherever in the line it is.
 TEST(Replay, TraceLinesAreReadBackAsTheyWereWritten) {
-    const std::string specials[] = {"\"", "\\", "\x01", "\x1f", "\\n", "caf\xC3\xA9", "\"\\\""};
+    const std::string unusual[] = {"\"", "\\", "\x01", "\x1f", "\\n", "caf\xC3\xA9", "\"\\\""};
     player::Replay replay;
     replay.scenes.push_back({"scene.json", player::digestOf("")});
-    for (const std::string& special : specials)
+    for (const std::string& odd : unusual)
         for (std::size_t at = 0; at <= 17; ++at) {
             const std::size_t begin = replay.trace.size();
-            replay.trace += std::string(at, 'a') + special + std::string(17 - at, 'b') + "\n";
-            replay.trace += "    1    0.017  " + special + "\n";
+            replay.trace += std::string(at, 'a') + odd + std::string(17 - at, 'b') + "\n";
+            replay.trace += "    1    0.017  " + odd + "\n";
             replay.frames.push_back({0.5f, player::digestOf(""), begin, replay.trace.size()});
         }
     replay.frames.push_back({0, player::digestOf(""), replay.trace.size(), replay.trace.size()});
