@@ -1,7 +1,9 @@
 #include "scene/load/JsonCursor.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace scene {
@@ -99,8 +101,33 @@ std::string quote(std::string_view s) { return "'" + printable(s) + "'"; }
 std::string printable(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    appendPrintable(out, text);
+    return out;
+}
+
+std::size_t skipPlainWords(std::string_view text, std::size_t at, unsigned char a, unsigned char b) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    // Whether a byte of `v` is below `n` (n at most 0x80); exact for the word as a whole.
+    auto below = [](std::uint64_t v, std::uint64_t n) { return ((v - kOnes * n) & ~v & kHighs) != 0; };
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + at, 8);
+        if (below(w, 0x20) || below(w ^ (kOnes * a), 1) || below(w ^ (kOnes * b), 1)) break;
+    }
+    return at;
+}
+
+void appendPrintable(std::string& out, std::string_view text) {
+    // Runs of bytes shown as they are go in whole.
+    std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        i = skipPlainWords(text, i, 0x7F, 0xC2);
+        if (i == text.size()) break;
         const auto c = static_cast<unsigned char>(text[i]);
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c >= 0x20 && c != 0x7F && !c1) continue;
+        out.append(text, from, i - from);
         char buf[8];
         if (c == '\n') {
             out += "\\n";
@@ -108,18 +135,16 @@ std::string printable(std::string_view text) {
             out += "\\t";
         } else if (c == '\r') {
             out += "\\r";
-        } else if (c < 0x20 || c == 0x7F) {
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+        } else if (c1) {
             std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(text[++i]));
             out += buf;
         } else {
-            out += static_cast<char>(c);
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
         }
+        from = i + 1;
     }
-    return out;
+    out.append(text, from, text.size() - from);
 }
 
 std::string didYouMean(const std::string& best) {

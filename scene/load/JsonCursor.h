@@ -72,6 +72,12 @@ std::string quote(std::string_view s);
 // Text as a terminal may safely show it on one line: control characters (a line feed, an escape
 // sequence's ESC, C1 controls) are written as \n, \t, \x1b, \u009b.
 std::string printable(std::string_view text);
+// The same, added to the end of `out` (a caller that writes many lines reuses one buffer).
+void appendPrintable(std::string& out, std::string_view text);
+// From `at`, past whole 8-byte words of `text` that hold no control character (below 0x20) and
+// neither `a` nor `b`: where a byte-by-byte look has to begin, so text that is mostly plain is
+// passed over a word at a time.
+std::size_t skipPlainWords(std::string_view text, std::size_t at, unsigned char a, unsigned char b);
 // "; did you mean 'best'?" or nothing when there is no near name.
 std::string didYouMean(const std::string& best);
 // "a, b, c".

@@ -186,7 +186,8 @@ bool runStep(const Step& step, engine::World& world, ScriptHost& host);
 class StepSink {
 public:
     virtual ~StepSink() = default;
-    virtual void run(Step step) = 0;
+    // The step is the sink's to read, not to keep: the window makes its axes in one it reuses.
+    virtual void run(const Step& step) = 0;
 };
 
 // The scene's input script: steps due at a frame or a scaled time.

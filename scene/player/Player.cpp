@@ -92,22 +92,21 @@ public:
     void loadScene(const std::string& path) override { pendingLoad_ = path; }
     void quit() override { quitAsked_ = true; }
     // The live window's input, as steps of the frame they are made in, through the script's door.
-    void run(scene::Step step) override {
+    void run(const scene::Step& step) override {
         if (replay_) return;  // a replay's input is the recorded one
         if (gate_.recording()) {
             scene::Step kept = step;
             kept.frame = framesRun_;
             recorded_.input.push_back(std::move(kept));
         }
-        take(std::move(step));
+        take(step);
     }
 
     int run();
 
 private:
-    void take(scene::Step step) {
+    void take(const scene::Step& step) {
         if (const std::string note = windowNote(step); !note.empty()) world_.effects().note("window", note);
-        step.frame = world_.time().frameCount() - sceneStartFrame_;
         scene::runStep(step, world_, *this);
     }
     void feedInput(long frame);
@@ -236,12 +235,13 @@ void Session::reload(const std::string& text) {
 // The frame's trace lines: kept for the recording, or compared with the replay's.
 void Session::cutFrame(float dt, bool last) {
     if (!capturing_) return;
-    const std::size_t begin = lines_.size();
     const std::string_view text = lines_.next();
+    // Its place is known once it is all written out: lines may still be held in the buffer before.
+    const std::size_t end = lines_.size(), begin = end - text.size();
     std::string digest = digestOf(text);
     const std::size_t at = chunks_++;
     if (gate_.recording()) {
-        recorded_.frames.push_back({last ? 0.0f : dt, std::move(digest), begin, lines_.size()});
+        recorded_.frames.push_back({last ? 0.0f : dt, std::move(digest), begin, end});
         return;
     }
     if (!replay_) return;
@@ -461,6 +461,7 @@ int Session::run() {
         lines_.setTarget(opts_.quiet ? nullptr : &io_.out);
         trace_->setText(&linesOut_);
     }
+    if (gate_.recording()) recorded_.frames.reserve(static_cast<std::size_t>(std::min(opts_.frames, 1L << 16)) + 1);
     if (!opts_.tracePath.empty()) trace_->setJson(&traceBeforeOpen_);
     if (!opts_.svgPath.empty()) timeline_ = std::make_unique<TimelineRecorder>(world_);
     if (!opts_.coveragePath.empty() || !opts_.coverageSvgDir.empty())

@@ -1,11 +1,14 @@
 #include "scene/player/Replay.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include "scene/load/JsonCursor.h"
 #include "scene/load/JsonDocument.h"
 #include "scene/load/LoadContext.h"
 #include "scene/load/ScriptReader.h"
@@ -26,8 +29,14 @@ constexpr std::size_t kMaxReloads = 100'000;
 const char* const kRunOptions[] = {"--frames",   "--dt",          "--fixed-dt", "--seed",
                                    "--platform", "--android-api", "--display",  "--log-capacity"};
 
+// Bytes below 0x80 only, which are always UTF-8.
+bool ascii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Bytes a JSON string can hold as they are (valid UTF-8); others are written as hexadecimal.
 bool holdsAsText(const std::string& s) {
+    if (ascii(s)) return true;
     try {
         (void)scene::OrderedJson(s).dump();
         return true;
@@ -70,10 +79,111 @@ void putBytes(scene::OrderedJson& out, const std::string& key, const std::string
     else out[key + "Hex"] = hex(bytes);
 }
 
+// A JSON string as the document's own dump writes it: ASCII escaped here as it escapes it, the rest
+// through it.
+void appendString(std::string& out, const std::string& s) {
+    if (!ascii(s)) {
+        out += scene::OrderedJson(s).dump(-1, ' ', false, scene::OrderedJson::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    for (const char c : s) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char u[8];
+                    std::snprintf(u, sizeof u, "\\u%04x", static_cast<unsigned>(c));
+                    out += u;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+// One member of an object at `indent` tabs, as the document's dump lays it out; `first` for the
+// first member, which no comma comes before.
+void appendMember(std::string& out, int indent, bool first, std::string_view key) {
+    out += first ? "\n" : ",\n";
+    out.append(static_cast<std::size_t>(indent), '\t');
+    out += '"';
+    out += key;
+    out += "\": ";
+}
+
+// The HTTP answers, laid out as the document's dump lays out the rest (an object a member at three
+// tabs), without a document built for them: a run against a time service keeps many.
+void appendAnswers(std::string& out, const std::vector<RecordedAnswer>& answers) {
+    out += '[';
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const RecordedAnswer& a = answers[i];
+        out += i ? ",\n\t\t\t{" : "\n\t\t\t{";
+        appendMember(out, 4, true, "request");
+        out += std::to_string(a.request);
+        appendMember(out, 4, false, "frame");
+        out += std::to_string(a.frame);
+        appendMember(out, 4, false, "url");
+        appendString(out, a.url);
+        switch (a.answer.result) {
+            case engine::HttpResult::ConnectionError:
+            case engine::HttpResult::InProgress:
+                appendMember(out, 4, false, "connectionError");
+                appendString(out, a.answer.error);
+                break;
+            case engine::HttpResult::DataProcessingError:
+                appendMember(out, 4, false, "dataProcessingError");
+                appendString(out, a.answer.error);
+                break;
+            case engine::HttpResult::Success:
+            case engine::HttpResult::ProtocolError:
+                appendMember(out, 4, false, "status");
+                out += std::to_string(a.answer.status);
+                if (!a.answer.error.empty()) {
+                    appendMember(out, 4, false, "error");
+                    appendString(out, a.answer.error);
+                }
+                if (holdsAsText(a.answer.body)) {
+                    appendMember(out, 4, false, "body");
+                    appendString(out, a.answer.body);
+                } else {
+                    appendMember(out, 4, false, "bodyHex");
+                    appendString(out, hex(a.answer.body));
+                }
+                break;
+        }
+        out += "\n\t\t\t}";
+    }
+    out += answers.empty() ? "]" : "\n\t\t]";
+}
+
 // A JSON string's content: quotes, backslashes and control characters escaped.
 void appendEscaped(std::string& out, std::string_view s) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
+        i = scene::skipPlainWords(s, i, '"', '\\');
+        if (i == s.size()) break;
         const char c = s[i];
         if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
         out.append(s, from, i - from);
@@ -391,8 +501,9 @@ std::string digestOf(std::string_view text) {
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
     h ^= h >> 33;
-    char out[17];
-    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    static const char* const kDigits = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, h >>= 4) out[static_cast<std::size_t>(i)] = kDigits[h & 15];
     return out;
 }
 
@@ -416,27 +527,8 @@ void writeReplay(const Replay& r, std::ostream& out) {
     }
     root["scenes"] = std::move(scenes);
     root["options"] = optionArguments(r.options);
-    OrderedJson answers = OrderedJson::array();
-    for (const RecordedAnswer& a : r.http) {
-        OrderedJson j = {{"request", a.request}, {"frame", a.frame}, {"url", a.url}};
-        switch (a.answer.result) {
-            case engine::HttpResult::ConnectionError:
-            case engine::HttpResult::InProgress:
-                j["connectionError"] = a.answer.error;
-                break;
-            case engine::HttpResult::DataProcessingError:
-                j["dataProcessingError"] = a.answer.error;
-                break;
-            case engine::HttpResult::Success:
-            case engine::HttpResult::ProtocolError:
-                j["status"] = a.answer.status;
-                if (!a.answer.error.empty()) j["error"] = a.answer.error;
-                putBytes(j, "body", a.answer.body);
-                break;
-        }
-        answers.push_back(std::move(j));
-    }
-    root["http"] = {{"transport", r.transport}, {"timeService", r.timeService}, {"answers", std::move(answers)}};
+    // The answers go in where the dump shows them empty.
+    root["http"] = {{"transport", r.transport}, {"timeService", r.timeService}, {"answers", OrderedJson::array()}};
     OrderedJson files = OrderedJson::array();
     for (const SavedFile& f : r.saveFiles) {
         OrderedJson j = {{"name", f.name}};
@@ -460,33 +552,59 @@ void writeReplay(const Replay& r, std::ostream& out) {
     // document built for them.
     std::string head = root.dump(1, '\t', false, OrderedJson::error_handler_t::replace);
     head.pop_back();  // the closing brace
-    out << head << ",\n\t\"frames\": [";
-    std::string line;
+    // The first place that reads so is the member: before it come only fixed keys and string
+    // values, and a quote inside a string is escaped, so no value can end in `": []`.
+    const std::string emptyAnswers = "\"answers\": []";
+    if (const std::size_t at = head.find(emptyAnswers); at != std::string::npos && !r.http.empty()) {
+        std::string answers;
+        appendAnswers(answers, r.http);
+        head.replace(at + emptyAnswers.size() - 2, 2, answers);
+    }
+    // Written in pieces of a few frames: a write to the stream for each would cost as much as the
+    // frame's text, and the whole at once a buffer as large as the file.
+    constexpr std::size_t kPiece = 16 << 10;
+    std::string text = std::move(head);
+    text.reserve(std::max(text.size(), kPiece) + 1024);
+    text += ",\n\t\"frames\": [";
+    char dt[40];
+    std::size_t dtLength = 0;
+    std::uint32_t lastDt = 0;  // its bits
     for (std::size_t i = 0; i < r.frames.size(); ++i) {
-        const RecordedFrame& f = r.frames[i];
-        line.assign(i ? ",\n\t\t{" : "\n\t\t{");
-        if (i + 1 < r.frames.size()) {
-            char dt[40];
-            std::snprintf(dt, sizeof dt, "\"dt\": %.9g, ", static_cast<double>(f.dt));
-            line += dt;
+        if (text.size() >= kPiece) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
         }
-        line += "\"digest\": \"";
-        line += f.digest;
-        line += "\", \"trace\": [";
+        const RecordedFrame& f = r.frames[i];
+        text += i ? ",\n\t\t{" : "\n\t\t{";
+        if (i + 1 < r.frames.size()) {
+            // As %.9g writes it; formatted again only when it changes (most runs keep one dt).
+            if (i == 0 || std::bit_cast<std::uint32_t>(f.dt) != lastDt) {
+                lastDt = std::bit_cast<std::uint32_t>(f.dt);
+                dtLength = static_cast<std::size_t>(
+                    std::to_chars(dt, dt + sizeof dt, static_cast<double>(f.dt), std::chars_format::general, 9).ptr -
+                    dt);
+            }
+            text += "\"dt\": ";
+            text.append(dt, dtLength);
+            text += ", ";
+        }
+        text += "\"digest\": \"";
+        text += f.digest;
+        text += "\", \"trace\": [";
         const std::string_view lines = r.text(f);
         std::size_t start = 0;
         for (bool first = true; start < lines.size(); first = false) {
             std::size_t end = lines.find('\n', start);
             if (end == std::string::npos) end = lines.size();
-            line += first ? "\"" : ", \"";
-            appendEscaped(line, lines.substr(start, end - start));
-            line += '"';
+            text += first ? "\"" : ", \"";
+            appendEscaped(text, lines.substr(start, end - start));
+            text += '"';
             start = end + 1;
         }
-        line += "]}";
-        out << line;
+        text += "]}";
     }
-    out << "\n\t]\n}\n";
+    text += "\n\t]\n}\n";
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 bool readReplay(const std::string& path, Replay& out, std::vector<scene::Diagnostic>& diags) {

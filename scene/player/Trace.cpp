@@ -1,16 +1,53 @@
 #include "scene/player/Trace.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "fsm/State.h"
 #include "fsm/StateMachine.h"
 
 namespace player {
 
+namespace {
+
+// `value` right-aligned in `width` columns, as printf pads it; false when it does not fit.
+template <typename... Format>
+bool appendPadded(char*& out, char* end, int width, Format... format) {
+    const auto r = std::to_chars(out, end, format...);
+    if (r.ec != std::errc{}) return false;
+    const long n = r.ptr - out;
+    if (n < width) {
+        if (end - out < width) return false;
+        std::memmove(out + (width - n), out, static_cast<std::size_t>(n));
+        std::memset(out, ' ', static_cast<std::size_t>(width - n));
+        out += width;
+    } else {
+        out = r.ptr;
+    }
+    return true;
+}
+
+}  // namespace
+
+// As "%5ld %8.3f  " formats them, without printf's cost, which each frame of a recorded run pays.
 std::string tracePrefix(long frame, double time) {
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%5ld %8.3f  ", frame, time);
-    return buf;
+    char* const end = buf + sizeof buf;
+    char* p = buf;
+    bool fits = appendPadded(p, end - 3, 5, frame);
+    if (fits) {
+        *p++ = ' ';
+        fits = appendPadded(p, end - 2, 8, time, std::chars_format::fixed, 3);
+    }
+    if (!fits) {
+        // A time too long for the columns: printf's own text, cut where it cuts it.
+        std::snprintf(buf, sizeof buf, "%5ld %8.3f  ", frame, time);
+        return buf;
+    }
+    *p++ = ' ';
+    *p++ = ' ';
+    return std::string(buf, static_cast<std::size_t>(p - buf));
 }
 
 TraceRecorder::TraceRecorder(engine::World& world) : world_(world) {
@@ -60,7 +97,14 @@ const std::string& TraceRecorder::prefix(long frame, double time) {
 void TraceRecorder::line(const std::string& text) {
     if (!text_) return;
     const double time = frameTime();
-    *text_ << prefix(world_.time().frameCount(), time) << printable(text) << '\n';
+    write(prefix(world_.time().frameCount(), time), text);
+}
+
+void TraceRecorder::write(const std::string& stamp, std::string_view text) {
+    lineBuffer_.assign(stamp);
+    appendPrintable(lineBuffer_, text);
+    lineBuffer_ += '\n';
+    text_->write(lineBuffer_.data(), static_cast<std::streamsize>(lineBuffer_.size()));
 }
 
 void TraceRecorder::json(const Json& j) {
@@ -69,8 +113,7 @@ void TraceRecorder::json(const Json& j) {
 
 void TraceRecorder::flush() {
     if (heldCount_ > 0 && text_) {
-        *text_ << prefix(heldFrame_, heldTime_) << printable("event " + heldEvent_ + ": no transition in " + heldWhere_)
-               << '\n';
+        write(prefix(heldFrame_, heldTime_), "event " + heldEvent_ + ": no transition in " + heldWhere_);
     }
     heldCount_ = 0;
     heldWhere_.clear();

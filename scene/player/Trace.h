@@ -60,6 +60,8 @@ private:
     double frameTime();
     Json machineJson(Json j, const fsm::StateMachine& m) const;
     void line(const std::string& text);
+    // One line, formatted in a buffer kept from line to line and written in one piece.
+    void write(const std::string& stamp, std::string_view text);
     // tracePrefix, formatted again only when the frame or the time changes (every line of a frame
     // has the same one).
     const std::string& prefix(long frame, double time);
@@ -84,11 +86,13 @@ private:
     long prefixFrame_ = -1;
     double prefixTime_ = -1;
     std::string prefix_;
+    std::string lineBuffer_;
 };
 
 // "  12  0.200  " as every text line of the trace begins.
 std::string tracePrefix(long frame, double time);
 // Text as a terminal may safely show it on one line (scene/load/JsonCursor.h).
+using scene::appendPrintable;
 using scene::printable;
 
 }  // namespace player

@@ -86,6 +86,7 @@ struct Window::Impl {
     bool key(SDL_Scancode a, SDL_Scancode b) const { return held[a] || held[b]; }
 
     scene::StepSink* input = nullptr;  // while takeInput runs
+    scene::Step axesStep;              // the axes each frame, reused
     void send(scene::StepOp op) {
         scene::Step step;
         step.ops.push_back(std::move(op));
@@ -185,12 +186,20 @@ void Window::Impl::applyAxes() {
         lookX += stick(c, SDL_CONTROLLER_AXIS_RIGHTX);
         lookY -= stick(c, SDL_CONTROLLER_AXIS_RIGHTY);
     }
-    scene::step::Axes axes;
-    axes.axes = {{settings.moveX, smoothX, rawX, true},
-                 {settings.moveY, smoothY, rawY, true},
-                 {settings.lookX, lookX, lookX, false},
-                 {settings.lookY, lookY, lookY, false}};
-    send(std::move(axes));
+    // One step kept from frame to frame: after the first only its readings change, so a frame's
+    // input allocates nothing (a name is copied into the room it had).
+    if (axesStep.ops.empty()) axesStep.ops.emplace_back(scene::step::Axes{});
+    std::vector<scene::step::Axes::Axis>& axes = std::get<scene::step::Axes>(axesStep.ops.front()).axes;
+    const std::string* const names[] = {&settings.moveX, &settings.moveY, &settings.lookX, &settings.lookY};
+    const float smoothed[] = {smoothX, smoothY, lookX, lookY}, raw[] = {rawX, rawY, lookX, lookY};
+    axes.resize(4);
+    for (std::size_t i = 0; i < axes.size(); ++i) {
+        axes[i].name = *names[i];
+        axes[i].smoothed = smoothed[i];
+        axes[i].raw = raw[i];
+        axes[i].pair = i < 2;  // the movement axes are written as [smoothed, raw]
+    }
+    input->run(axesStep);
 }
 
 Window::Impl::Map Window::Impl::fit(const PathRecorder& paths, int w, int h) {

@@ -2,12 +2,14 @@
 // scene names the first frame where it parts from the recording, and a broken replay runs nothing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "scene/player/Player.h"
+#include "scene/player/Replay.h"
 #include "support/PlayInProcess.h"
 #include "support/PlayerScenes.h"
 #include "support/TempFolder.h"
@@ -29,6 +31,138 @@ std::string write(const TempFolder& dir, const std::string& name, const std::str
 std::string scenePath(const std::string& name) { return std::string(PROJECT_SOURCE_DIR) + "/scenes/" + name; }
 
 }  // namespace
+
+// A frame's digest is kept in replay files as 16 hexadecimal digits; a file written before must still
+// match the same text, so the digest of a text never changes.
+TEST(Replay, TheDigestOfATextStaysAsEarlierReplaysHoldIt) {
+    struct Case {
+        const char* text;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {"", "e36f5519ee926a53"},
+        {"a", "c87766850c880a35"},
+        {"0123456789abcdef", "4981caf9459698b8"},
+        {"    0    0.000  Player (Move): starts in Run\n", "6beef277c978c221"},
+        {"frame 4396", "000dc4bc0b04f995"},  // leading zeros kept
+    };
+    for (const Case& c : cases) EXPECT_EQ(player::digestOf(c.text), c.digest) << c.text;
+}
+
+// Each frame's time is written as %.9g writes a float's value: enough digits to read back the same
+// float, and the text earlier replays hold.
+TEST(Replay, AFramesTimeIsWrittenAsPrintfWritesIt) {
+    const float times[] = {1.0f / 60, 0.1f, 1e-7f, 10.0f, 0.033333335f, 3.0f, 0.25f, 1.17549435e-38f};
+    player::Replay replay;
+    for (const float dt : times) replay.frames.push_back({dt, player::digestOf(""), 0, 0});
+    replay.frames.push_back({0, player::digestOf(""), 0, 0});  // what the run wrote after its last frame
+    std::ostringstream out;
+    player::writeReplay(replay, out);
+    for (const float dt : times) {
+        char expected[48];
+        std::snprintf(expected, sizeof expected, "{\"dt\": %.9g, \"digest\"", static_cast<double>(dt));
+        EXPECT_NE(out.str().find(expected), std::string::npos) << expected << "\n" << out.str();
+    }
+}
+
+// The HTTP answers are written without a document built for them: the same text the JSON library
+// writes for them, and read back as they were (bytes that are not UTF-8 as hexadecimal).
+TEST(Replay, HttpAnswersAreWrittenAsTheDocumentWouldBeAndReadBack) {
+    using engine::HttpResult;
+    struct Case {
+        HttpResult result;
+        long status;
+        std::string error, body, url;
+    };
+    const Case cases[] = {
+        {HttpResult::Success, 200, "", R"({"datetime": "2027-01-02T10:00:00+00:00"})", "https://time.test/api/ip"},
+        {HttpResult::Success, 204, "", "", "https://time.test/a?b=c&d"},
+        {HttpResult::ProtocolError, 500, "HTTP status 500", "busy", "u"},
+        {HttpResult::ProtocolError, 404, "HTTP status 404", "back\\slash\t\x01\x7f\b\f\r\x1f", "u"},
+        {HttpResult::Success, 200, "", std::string("\xff\x00\xfe", 3), "u"},  // not UTF-8
+        {HttpResult::Success, 200, "", "caf\xC3\xA9 \xE2\x82\xAC", "https://time.test/caf\xC3\xA9"},
+        {HttpResult::ConnectionError, 0, "No network connection", "", "u"},
+        {HttpResult::InProgress, 0, "Cancelled", "", "u"},
+        {HttpResult::DataProcessingError, 0, "Bad \"encoding\"\n", "", "u"},
+    };
+    player::Replay replay;
+    replay.scenes.push_back({"scene.json", player::digestOf("")});
+    replay.options.frames = 3;
+    replay.transport = "canned";
+    for (int i = 0; i < 4; ++i) replay.frames.push_back({i < 3 ? 0.5f : 0.0f, player::digestOf(""), 0, 0});
+    using J = nlohmann::ordered_json;
+    J answers = J::array();
+    long request = 0;
+    for (const Case& c : cases) {
+        replay.http.push_back({request, request % 4, c.url, {c.result, c.status, c.error, c.body}});
+        J a = {{"request", request}, {"frame", request % 4}, {"url", c.url}};
+        if (c.result == HttpResult::ConnectionError || c.result == HttpResult::InProgress) {
+            a["connectionError"] = c.error;
+        } else if (c.result == HttpResult::DataProcessingError) {
+            a["dataProcessingError"] = c.error;
+        } else {
+            a["status"] = c.status;
+            if (!c.error.empty()) a["error"] = c.error;
+            if (c.body == std::string("\xff\x00\xfe", 3)) a["bodyHex"] = "ff00fe";
+            else a["body"] = c.body;
+        }
+        answers.push_back(a);
+        ++request;
+    }
+    std::ostringstream out;
+    player::writeReplay(replay, out);
+    // The http member as the library lays it out one tab in, as the replay's members are.
+    const std::string expected =
+        J{{"http", {{"transport", "canned"}, {"timeService", ""}, {"answers", answers}}}}.dump(1, '\t');
+    const std::string member = expected.substr(2, expected.size() - 4);  // without the braces
+    EXPECT_NE(out.str().find(member + ",\n\t\"saveFiles\""), std::string::npos) << out.str() << "\n" << member;
+
+    TempFolder dir;
+    const std::string file = write(dir, "replay.json", out.str());
+    player::Replay back;
+    std::vector<scene::Diagnostic> diags;
+    ASSERT_TRUE(player::readReplay(file, back, diags)) << (diags.empty() ? "" : diags[0].format());
+    ASSERT_EQ(back.http.size(), replay.http.size());
+    for (std::size_t i = 0; i < back.http.size(); ++i) {
+        SCOPED_TRACE(i);
+        const player::RecordedAnswer &was = replay.http[i], &now = back.http[i];
+        EXPECT_EQ(now.request, was.request);
+        EXPECT_EQ(now.frame, was.frame);
+        EXPECT_EQ(now.url, was.url);
+        EXPECT_EQ(now.answer.result == HttpResult::InProgress ? HttpResult::ConnectionError : now.answer.result,
+                  was.answer.result == HttpResult::InProgress ? HttpResult::ConnectionError : was.answer.result);
+        EXPECT_EQ(now.answer.status, was.answer.status);
+        EXPECT_EQ(now.answer.error, was.answer.error);
+        EXPECT_EQ(now.answer.body, was.answer.body);
+    }
+}
+
+// A frame's trace lines are written as JSON strings and read back as they were, whatever they hold
+// and wherever in the line it is.
+TEST(Replay, TraceLinesAreReadBackAsTheyWereWritten) {
+    const std::string unusual[] = {"\"", "\\", "\x01", "\x1f", "\\n", "caf\xC3\xA9", "\"\\\""};
+    player::Replay replay;
+    replay.scenes.push_back({"scene.json", player::digestOf("")});
+    for (const std::string& odd : unusual)
+        for (std::size_t at = 0; at <= 17; ++at) {
+            const std::size_t begin = replay.trace.size();
+            replay.trace += std::string(at, 'a') + odd + std::string(17 - at, 'b') + "\n";
+            replay.trace += "    1    0.017  " + odd + "\n";
+            replay.frames.push_back({0.5f, player::digestOf(""), begin, replay.trace.size()});
+        }
+    replay.frames.push_back({0, player::digestOf(""), replay.trace.size(), replay.trace.size()});
+    replay.options.frames = replay.framesRun();
+    std::ostringstream out;
+    player::writeReplay(replay, out);
+    TempFolder dir;
+    player::Replay back;
+    std::vector<scene::Diagnostic> diags;
+    ASSERT_TRUE(player::readReplay(write(dir, "replay.json", out.str()), back, diags))
+        << (diags.empty() ? "" : diags[0].format());
+    ASSERT_EQ(back.frames.size(), replay.frames.size());
+    for (std::size_t i = 0; i < back.frames.size(); ++i)
+        EXPECT_EQ(back.text(back.frames[i]), replay.text(replay.frames[i]));
+}
 
 // Each scene recorded and replayed gives the same trace on stdout, the same JSON trace and the same
 // report; save_data runs on a save folder a first run left, which the replay gets from the file.
@@ -70,6 +204,67 @@ TEST(Replay, ARecordedRunRunsAgainByteForByte) {
             EXPECT_NE(fresh.out, recorded.out) << "the kept save changes the run, so the test shows the files matter";
         }
     }
+}
+
+// The replay holds each frame's trace lines, so a reader sees what the run did frame by frame: put
+// together they are the trace the run printed, each frame's under its digest; quiet or not.
+TEST(Replay, ItsFramesHoldTheTraceLinesTheRunPrinted) {
+    struct Case {
+        std::string scene;
+        std::vector<std::string> extra;
+    };
+    const std::vector<Case> cases = {
+        {"arena/arena.json", {"--frames", "240"}},
+        {"arena/arena.json", {"--frames", "240", "--quiet"}},
+        {"worldtime.json", {"--seed", "7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene + (c.extra.back() == "--quiet" ? " quiet" : ""));
+        TempFolder dir;
+        std::vector<std::string> args = {scenePath(c.scene)};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        std::vector<std::string> shown = args;
+        if (shown.back() == "--quiet") shown.pop_back();
+        const Played printed = play(shown);
+        args.insert(args.end(), {"--record", dir.file("r.json")});
+        ASSERT_EQ(play(args).status, player::kRan);
+        const nlohmann::json replay = nlohmann::json::parse(readWhole(dir.file("r.json")));
+        std::string all;
+        std::size_t framesWithLines = 0;
+        for (const nlohmann::json& frame : replay["frames"]) {
+            std::string text;
+            for (const nlohmann::json& line : frame["trace"]) text += line.get<std::string>() + "\n";
+            EXPECT_EQ(player::digestOf(text), frame["digest"].get<std::string>()) << text;
+            framesWithLines += !text.empty();
+            all += text;
+        }
+        EXPECT_GT(framesWithLines, 2u);
+        EXPECT_EQ(all, printed.out);
+    }
+}
+
+// Where the edited scene has no line in a frame that the recording has one in, the recorded line is
+// the one shown.
+TEST(Replay, ThePartingShowsTheRecordedLine) {
+    auto scene = [](const char* wait) {
+        return std::string(R"({ "name": "timer",
+  "objects": [ { "name": "Clock", "machines": [ { "name": "Timer", "events": ["done"], "startState": "Waiting",
+    "states": [ { "name": "Waiting", "transitions": { "done": "Rang" },
+                  "actions": [ { "type": "Wait", "fields": { "time": )") +
+               wait + R"(, "finishEvent": "done" } } ] },
+                { "name": "Rang" } ] } ] } ] })";
+    };
+    TempFolder dir;
+    const std::string file = write(dir, "timer.json", scene("0.45"));
+    ASSERT_EQ(play({file, "--frames", "60", "--record", dir.file("r.json")}).status, player::kRan);
+    write(dir, "timer.json", scene("0.5"));
+    const Played replayed = play({"--replay", dir.file("r.json")});
+    EXPECT_EQ(replayed.status, player::kDiverged) << replayed.err;
+    EXPECT_NE(replayed.err.find("play: the run parts from the replay at frame 27:\n"
+                                "  recorded:    27    0.450  Clock (Timer): Waiting -> Rang (done)\n"
+                                "  now:      (no line)\n"),
+              std::string::npos)
+        << replayed.err;
 }
 
 // --frames stops a replay early; the frames it runs are the recorded ones.

@@ -1,6 +1,8 @@
 // The player's readable and JSON-lines trace.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <sstream>
 
 #include "fsm/StockActions.h"
@@ -195,6 +197,44 @@ TEST(Trace, TextIsPrintableOnOneLine) {
         {"bell\x07 del\x7f", "bell\\x07 del\\x7f"},
         {"c1 \xC2\x9B csi", "c1 \\u009b csi"},
         {"caf\xC3\xA9 \xC2\xA0nbsp", "caf\xC3\xA9 \xC2\xA0nbsp"},
+        {"\n", "\\n"},
+        {"\x01\x02", "\\x01\\x02"},
+        {"\xC2\x80\xC2\x9F", "\\u0080\\u009f"},
+        {"ends in a lead byte \xC2", "ends in a lead byte \xC2"},
+        {std::string("nul \0 inside", 12), "nul \\x00 inside"},
     };
-    for (const Case& c : cases) EXPECT_EQ(player::printable(c.in), c.out) << c.in;
+    for (const Case& c : cases) {
+        EXPECT_EQ(player::printable(c.in), c.out) << c.in;
+        // The appending form leaves what the buffer held before in front.
+        std::string buffer = "kept: ";
+        player::appendPrintable(buffer, c.in);
+        EXPECT_EQ(buffer, "kept: " + c.out) << c.in;
+    }
+    // Plain text is passed over a word of eight bytes at a time: what needs showing is found at every
+    // place in a word and across two.
+    for (const Case& c : cases)
+        for (std::size_t at = 0; at <= 17; ++at) {
+            const std::string before(at, 'a'), after(17 - at, 'b');
+            EXPECT_EQ(player::printable(before + c.in + after), before + c.out + after) << at << " " << c.in;
+        }
+}
+
+// Every text line begins with the frame and the time as "%5ld %8.3f  " writes them, rounding and
+// padding included.
+TEST(Trace, ThePrefixIsTheFrameAndTimeAsPrintfWritesThem) {
+    struct Case {
+        long frame;
+        double time;
+    };
+    const Case cases[] = {
+        {0, 0.0},         {1, 0.016666666666666666}, {12, 0.2},         {599, 9.983333333333333},
+        {99999, 1666.65}, {100000, 0.0005},          {7, 0.0015},       {7, 2.0005},
+        {7, 0.9995},      {7, 99999.9999},           {7, 123456.75},    {-3, -0.25},
+        {7, -0.0},        {LONG_MAX, 1e30},          {LONG_MIN, 1e300},
+    };
+    for (const Case& c : cases) {
+        char expected[48];
+        std::snprintf(expected, sizeof expected, "%5ld %8.3f  ", c.frame, c.time);
+        EXPECT_EQ(player::tracePrefix(c.frame, c.time), expected) << c.frame << " " << c.time;
+    }
 }

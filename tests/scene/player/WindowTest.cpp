@@ -386,9 +386,9 @@ TEST_F(LiveWindow, ABrokenEditShowsItsErrorsOverTheViewAndTheSceneRunsOn) {
 TEST_F(LiveWindow, ItsInputIsScriptStepsThatWriteBackAsTheFileWritesThem) {
     struct Recorder : scene::StepSink {
         std::vector<scene::Step> steps;
-        void run(scene::Step step) override {
-            step.frame = 7;  // the frame the runner is at
-            steps.push_back(std::move(step));
+        void run(const scene::Step& step) override {
+            steps.push_back(step);
+            steps.back().frame = 7;  // the frame the runner is at
         }
     } input;
     player::Window window;
