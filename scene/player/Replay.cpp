@@ -515,7 +515,11 @@ std::string unusableSaveName(const std::string& name) {
     return {};
 }
 
-void writeReplay(const Replay& r, std::ostream& out) {
+namespace {
+
+// Everything before the frames, without its closing brace: the scenes, options, answers, files,
+// input and reloads.
+std::string replayHead(const Replay& r) {
     using scene::OrderedJson;
     OrderedJson root = OrderedJson::object();
     root["replay"] = kFormat;
@@ -560,10 +564,16 @@ void writeReplay(const Replay& r, std::ostream& out) {
         appendAnswers(answers, r.http);
         head.replace(at + emptyAnswers.size() - 2, 2, answers);
     }
+    return head;
+}
+
+}  // namespace
+
+void writeReplay(const Replay& r, std::ostream& out) {
     // Written in pieces of a few frames: a write to the stream for each would cost as much as the
     // frame's text, and the whole at once a buffer as large as the file.
     constexpr std::size_t kPiece = 16 << 10;
-    std::string text = std::move(head);
+    std::string text = replayHead(r);
     text.reserve(std::max(text.size(), kPiece) + 1024);
     text += ",\n\t\"frames\": [";
     char dt[40];

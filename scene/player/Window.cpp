@@ -90,7 +90,7 @@ struct Window::Impl {
     void send(scene::StepOp op) {
         scene::Step step;
         step.ops.push_back(std::move(op));
-        input->run(std::move(step));
+        input->run(step);
     }
     void raise(engine::World&) {
         if (settings.event.empty() || paused) return;
