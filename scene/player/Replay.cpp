@@ -196,15 +196,15 @@ void appendEscaped(std::string& out, std::string_view s) {
     out.append(s, from, s.size() - from);
 }
 
-std::string number(double v) {
+std::string exactNumber(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.17g", v);
     return text;
 }
 
 std::vector<std::string> optionArguments(const Options& o) {
-    std::vector<std::string> args{"--frames", std::to_string(o.frames), "--dt", number(o.dt)};
-    if (o.fixedDt) args.insert(args.end(), {"--fixed-dt", number(*o.fixedDt)});
+    std::vector<std::string> args{"--frames", std::to_string(o.frames), "--dt", exactNumber(o.dt)};
+    if (o.fixedDt) args.insert(args.end(), {"--fixed-dt", exactNumber(*o.fixedDt)});
     if (o.seed) args.insert(args.end(), {"--seed", std::to_string(*o.seed)});
     if (o.device.platform)
         args.insert(args.end(),
