@@ -1,8 +1,10 @@
 #include "fsm/StateMachine.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "Binder.h"
+#include "fsm/Registry.h"
 #include "fsm/Runtime.h"
 #include "fsm/StatecraftFSM.h"
 
@@ -21,6 +23,70 @@ StateMachine::StateMachine(engine::World& world, std::string name)
 StateMachine::~StateMachine() {
     for (const Pending& p : delayed_) runtime_.delayedDone(p.id);
     runtime_.remove(this);
+    // The actions go first: they may still name the variables, the states and sub-machines.
+    for (std::uint32_t i = 0; i < tableSize_; ++i) ActionDeleter()(table_[i]);
+}
+
+namespace {
+const MachineDefinition& emptyDefinition() {
+    static const MachineDefinition empty(0, nullptr);
+    return empty;
+}
+}  // namespace
+
+const MachineDefinition& StateMachine::definition() const { return definition_ ? *definition_ : emptyDefinition(); }
+
+MachineDefinition& StateMachine::building(std::string_view what) {
+    if (!definition_) {
+        std::shared_ptr<const MachineDefinition> host;
+        if (hostMachine_) {
+            if (!hostMachine_->definition_) hostMachine_->building("a sub-machine");
+            host = hostMachine_->definition_;
+        }
+        definition_ = std::make_shared<MachineDefinition>(name_, std::move(host));
+    }
+    definition_->checkEditable(what);
+    return *definition_;
+}
+
+void StateMachine::setDefinitionId(std::string_view id) {
+    if (definition_ && definition_->frozen() && definitionId() == id) return;
+    building("its id").id_ = internName(id);
+}
+
+std::shared_ptr<const MachineDefinition> StateMachine::shareDefinition(const TypeRegistry& registry) const {
+    auto& self = const_cast<StateMachine&>(*this);
+    if (!definition_) self.building("nothing");  // an empty definition, to share as well
+    if (!definition_->frozen()) definition_->freeze(registry, actions());
+    return definition_;
+}
+
+void StateMachine::useDefinition(std::shared_ptr<const MachineDefinition> definition) {
+    if (tableSize_ != 0 || (definition_ && !definition_->states().empty()))
+        throw std::logic_error("machine " + name() + " already has states of its own");
+    // Shared read only: nothing reaches the definition's building side through a frozen one.
+    definition_ = std::const_pointer_cast<MachineDefinition>(std::move(definition));
+    const std::size_t n = definition_->actionCount();
+    table_ = n ? static_cast<StateAction**>(actionArena_.allocate(n * sizeof(StateAction*), alignof(StateAction*)))
+               : nullptr;
+    tableSize_ = 0;
+}
+
+StateAction& StateMachine::addActionTo(State& state, ActionPtr action) {
+    MachineDefinition& d = building("an action");
+    const std::size_t at = state.first_ + state.count_;
+    built_.insert(built_.begin() + static_cast<std::ptrdiff_t>(at), action.release());
+    table_ = built_.data();
+    tableSize_ = static_cast<std::uint32_t>(built_.size());
+    ++state.count_;
+    ++d.actionCount_;
+    // The states behind it move one position on.
+    bool behind = false;
+    for (const auto& s : d.states_) {
+        if (behind) ++s->first_;
+        behind |= s.get() == &state;
+    }
+    return *built_[at];
 }
 
 void StateMachine::reserveArena(std::span<const VarKind> kinds, std::size_t actionBytes) {
@@ -31,36 +97,33 @@ void StateMachine::reserveArena(std::span<const VarKind> kinds, std::size_t acti
 }
 
 State& StateMachine::addState(std::string name) {
-    states_.push_back(std::make_unique<State>(*this, name));
-    if (!startState_) startState_ = states_.back().get();
-    return *states_.back();
+    MachineDefinition& d = building("a state");
+    d.states_.push_back(std::make_unique<State>(d, *this, name));
+    State& s = *d.states_.back();
+    s.first_ = static_cast<std::uint32_t>(d.actionCount_);
+    if (!d.start_) d.start_ = &s;
+    return s;
 }
 
-State* StateMachine::findState(std::string_view name) const {
-    for (const auto& s : states_)
-        if (s->name() == name) return s.get();
-    return nullptr;
+void StateMachine::setStartState(State* s) { building("its start state").start_ = s; }
+
+void StateMachine::addGlobalTransition(FsmEvent* event, State* target) {
+    building("a global transition").globalTransitions_.push_back({event, target});
 }
 
 FsmEvent* StateMachine::declareEvent(std::string_view name, bool global) {
     FsmEvent* e = events(world_).getOrCreate(name);
     if (global) e->setGlobal(true);
     if (declares(e)) return e;
-    Rare& r = more();
-    r.declaredEvents.push_back(e);
-    if (r.declaredIndex) {
-        r.declaredIndex->insert(e);
-    } else if (r.declaredEvents.size() > kIndexEventsFrom) {
-        r.declaredIndex =
-            std::make_unique<std::unordered_set<const FsmEvent*>>(r.declaredEvents.begin(), r.declaredEvents.end());
+    MachineDefinition& d = building("an event");
+    d.declaredEvents_.push_back(e);
+    if (d.declaredIndex_) {
+        d.declaredIndex_->insert(e);
+    } else if (d.declaredEvents_.size() > kIndexEventsFrom) {
+        d.declaredIndex_ =
+            std::make_unique<std::unordered_set<const FsmEvent*>>(d.declaredEvents_.begin(), d.declaredEvents_.end());
     }
     return e;
-}
-
-bool StateMachine::declares(const FsmEvent* e) const {
-    if (!rare_) return false;
-    if (rare_->declaredIndex) return rare_->declaredIndex->count(e) > 0;
-    return std::find(rare_->declaredEvents.begin(), rare_->declaredEvents.end(), e) != rare_->declaredEvents.end();
 }
 
 StateMachine& StateMachine::addSubMachine(std::string name) {
@@ -88,12 +151,6 @@ const T& emptyOf() {
 const std::vector<std::unique_ptr<StateMachine>>& StateMachine::subMachines() const {
     return rare_ ? rare_->subMachines : emptyOf<std::vector<std::unique_ptr<StateMachine>>>();
 }
-const std::vector<Transition>& StateMachine::globalTransitions() const {
-    return rare_ ? rare_->globalTransitions : emptyOf<std::vector<Transition>>();
-}
-const std::vector<FsmEvent*>& StateMachine::declaredEvents() const {
-    return rare_ ? rare_->declaredEvents : emptyOf<std::vector<FsmEvent*>>();
-}
 const std::vector<std::string>& StateMachine::bindErrors() const {
     return rare_ ? rare_->bindErrors : emptyOf<std::vector<std::string>>();
 }
@@ -113,7 +170,7 @@ bool StateMachine::running() const {
 }
 
 std::string StateMachine::definitionId() const {
-    if (definition_) return internedName(definition_);
+    if (definition_) return definition_->id();
     if (hostMachine_) return hostMachine_->definitionId() + "/" + name();
     return name();
 }
@@ -132,10 +189,10 @@ void StateMachine::bindContext(StateAction& a) {
 }
 
 void StateMachine::bindAll() {
-    for (auto& s : states_) {
-        // Room for the longest stay, once, so entering a state allocates nothing.
-        stay_.reserve(s->actions_.size());
-        for (auto& a : s->actions_) {
+    // Room for the longest stay, once, so entering a state allocates nothing.
+    stay_.reserve(definition().longestState());
+    for (const auto& s : states()) {
+        for (StateAction* a : actionsOf(*s)) {
             std::vector<std::string> errors;
             Binder b(*this, *s, *a, errors);
             a->describe(b);
@@ -155,17 +212,15 @@ void StateMachine::initialize(StatecraftFSM& host, engine::SceneObject& owner) {
     for (auto& sub : subMachines()) sub->initialize(host, owner);
     if (!prepared_) {
         prepared_ = true;
-        for (auto& s : states_)
-            for (auto& a : s->actions_) {
-                bindContext(*a);
-                a->preprocess();
-            }
-    }
-    for (auto& s : states_)
-        for (auto& a : s->actions_) {
+        for (StateAction* a : actions()) {
             bindContext(*a);
-            a->init();
+            a->preprocess();
         }
+    }
+    for (StateAction* a : actions()) {
+        bindContext(*a);
+        a->init();
+    }
     initialized_ = true;
 }
 
@@ -203,9 +258,9 @@ void StateMachine::start() {
     if (started_ || !initialized_) return;
     started_ = true;
     for (auto& sub : subMachines()) sub->start();
-    if (startState_) {
+    if (State* first = startState()) {
         ++hookDepth_;
-        enterState(startState_);
+        enterState(first);
         --hookDepth_;
         settle();
     }
@@ -226,9 +281,8 @@ void StateMachine::stop() {
 State* StateMachine::targetFor(const FsmEvent* e) const {
     if (active_)
         if (State* t = active_->transitionOn(e)) return t;
-    if (rare_)
-        for (const Transition& t : rare_->globalTransitions)
-            if (t.event == e) return t.target;
+    for (const Transition& t : definition().globalTransitions())
+        if (t.event == e) return t.target;
     return nullptr;
 }
 
@@ -266,9 +320,9 @@ void StateMachine::noteFinished(const StateAction& a) {
 void StateMachine::exitActive() {
     if (!active_) return;
     exiting_ = true;
-    State* s = active_;
+    StateAction* const* actions = table_ + active_->first_;
     for (std::size_t i = 0; i < enteredUpTo_; ++i) {
-        StateAction* a = s->actions_[i].get();
+        StateAction* a = actions[i];
         if (!a->entered_) continue;
         a->entered_ = false;
         a->exit();  // its context was bound when it entered
@@ -291,9 +345,10 @@ void StateMachine::enterState(State* state) {
     for (FsmObserver* o : runtime_.observers()) o->stateEntered(*this, from, *state);
     stay_.clear();
     enteredUpTo_ = 0;
-    const std::size_t count = state->actions_.size();
+    StateAction* const* actions = table_ + state->first_;
+    const std::size_t count = state->count_;
     for (std::size_t i = 0; i < count; ++i) {
-        StateAction* a = state->actions_[i].get();
+        StateAction* a = actions[i];
         if (!a->enabled) continue;
         bindContext(*a);
         a->finished_ = false;

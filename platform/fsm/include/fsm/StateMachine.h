@@ -22,6 +22,7 @@
 
 #include "engine/World.h"
 #include "fsm/Arena.h"
+#include "fsm/Definition.h"
 #include "fsm/Event.h"
 #include "fsm/EventTarget.h"
 #include "fsm/Names.h"
@@ -92,12 +93,29 @@ public:
     StateMachine& operator=(const StateMachine&) = delete;
 
     // ---- structure (built by the loader or a test, before initialise) ----
+    // States, transitions, events and the start state belong to the machine's definition
+    // (fsm/Definition.h), which the machine builds until it is first copied; copies share it.
     const std::string& name() const { return internedName(name_); }
     // The definition the machine was built from, for stable ids (fsm/Ids.h): a scene file's
     // "Machine" asset name, or the label ("Player/Gun") of a machine written inline; a copy keeps
     // its original's; a sub-machine's is its host's and its own name. Unset: the machine's name.
     std::string definitionId() const;
-    void setDefinitionId(std::string_view id) { definition_ = internName(id); }
+    void setDefinitionId(std::string_view id);
+    // The definition, shared with every copy (frozen once shared); an empty one while nothing is built.
+    const MachineDefinition& definition() const;
+    // Freezes the definition and gives it out to be shared, its action types resolved in `registry`.
+    std::shared_ptr<const MachineDefinition> shareDefinition(const TypeRegistry& registry) const;
+    // Makes this machine, which has built nothing, an instance of `definition`, with room in its
+    // arena for the table of its actions (before the values, so that the values and the actions
+    // still sit side by side); they are then placed with placeActions.
+    void useDefinition(std::shared_ptr<const MachineDefinition> definition);
+    // The instance's actions by position (every state's in state order), and one state's.
+    std::span<StateAction* const> actions() const { return {table_, tableSize_}; }
+    std::span<StateAction* const> actionsOf(const State& s) const { return {table_ + s.first_, s.count_}; }
+    // An instance's actions, one per position of its definition, made by `make(position)` into
+    // the arena (after the variables) and owned by the machine.
+    template <class Make>
+    void placeActions(Make make);
     engine::World& world() const { return world_; }
     VariableSet& variables() { return variables_; }
     // Where the machine's variables' values and its actions are placed, one after the other in load
@@ -110,16 +128,16 @@ public:
     const VariableSet& variables() const { return variables_; }
 
     State& addState(std::string name);
-    State* findState(std::string_view name) const;
-    const std::vector<std::unique_ptr<State>>& states() const { return states_; }
-    void setStartState(State* s) { startState_ = s; }
-    State* startState() const { return startState_; }
-    void addGlobalTransition(FsmEvent* event, State* target) { more().globalTransitions.push_back({event, target}); }
-    const std::vector<Transition>& globalTransitions() const;
+    State* findState(std::string_view name) const { return definition().findState(name); }
+    const std::vector<std::unique_ptr<State>>& states() const { return definition().states(); }
+    void setStartState(State* s);
+    State* startState() const { return definition().startState(); }
+    void addGlobalTransition(FsmEvent* event, State* target);
+    const std::vector<Transition>& globalTransitions() const { return definition().globalTransitions(); }
     // Events the machine declares (the editor's event list); transitions use them.
     FsmEvent* declareEvent(std::string_view name, bool global = false);
-    const std::vector<FsmEvent*>& declaredEvents() const;
-    bool declares(const FsmEvent* e) const;
+    const std::vector<FsmEvent*>& declaredEvents() const { return definition().declaredEvents(); }
+    bool declares(const FsmEvent* e) const { return definition().declares(e); }
 
     StateMachine& addSubMachine(std::string name);
     const std::vector<std::unique_ptr<StateMachine>>& subMachines() const;
@@ -180,6 +198,7 @@ public:
 
 private:
     friend class FsmRuntime;
+    friend class State;
     enum class Phase { Update, LateUpdate, FixedUpdate };
     // The arena's first block holds a few typical actions; later blocks grow.
     static constexpr std::size_t kActionArenaFirstBlock = 512;
@@ -203,14 +222,15 @@ private:
     void processDelayed();
     State* targetFor(const FsmEvent* e) const;
     void bindContext(StateAction& a);
+    // The definition being built (made when first needed); throws once it is shared.
+    MachineDefinition& building(std::string_view what);
+    // Building: `action` joins the end of `state`'s positions.
+    StateAction& addActionTo(State& state, ActionPtr action);
+    void reserveActionsOf(std::size_t count) { built_.reserve(built_.size() + count); }
 
     // What the machine has that few machines use, made when first needed.
     struct Rare {
         std::vector<std::unique_ptr<StateMachine>> subMachines;
-        std::vector<Transition> globalTransitions;
-        std::vector<FsmEvent*> declaredEvents;
-        // The same, for lookups in constant time, once there are more than a few.
-        std::unique_ptr<std::unordered_set<const FsmEvent*>> declaredIndex;
         std::vector<std::string> bindErrors;
         // Made with the first entry: most machines never log, and an empty deque is not small.
         std::unique_ptr<std::deque<MachineLogEntry>> log;
@@ -242,7 +262,8 @@ private:
     // How far along the active state's actions enter got.
     std::uint32_t enteredUpTo_ = 0;
     NameId name_;
-    NameId definition_ = 0;  // definitionId(); 0 when unset
+    std::uint32_t tableSize_ = 0;
+    StateAction** table_ = nullptr;  // the actions by position: built_'s, or in the arena
     bool exiting_ = false;
     bool prepared_ = false;
     bool initialized_ = false;
@@ -258,13 +279,24 @@ private:
     // Declared before what is placed in the arena and before the states, so that it outlives them;
     // sub-machines go last, as their host's actions may still name them.
     std::unique_ptr<Rare> rare_;
+    // The states outlive the actions (which the machine destroys first).
+    std::shared_ptr<MachineDefinition> definition_;  // const once frozen; null: nothing built
     Arena actionArena_{kActionArenaFirstBlock};
     VariableSet variables_{&actionArena_};  // the values beside the actions, in load order
-    std::vector<std::unique_ptr<State>> states_;
+    // While the machine builds its definition, its actions by position (table_ points here).
+    std::vector<StateAction*> built_;
     StateMachine* hostMachine_ = nullptr;
     StatecraftFSM* host_ = nullptr;
     engine::SceneObject* owner_ = nullptr;
-    State* startState_ = nullptr;
 };
+
+template <class Make>
+void StateMachine::placeActions(Make make) {
+    const std::size_t n = definition().actionCount();
+    for (std::size_t i = tableSize_; i < n; ++i) {
+        table_[i] = make(i).release();
+        tableSize_ = static_cast<std::uint32_t>(i + 1);
+    }
+}
 
 }  // namespace fsm

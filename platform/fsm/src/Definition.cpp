@@ -1,0 +1,59 @@
+#include "fsm/Definition.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "fsm/Registry.h"
+
+namespace fsm {
+
+std::string MachineDefinition::id() const {
+    if (id_) return internedName(id_);
+    if (host_) return host_->id() + "/" + internedName(name_);
+    return internedName(name_);
+}
+
+State* MachineDefinition::findState(std::string_view name) const {
+    for (const auto& s : states_)
+        if (s->name() == name) return s.get();
+    return nullptr;
+}
+
+std::size_t MachineDefinition::indexOf(const State* s) const {
+    for (std::size_t i = 0; i < states_.size(); ++i)
+        if (states_[i].get() == s) return i;
+    return states_.size();
+}
+
+bool MachineDefinition::declares(const FsmEvent* e) const {
+    if (declaredIndex_) return declaredIndex_->count(e) > 0;
+    return std::find(declaredEvents_.begin(), declaredEvents_.end(), e) != declaredEvents_.end();
+}
+
+std::size_t MachineDefinition::longestState() const {
+    std::size_t longest = 0;
+    for (const auto& s : states_) longest = std::max<std::size_t>(longest, s->actionCount());
+    return longest;
+}
+
+void MachineDefinition::checkEditable(std::string_view what) const {
+    if (frozen_)
+        throw std::logic_error("machine definition " + id() + " is shared by its copies: adding " + std::string(what) +
+                               " is not possible");
+}
+
+void MachineDefinition::freeze(const TypeRegistry& registry, std::span<StateAction* const> actions) {
+    frozen_ = true;
+    for (const auto& s : states_) s->builder_ = nullptr;
+    types_.reserve(actions.size());
+    allRegistered_ = true;
+    for (const StateAction* a : actions) {
+        const TypeInfo* t = registry.find(a->typeName());
+        if (t && t->kind != TypeKind::Action) t = nullptr;
+        types_.push_back(t);
+        allRegistered_ = allRegistered_ && t;
+        actionBytes_ += t ? t->actionBytes : 0;
+    }
+}
+
+}  // namespace fsm
