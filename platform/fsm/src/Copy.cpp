@@ -125,6 +125,16 @@ std::size_t indexOf(const std::vector<std::unique_ptr<State>>& states, const Sta
 }
 
 void copyVariables(const StateMachine& from, StateMachine& to, const engine::CopyMap& map) {
+    if (to.variables().all().empty()) {
+        // Records, values and elements as they are; then what may point into the copied subtree.
+        to.variables().copyFrom(from.variables());
+        if (map.empty()) return;
+        for (Variable* v : to.variables().all()) {
+            if (v->kind() == VarKind::Object || v->kind() == VarKind::Asset) v->set(remapValue(v->value(), map));
+            for (Value& e : v->elements()) e = remapValue(e, map);
+        }
+        return;
+    }
     to.variables().reserve(from.variables().all().size());
     for (const Variable* v : from.variables().all()) {
         Variable* copy = to.variables().add(v->name(), v->kind());
@@ -225,7 +235,7 @@ void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry&
             const StateAction& a = *source[i];
             if (whole && type.copyAction) {
                 ActionPtr made = type.copyAction(a, to.actionArena());
-                if (remap) {
+                if (remap && definition->carriesReferences(i)) {
                     FieldCopier remapper(nullptr, map);
                     made->describe(remapper);
                 }

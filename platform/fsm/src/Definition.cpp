@@ -2,10 +2,33 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
+
+#include "fsm/EventTarget.h"
 
 #include "fsm/Registry.h"
 
 namespace fsm {
+
+namespace {
+// Whether any field of an action is of a kind that can name an object or an asset.
+class ReferenceFinder : public FieldVisitor {
+public:
+    void field(std::string_view, FieldRef ref, const FieldMeta&) override {
+        found |= std::visit([](auto p) { return refers(p); }, ref);
+    }
+    bool found = false;
+
+private:
+    template <class T>
+    static constexpr bool refers(T) {
+        return std::is_same_v<T, ObjectVar*> || std::is_same_v<T, AssetVar*> || std::is_same_v<T, ArrayVar*> ||
+               std::is_same_v<T, AnyVar*> || std::is_same_v<T, OwnerTarget*> || std::is_same_v<T, EventTargetSpec*> ||
+               std::is_same_v<T, std::vector<ObjectVar>*> || std::is_same_v<T, std::vector<AssetVar>*> ||
+               std::is_same_v<T, engine::Ref<engine::SceneObject>*> || std::is_same_v<T, ObjectRefField>;
+    }
+};
+}  // namespace
 
 std::string MachineDefinition::id() const {
     if (id_) return internedName(id_);
@@ -53,6 +76,9 @@ void MachineDefinition::freeze(const TypeRegistry& registry, std::span<StateActi
         types_.push_back(t);
         allRegistered_ = allRegistered_ && t;
         actionBytes_ += t ? t->actionBytes : 0;
+        ReferenceFinder finder;
+        const_cast<StateAction*>(a)->describe(finder);  // describing only reads it
+        references_.push_back(finder.found ? 1 : 0);
     }
 }
 

@@ -157,6 +157,29 @@ Variable* VariableSet::add(std::string name, VarKind kind) {
     return &v;
 }
 
+void VariableSet::copyFrom(const VariableSet& from) {
+    if (from.list_.empty()) return;
+    addChunk(from.list_.size());
+    VariableList::Chunk* last = list_.last_;
+    for (const Variable* src : from.list_) {
+        Variable& v = *new (last->records() + last->used) Variable();
+        v.name_ = src->name_;
+        v.kind_ = src->kind_;
+        v.elementKind = src->elementKind;
+        v.slot_ = withSlotType(v.kind_, [&](auto t) -> void* {
+            using T = typename decltype(t)::type;
+            return new (values().allocate(sizeof(T), alignof(T))) T(*static_cast<const T*>(src->slot_));
+        });
+        ++last->used;
+    }
+    list_.count_ = last->used;
+    if (list_.count_ > kIndexFrom) {
+        byName_ = std::make_unique<std::unordered_map<std::string_view, Variable*>>();
+        byName_->reserve(list_.count_ * 2);
+        for (Variable* each : list_) byName_->emplace(each->name(), each);
+    }
+}
+
 void VariableSet::reserve(std::size_t count, std::size_t valueBytes) {
     if (!valueSource_ || own_) {
         values();

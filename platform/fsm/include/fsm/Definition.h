@@ -56,6 +56,11 @@ public:
     bool allTypesRegistered() const { return allRegistered_; }
     // The bytes an instance's actions take in its arena (their registered sizes).
     std::size_t actionBytes() const { return actionBytes_; }
+    // Whether the action at `position` has a field that can name an object or an asset (which a
+    // copy of a subtree remaps); found from the fields' kinds when frozen.
+    bool carriesReferences(std::size_t position) const {
+        return position < references_.size() && references_[position] != 0;
+    }
 
 private:
     friend class StateMachine;
@@ -79,6 +84,7 @@ private:
     bool allRegistered_ = false;
     std::vector<const TypeInfo*> types_;
     std::size_t actionBytes_ = 0;
+    std::vector<std::uint8_t> references_;
 };
 
 }  // namespace fsm

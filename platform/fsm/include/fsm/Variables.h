@@ -166,6 +166,9 @@ public:
 
     // Adds a variable (its zero value); returns nullptr when the name is taken.
     Variable* add(std::string name, VarKind kind);
+    // Adds a copy of every variable of `from` (name, kind, value, enum, elements), in its order, to
+    // this set, which has none yet: no name is looked up or interned again.
+    void copyFrom(const VariableSet& from);
     Variable* find(std::string_view name);
     const Variable* find(std::string_view name) const;
     Variable* find(std::string_view name, VarKind kind);
