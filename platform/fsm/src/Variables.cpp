@@ -220,6 +220,13 @@ Variable* VariableSet::find(std::string_view name) {
     return const_cast<Variable*>(static_cast<const VariableSet&>(*this).find(name));
 }
 
+Variable* VariableSet::find(NameId name) {
+    if (byName_) return find(internedName(name));
+    for (Variable* v : list_)
+        if (v->name_ == name) return v;
+    return nullptr;
+}
+
 Variable* VariableSet::find(std::string_view name, VarKind kind) {
     Variable* v = find(name);
     return v && v->kind() == kind ? v : nullptr;

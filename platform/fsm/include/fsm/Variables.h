@@ -172,6 +172,8 @@ public:
     Variable* find(std::string_view name);
     const Variable* find(std::string_view name) const;
     Variable* find(std::string_view name, VarKind kind);
+    // By interned name, as holders keep it.
+    Variable* find(NameId name);
     // In the order they were added.
     const VariableList& all() const { return list_; }
     // Room for `count` more records, and, in the set's own arena, `valueBytes` of values (0: a
