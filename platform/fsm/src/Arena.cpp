@@ -25,11 +25,10 @@ void Arena::addBlock(std::size_t size) {
 
 void Arena::reserve(std::size_t bytes) {
     if (bytes == 0 || (cursor_ && bytes <= left_)) return;
-    // A block starts at the heap's alignment and its pieces just past the header, so the first
-    // piece needs padding only when it asks for more than the header leaves.
-    constexpr std::size_t kSlack =
-        alignof(std::max_align_t) > sizeof(Block) ? alignof(std::max_align_t) - sizeof(Block) : 0;
-    addBlock(sizeof(Block) + kSlack + bytes);
+    // A block starts at the heap's alignment and its pieces just past the header, which leaves
+    // them at a pointer's alignment: what machines place (values and actions) asks for no more. A
+    // piece that does may need a further block.
+    addBlock(sizeof(Block) + bytes);
 }
 
 void* Arena::do_allocate(std::size_t bytes, std::size_t alignment) {

@@ -221,7 +221,10 @@ void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry&
         // An instance of the same definition: only the values and the actions are the copy's own,
         // in one block of its arena (the actions' table, the values, the actions), as a loaded machine
         // has them.
-        to.reserveArena(kindsOf(from), definition->actionCount() * sizeof(StateAction*) + definition->actionBytes());
+        const std::size_t records =
+            from.variables().all().empty() ? 0 : VariableSet::recordBytes(from.variables().all().size());
+        to.reserveArena(kindsOf(from),
+                        records + definition->actionCount() * sizeof(StateAction*) + definition->actionBytes());
         to.useDefinition(definition);
         copyVariables(from, to, map);
         const std::span<const TypeInfo* const> types = definition->actionTypes();

@@ -15,13 +15,15 @@ namespace {
 constexpr int kMaxTransitionsPerSettle = 100;
 }  // namespace
 
-StateMachine::StateMachine(engine::World& world, std::string name)
-    : world_(world), runtime_(runtime(world)), name_(internName(name)) {
+StateMachine::StateMachine(engine::World& world, std::string name) : runtime_(runtime(world)), name_(internName(name)) {
     runtime_.add(this);
 }
 
+engine::World& StateMachine::world() const { return runtime_.world(); }
+
 StateMachine::~StateMachine() {
-    for (const Pending& p : delayed_) runtime_.delayedDone(p.id);
+    if (delayed_)
+        for (const Pending& p : *delayed_) runtime_.delayedDone(p.id);
     runtime_.remove(this);
     // The actions go first: they may still name the variables, the states and sub-machines.
     for (std::uint32_t i = 0; i < tableSize_; ++i) ActionDeleter()(table_[i]);
@@ -39,9 +41,9 @@ const MachineDefinition& StateMachine::definition() const { return definition_ ?
 MachineDefinition& StateMachine::building(std::string_view what) {
     if (!definition_) {
         std::shared_ptr<const MachineDefinition> host;
-        if (hostMachine_) {
-            if (!hostMachine_->definition_) hostMachine_->building("a sub-machine");
-            host = hostMachine_->definition_;
+        if (StateMachine* hm = hostMachine()) {
+            if (!hm->definition_) hm->building("a sub-machine");
+            host = hm->definition_;
         }
         definition_ = std::make_shared<MachineDefinition>(name_, std::move(host));
     }
@@ -75,9 +77,10 @@ void StateMachine::useDefinition(std::shared_ptr<const MachineDefinition> defini
 StateAction& StateMachine::addActionTo(State& state, ActionPtr action) {
     MachineDefinition& d = building("an action");
     const std::size_t at = state.first_ + state.count_;
-    built_.insert(built_.begin() + static_cast<std::ptrdiff_t>(at), action.release());
-    table_ = built_.data();
-    tableSize_ = static_cast<std::uint32_t>(built_.size());
+    std::vector<StateAction*>& built = d.builderActions_;
+    built.insert(built.begin() + static_cast<std::ptrdiff_t>(at), action.release());
+    table_ = built.data();
+    tableSize_ = static_cast<std::uint32_t>(built.size());
     ++state.count_;
     ++d.actionCount_;
     // The states behind it move one position on.
@@ -86,7 +89,7 @@ StateAction& StateMachine::addActionTo(State& state, ActionPtr action) {
         if (behind) ++s->first_;
         behind |= s.get() == &state;
     }
-    return *built_[at];
+    return *built[at];
 }
 
 void StateMachine::reserveArena(std::span<const VarKind> kinds, std::size_t actionBytes) {
@@ -112,7 +115,7 @@ void StateMachine::addGlobalTransition(FsmEvent* event, State* target) {
 }
 
 FsmEvent* StateMachine::declareEvent(std::string_view name, bool global) {
-    FsmEvent* e = events(world_).getOrCreate(name);
+    FsmEvent* e = events(world()).getOrCreate(name);
     if (global) e->setGlobal(true);
     if (declares(e)) return e;
     MachineDefinition& d = building("an event");
@@ -128,8 +131,8 @@ FsmEvent* StateMachine::declareEvent(std::string_view name, bool global) {
 
 StateMachine& StateMachine::addSubMachine(std::string name) {
     auto& subs = more().subMachines;
-    subs.push_back(std::make_unique<StateMachine>(world_, std::move(name)));
-    subs.back()->hostMachine_ = this;
+    subs.push_back(std::make_unique<StateMachine>(world(), std::move(name)));
+    subs.back()->more().hostMachine = this;
     hasSubMachines_ = true;
     return *subs.back();
 }
@@ -165,20 +168,20 @@ const std::string& StateMachine::activeStateName() const {
 
 bool StateMachine::running() const {
     if (!started_) return false;
-    if (hostMachine_) return hostMachine_->running();
+    if (StateMachine* hm = hostMachine()) return hm->running();
     return host_ && host_->isActiveAndEnabled() && !host_->destroyRequested();
 }
 
 std::string StateMachine::definitionId() const {
     if (definition_) return definition_->id();
-    if (hostMachine_) return hostMachine_->definitionId() + "/" + name();
+    if (StateMachine* hm = hostMachine()) return hm->definitionId() + "/" + name();
     return name();
 }
 
 std::string StateMachine::label() const {
     std::string out = owner_ ? owner_->path() : std::string("?");
     out += " (";
-    if (hostMachine_) out += hostMachine_->name() + "/";
+    if (StateMachine* hm = hostMachine()) out += hm->name() + "/";
     out += name() + ")";
     return out;
 }
@@ -197,7 +200,7 @@ void StateMachine::bindAll() {
             Binder b(*this, *s, *a, errors);
             a->describe(b);
             for (std::string& e : errors) {
-                world_.log().error(e);
+                world().log().error(e);
                 more().bindErrors.push_back(std::move(e));
             }
         }
@@ -226,7 +229,7 @@ void StateMachine::initialize(StatecraftFSM& host, engine::SceneObject& owner) {
 
 void StateMachine::requestLateUpdate() {
     StateMachine* root = this;
-    for (StateMachine* m = this; m; m = m->hostMachine_) {
+    for (StateMachine* m = this; m; m = m->hostMachine()) {
         m->handlesLateUpdate_ = true;
         root = m;
     }
@@ -235,7 +238,7 @@ void StateMachine::requestLateUpdate() {
 
 void StateMachine::requestFixedUpdate() {
     StateMachine* root = this;
-    for (StateMachine* m = this; m; m = m->hostMachine_) {
+    for (StateMachine* m = this; m; m = m->hostMachine()) {
         m->handlesFixedUpdate_ = true;
         root = m;
     }
@@ -251,7 +254,7 @@ void StateMachine::record(engine::LogLevel level, const StateAction* action, std
         r.log->pop_front();
         ++r.droppedLog;
     }
-    world_.log().write(level, text);
+    world().log().write(level, text);
 }
 
 void StateMachine::start() {
@@ -307,8 +310,9 @@ DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay, const 
     if (!event) return {};
     FsmRuntime& rt = runtime_;
     const std::uint64_t id = rt.newDelayedId();
-    delayed_.push_back(
-        {id, event, world_.time().time() + static_cast<double>(delay), world_.time().clockFrame(), destination});
+    if (!delayed_) delayed_ = std::make_unique<std::vector<Pending>>();
+    delayed_->push_back(
+        {id, event, world().time().time() + static_cast<double>(delay), world().time().clockFrame(), destination});
     for (FsmObserver* o : rt.observers()) o->delayedEventScheduled(*this, *event, delay);
     return {id};
 }
@@ -330,10 +334,10 @@ void StateMachine::exitActive() {
     exiting_ = false;
     enteredUpTo_ = 0;
     stay_.clear();
-    if (!keepDelayedEvents && !delayed_.empty()) {
+    if (!keepDelayedEvents && hasDelayed()) {
         FsmRuntime& rt = runtime_;
-        for (const Pending& p : delayed_) rt.delayedDone(p.id);
-        delayed_.clear();
+        for (const Pending& p : *delayed_) rt.delayedDone(p.id);
+        delayed_->clear();
     }
 }
 
@@ -365,7 +369,7 @@ void StateMachine::checkFinished() {
     if (!active_ || pendingTarget_ || finishedRaised_) return;
     if (!stay_.empty()) return;
     finishedRaised_ = true;
-    sendEvent(events(world_).finished());
+    sendEvent(events(world()).finished());
 }
 
 void StateMachine::settle() {
@@ -380,8 +384,8 @@ void StateMachine::settle() {
             if (!pendingTarget_) return;
         }
         if (++transitions > kMaxTransitionsPerSettle) {
-            world_.log().error("State machine " + label() + " changed state more than " +
-                               std::to_string(kMaxTransitionsPerSettle) + " times in one step; stopped");
+            world().log().error("State machine " + label() + " changed state more than " +
+                                std::to_string(kMaxTransitionsPerSettle) + " times in one step; stopped");
             pendingTarget_ = nullptr;
             started_ = false;
             interrupted_ = true;
@@ -397,21 +401,22 @@ void StateMachine::settle() {
 }
 
 void StateMachine::processDelayed() {
-    if (delayed_.empty()) return;
-    const double now = world_.time().time() + engine::kTimeTieMargin;
-    const long frame = world_.time().clockFrame();
+    if (!hasDelayed()) return;
+    std::vector<Pending>& delayed = *delayed_;
+    const double now = world().time().time() + engine::kTimeTieMargin;
+    const long frame = world().time().clockFrame();
     FsmRuntime& rt = runtime_;
     // In order of scheduling. Sending may change state (which drops the pending list) or schedule
     // new events, so the scan starts over after each send; events scheduled in this frame wait for
     // the next, those scheduled between frames are due in the frame that follows.
-    for (std::size_t i = 0; i < delayed_.size();) {
-        const Pending p = delayed_[i];
+    for (std::size_t i = 0; i < delayed.size();) {
+        const Pending p = delayed[i];
         if (p.frame == frame || p.fireAt > now) {
             ++i;
             continue;
         }
         rt.delayedDone(p.id);
-        delayed_.erase(delayed_.begin() + static_cast<std::ptrdiff_t>(i));
+        delayed.erase(delayed.begin() + static_cast<std::ptrdiff_t>(i));
         if (p.destination) sendEventToDestination(*this, *p.destination, p.event);
         else sendEvent(p.event);
         i = 0;
@@ -491,7 +496,7 @@ void StateMachine::fixedUpdate() {
 // and enabled, and by a host machine for its sub-machines: the running test is already answered.
 void StateMachine::stepUpdate() {
     if (!started_) return;
-    if (!delayed_.empty()) processDelayed();
+    if (hasDelayed()) processDelayed();
     runPhase<Phase::Update>();
     if (hasSubMachines_)
         for (auto& sub : rare_->subMachines) sub->stepUpdate();

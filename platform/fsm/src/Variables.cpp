@@ -113,8 +113,9 @@ VariableSet::~VariableSet() {
             v.~Variable();
         }
         VariableList::Chunk* next = c->next;
+        const bool own = !c->inValues;
         c->~Chunk();
-        ::operator delete(c);
+        if (own) ::operator delete(c);
         c = next;
     }
 }
@@ -159,7 +160,7 @@ Variable* VariableSet::add(std::string name, VarKind kind) {
 
 void VariableSet::copyFrom(const VariableSet& from) {
     if (from.list_.empty()) return;
-    addChunk(from.list_.size());
+    addChunk(from.list_.size(), true);
     VariableList::Chunk* last = list_.last_;
     for (const Variable* src : from.list_) {
         Variable& v = *new (last->records() + last->used) Variable();
@@ -189,10 +190,16 @@ void VariableSet::reserve(std::size_t count, std::size_t valueBytes) {
     if (!last || count > last->capacity - last->used) addChunk(count);
 }
 
-void VariableSet::addChunk(std::size_t capacity) {
-    void* at = ::operator new(sizeof(VariableList::Chunk) + capacity * sizeof(Variable));
+std::size_t VariableSet::recordBytes(std::size_t count) {
+    return sizeof(VariableList::Chunk) + count * sizeof(Variable);
+}
+
+void VariableSet::addChunk(std::size_t capacity, bool withValues) {
+    void* at = withValues ? values().allocate(recordBytes(capacity), alignof(VariableList::Chunk))
+                          : ::operator new(recordBytes(capacity));
     auto* c = new (at) VariableList::Chunk();
-    c->capacity = static_cast<std::uint32_t>(capacity);
+    c->capacity = static_cast<std::uint32_t>(capacity) & 0x7fffffffu;
+    c->inValues = withValues ? 1 : 0;
     if (list_.last_) list_.last_->next = c;
     else list_.first_ = c;
     list_.last_ = c;

@@ -85,6 +85,8 @@ private:
     std::vector<const TypeInfo*> types_;
     std::size_t actionBytes_ = 0;
     std::vector<std::uint8_t> references_;
+    // The actions of the machine that builds the definition, by position (its table; it owns them).
+    std::vector<StateAction*> builderActions_;
 };
 
 }  // namespace fsm

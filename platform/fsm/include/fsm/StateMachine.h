@@ -116,7 +116,7 @@ public:
     // the arena (after the variables) and owned by the machine.
     template <class Make>
     void placeActions(Make make);
-    engine::World& world() const { return world_; }
+    engine::World& world() const;
     VariableSet& variables() { return variables_; }
     // Where the machine's variables' values and its actions are placed, one after the other in load
     // order (the variable set, the registry's createActionIn and State::add fill it); it is freed
@@ -142,7 +142,7 @@ public:
     StateMachine& addSubMachine(std::string name);
     const std::vector<std::unique_ptr<StateMachine>>& subMachines() const;
     StateMachine* findSubMachine(std::string_view name) const;
-    StateMachine* hostMachine() const { return hostMachine_; }
+    StateMachine* hostMachine() const { return rare_ ? rare_->hostMachine : nullptr; }
 
     // ---- facts ----
     StatecraftFSM* hostComponent() const { return host_; }
@@ -183,7 +183,7 @@ public:
     // A delayed event for a destination record: resolved and delivered when the delay has passed
     // (sendEventToDestination). The record must outlive the pending event (an action's field does).
     DelayedEvent sendDelayedEvent(FsmEvent* event, float delay, const EventTargetSpec* destination);
-    int pendingDelayedEvents() const { return static_cast<int>(delayed_.size()); }
+    int pendingDelayedEvents() const { return delayed_ ? static_cast<int>(delayed_->size()) : 0; }
 
     // ---- operations actions ask for ----
     void requestLateUpdate();
@@ -220,17 +220,22 @@ private:
     void settle();
     void checkFinished();
     void processDelayed();
+    bool hasDelayed() const { return delayed_ && !delayed_->empty(); }
     State* targetFor(const FsmEvent* e) const;
     void bindContext(StateAction& a);
     // The definition being built (made when first needed); throws once it is shared.
     MachineDefinition& building(std::string_view what);
     // Building: `action` joins the end of `state`'s positions.
     StateAction& addActionTo(State& state, ActionPtr action);
-    void reserveActionsOf(std::size_t count) { built_.reserve(built_.size() + count); }
+    void reserveActionsOf(std::size_t count) {
+        auto& built = building("actions").builderActions_;
+        built.reserve(built.size() + count);
+    }
 
     // What the machine has that few machines use, made when first needed.
     struct Rare {
         std::vector<std::unique_ptr<StateMachine>> subMachines;
+        StateMachine* hostMachine = nullptr;  // a sub-machine's host
         std::vector<std::string> bindErrors;
         // Made with the first entry: most machines never log, and an empty deque is not small.
         std::unique_ptr<std::deque<MachineLogEntry>> log;
@@ -255,15 +260,17 @@ private:
     // The active state's stay: its entered actions that have not finished, in list order, kept in
     // the machine so that the frame goes from here straight to the actions.
     StayList stay_;
-    std::vector<Pending> delayed_;
+    // Made with the first delayed event (and kept, so that later ones allocate nothing new).
+    std::unique_ptr<std::vector<Pending>> delayed_;
 
-    engine::World& world_;
-    FsmRuntime& runtime_;  // the world's, looked up once
+    FsmRuntime& runtime_;  // the world's, looked up once (and the world through it)
+    // The actions by position: in the arena, or, in the machine that built the definition, kept
+    // with it (MachineDefinition::builderActions_); the machine owns them.
+    StateAction** table_ = nullptr;
+    std::uint32_t tableSize_ = 0;
     // How far along the active state's actions enter got.
     std::uint32_t enteredUpTo_ = 0;
     NameId name_;
-    std::uint32_t tableSize_ = 0;
-    StateAction** table_ = nullptr;  // the actions by position: built_'s, or in the arena
     bool exiting_ = false;
     bool prepared_ = false;
     bool initialized_ = false;
@@ -283,9 +290,6 @@ private:
     std::shared_ptr<MachineDefinition> definition_;  // const once frozen; null: nothing built
     Arena actionArena_{kActionArenaFirstBlock};
     VariableSet variables_{&actionArena_};  // the values beside the actions, in load order
-    // While the machine builds its definition, its actions by position (table_ points here).
-    std::vector<StateAction*> built_;
-    StateMachine* hostMachine_ = nullptr;
     StatecraftFSM* host_ = nullptr;
     engine::SceneObject* owner_ = nullptr;
 };
