@@ -21,6 +21,8 @@ StateMachine::StateMachine(engine::World& world, std::string name) : runtime_(ru
 
 engine::World& StateMachine::world() const { return runtime_.world(); }
 
+engine::SceneObject* StateMachine::owner() const { return host_ ? &host_->gameObject() : nullptr; }
+
 StateMachine::~StateMachine() {
     if (delayed_)
         for (const Pending& p : *delayed_) runtime_.delayedDone(p.id);
@@ -179,7 +181,8 @@ std::string StateMachine::definitionId() const {
 }
 
 std::string StateMachine::label() const {
-    std::string out = owner_ ? owner_->path() : std::string("?");
+    const engine::SceneObject* o = owner();
+    std::string out = o ? o->path() : std::string("?");
     out += " (";
     if (StateMachine* hm = hostMachine()) out += hm->name() + "/";
     out += name() + ")";
@@ -187,7 +190,7 @@ std::string StateMachine::label() const {
 }
 
 void StateMachine::bindContext(StateAction& a) {
-    a.owner_ = owner_;
+    a.owner_ = owner();
     a.machine_ = this;
 }
 
@@ -210,7 +213,6 @@ void StateMachine::bindAll() {
 void StateMachine::initialize(StatecraftFSM& host, engine::SceneObject& owner) {
     if (initialized_) return;
     host_ = &host;
-    owner_ = &owner;
     bindAll();
     for (auto& sub : subMachines()) sub->initialize(host, owner);
     if (!prepared_) {

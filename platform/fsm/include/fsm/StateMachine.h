@@ -146,7 +146,8 @@ public:
 
     // ---- facts ----
     StatecraftFSM* hostComponent() const { return host_; }
-    engine::SceneObject* owner() const { return owner_; }
+    // The host component's object.
+    engine::SceneObject* owner() const;
     State* activeState() const { return active_; }
     const std::string& activeStateName() const;
     bool initialized() const { return initialized_; }
@@ -166,6 +167,7 @@ public:
 
     // ---- lifecycle, driven by the host component ----
     // Binds every holder, then preprocess (once per machine, remembered) and initialisation.
+    // `owner` is the host's object (the machine reads it through the host).
     void initialize(StatecraftFSM& host, engine::SceneObject& owner);
     void start();  // enters the start state
     void stop();   // leaves the active state (exit) and stops
@@ -250,13 +252,14 @@ private:
     // cache lines.
     State* active_ = nullptr;
     State* pendingTarget_ = nullptr;
-    int hookDepth_ = 0;
+    std::int16_t hookDepth_ = 0;
     bool started_ = false;
     bool finishedRaised_ = false;
     bool interrupted_ = false;    // the pass under way must look again: a finish or a change of state
     bool finishedSince_ = false;  // an action finished since the stay's list was last swept
     bool hasSubMachines_ = false;
     std::uint32_t runtimeSlot_ = 0;  // where the runtime's list holds this machine
+    std::uint32_t tableSize_ = 0;    // the actions' count (table_ is behind what the frame reads)
     // The active state's stay: its entered actions that have not finished, in list order, kept in
     // the machine so that the frame goes from here straight to the actions.
     StayList stay_;
@@ -267,7 +270,6 @@ private:
     // The actions by position: in the arena, or, in the machine that built the definition, kept
     // with it (MachineDefinition::builderActions_); the machine owns them.
     StateAction** table_ = nullptr;
-    std::uint32_t tableSize_ = 0;
     // How far along the active state's actions enter got.
     std::uint32_t enteredUpTo_ = 0;
     NameId name_;
@@ -291,7 +293,6 @@ private:
     Arena actionArena_{kActionArenaFirstBlock};
     VariableSet variables_{&actionArena_};  // the values beside the actions, in load order
     StatecraftFSM* host_ = nullptr;
-    engine::SceneObject* owner_ = nullptr;
 };
 
 template <class Make>
