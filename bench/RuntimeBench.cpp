@@ -362,14 +362,12 @@ enum class Build { Bare, OwnDefinition, Instances };
 
 // Heap bytes per machine of a world of `count` such machines, initialised and stepped once, less a
 // world of as many bare objects. Instances are copies of one machine built first, outside the
-// count: `definitionBytes` gets what that machine took (its definition, shared by the instances,
-// and its own values and actions).
+// count: `definitionBytes` gets what their shared definition takes.
 double bytesPerMachine(int count, int actions, int variables, Build build, double* definitionBytes = nullptr) {
     auto world = std::make_unique<engine::World>();
     world->time().setFixedDeltaTime(0);
     world->step(kDt);
     if (build == Build::Instances) {
-        const double start = heapInUse();
         world->beginLoad();
         fsm::StateMachine& original = addMachine(*world, -1, actions, variables);
         world->endLoad();
@@ -383,7 +381,7 @@ double bytesPerMachine(int count, int actions, int variables, Build build, doubl
         world->endLoad();
         world->step(kDt);
         const double perInstance = (heapInUse() - before) / count;
-        if (definitionBytes) *definitionBytes = before - start;
+        if (definitionBytes) *definitionBytes = static_cast<double>(original.definition().heapBytes());
         return perInstance;
     }
     const double before = heapInUse();
@@ -411,14 +409,13 @@ void BM_Memory(benchmark::State& state) {
         state.SetIterationTime(1e-3);
     }
     gNs["bytes/instance"] = instance - bare;
-    // The original's object counts as a bare one; what is left is its machine, definition included.
-    gNs["bytes/original"] = original - bare;
+    gNs["bytes/definition"] = original;
     gNs["bytes/machine"] = full - bare;
     gNs["bytes/empty"] = empty - bare;
     gNs["bytes/action"] = (actionsOnly - empty) / kActionsPerMachine;
     gNs["bytes/variable"] = (variablesOnly - empty) / kVariablesPerMachine;
     state.counters["bytes_per_instance"] = gNs["bytes/instance"];
-    state.counters["bytes_original"] = gNs["bytes/original"];
+    state.counters["bytes_definition"] = gNs["bytes/definition"];
     state.counters["bytes_per_machine"] = gNs["bytes/machine"];
     state.counters["bytes_empty_machine"] = gNs["bytes/empty"];
     state.counters["bytes_per_action"] = gNs["bytes/action"];
@@ -524,11 +521,9 @@ void summary() {
     if (ns("bytes/instance") > 0) {
         line("(m) heap bytes per instance of 5 actions, 10 variables", ns("bytes/instance"), 1024, "B");
         std::printf(
-            "      (the machine it copies, with the shared definition, %.0f B, so the definition about %.0f B;\n"
-            "       a machine built with a definition of its own %.0f B: empty %.0f B, per action %.0f B, per "
-            "variable %.0f B)\n",
-            ns("bytes/original"), ns("bytes/original") - ns("bytes/instance"), ns("bytes/machine"), ns("bytes/empty"),
-            ns("bytes/action"), ns("bytes/variable"));
+            "      (the shared definition %.0f B apart, counted from its objects and lists; a machine built with\n"
+            "       a definition of its own %.0f B: empty %.0f B, per action %.0f B, per variable %.0f B)\n",
+            ns("bytes/definition"), ns("bytes/machine"), ns("bytes/empty"), ns("bytes/action"), ns("bytes/variable"));
     }
     for (const char* n : {"10000", "100000"}) {
         const std::string k = n;

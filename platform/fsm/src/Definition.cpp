@@ -59,6 +59,17 @@ std::size_t MachineDefinition::longestState() const {
     return longest;
 }
 
+std::size_t MachineDefinition::heapBytes() const {
+    std::size_t n = sizeof(*this) + states_.capacity() * sizeof(states_[0]) +
+                    globalTransitions_.capacity() * sizeof(Transition) +
+                    declaredEvents_.capacity() * sizeof(FsmEvent*) + types_.capacity() * sizeof(types_[0]) +
+                    references_.capacity() + builderActions_.capacity() * sizeof(StateAction*);
+    for (const auto& s : states_) n += sizeof(State) + s->transitions_.capacity() * sizeof(Transition);
+    if (declaredIndex_)
+        n += declaredIndex_->bucket_count() * sizeof(void*) + declaredIndex_->size() * 2 * sizeof(void*);
+    return n;
+}
+
 void MachineDefinition::checkEditable(std::string_view what) const {
     if (frozen_)
         throw std::logic_error("machine definition " + id() + " is shared by its copies: adding " + std::string(what) +

@@ -49,6 +49,9 @@ public:
     // The longest state's action count (an instance's stay list room).
     std::size_t longestState() const;
     bool frozen() const { return frozen_; }
+    // The bytes it takes on the heap, counted from its objects and lists (without the heap's own
+    // overhead per block), shared by every instance.
+    std::size_t heapBytes() const;
 
     // Set when frozen with a registry (fsm::copyMachine): each position's registered type, and
     // whether every type is registered (a copy can then share the definition).
