@@ -1,5 +1,6 @@
 #include "fsm/Copy.h"
 
+#include <stdexcept>
 #include <type_traits>
 
 #include "fsm/StatecraftFSM.h"
@@ -197,6 +198,32 @@ void rebuildMachine(const StateMachine& from, StateMachine& to, const TypeRegist
     to.setStartState(start < toStates.size() ? toStates[start].get() : nullptr);
 }
 
+// `to`'s actions, copies of `from`'s, position by position, every type registered.
+void placeActionsLike(const StateMachine& from, StateMachine& to, const MachineDefinition& definition,
+                      const TypeRegistry& registry, const engine::CopyMap& map) {
+    const std::span<const TypeInfo* const> types = definition.actionTypes();
+    const std::span<StateAction* const> source = from.actions();
+    // Actions that have not run are copied whole by their type's copy; those of a machine that
+    // runs get their configuration only, field by field, as the loader gives it.
+    const bool whole = !from.initialized();
+    const bool remap = !map.empty();
+    to.placeActions([&](std::size_t i) -> ActionPtr {
+        const TypeInfo& type = *types[i];
+        const StateAction& a = *source[i];
+        if (whole && type.copyAction) {
+            ActionPtr made = type.copyAction(a, to.actionArena());
+            if (remap && definition.carriesReferences(i)) {
+                FieldCopier remapper(nullptr, map);
+                made->describe(remapper);
+            }
+            return made;
+        }
+        ActionPtr made = registry.createActionIn(type.name, to.actionArena());
+        copyActionFields(const_cast<StateAction&>(a), *made, map);  // describing only reads it
+        return made;
+    });
+}
+
 }  // namespace
 
 void copyActionFields(StateAction& from, StateAction& to, const engine::CopyMap& map) {
@@ -227,29 +254,57 @@ void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry&
                         records + definition->actionCount() * sizeof(StateAction*) + definition->actionBytes());
         to.useDefinition(definition);
         copyVariables(from, to, map);
-        const std::span<const TypeInfo* const> types = definition->actionTypes();
-        const std::span<StateAction* const> source = from.actions();
-        // Actions that have not run are copied whole by their type's copy; those of a machine that
-        // runs get their configuration only, field by field, as the loader gives it.
-        const bool whole = !from.initialized();
-        const bool remap = !map.empty();
-        to.placeActions([&](std::size_t i) -> ActionPtr {
-            const TypeInfo& type = *types[i];
-            const StateAction& a = *source[i];
-            if (whole && type.copyAction) {
-                ActionPtr made = type.copyAction(a, to.actionArena());
-                if (remap && definition->carriesReferences(i)) {
-                    FieldCopier remapper(nullptr, map);
-                    made->describe(remapper);
-                }
-                return made;
-            }
-            ActionPtr made = registry.createActionIn(type.name, to.actionArena());
-            copyActionFields(const_cast<StateAction&>(a), *made, map);  // describing only reads it
-            return made;
-        });
+        placeActionsLike(from, to, *definition, registry, map);
     }
     for (const auto& sub : from.subMachines()) copyMachine(*sub, to.addSubMachine(sub->name()), registry, map);
+}
+
+void replaceDefinition(StateMachine& machine, const StateMachine& from, const TypeRegistry& registry) {
+    std::shared_ptr<const MachineDefinition> next = from.shareDefinition(registry);
+    if (!next->allTypesRegistered())
+        throw std::logic_error("machine definition " + next->id() + " has an action of an unregistered type");
+    StateMachine& m = machine;
+    const std::string was = m.activeStateName();
+    const bool ran = m.started_;
+    if (ran) {
+        ++m.hookDepth_;
+        m.exitActive();
+        --m.hookDepth_;
+    }
+    m.active_ = nullptr;
+    m.pendingTarget_ = nullptr;
+    m.started_ = false;
+    m.interrupted_ = true;
+    for (std::uint32_t i = 0; i < m.tableSize_; ++i) ActionDeleter()(m.table_[i]);
+    m.tableSize_ = 0;
+    m.table_ = nullptr;
+    for (const Variable* v : from.variables().all()) {
+        if (m.variables().find(v->name())) continue;
+        Variable* added = m.variables().add(v->name(), v->kind());
+        added->set(v->value());
+        added->setEnumType(v->enumType());
+        added->elementKind = v->elementKind;
+        added->elements() = v->elements();
+    }
+    m.definition_.reset();
+    m.useDefinition(next);
+    engine::CopyMap none;
+    none.sort();
+    placeActionsLike(from, m, *next, registry, none);
+    if (!m.initialized_) return;  // binds and initialises when its host wakes
+    StatecraftFSM& host = *m.host_;
+    m.initialized_ = false;
+    m.prepared_ = false;
+    m.initialize(host, host.gameObject());
+    if (!ran) return;
+    m.started_ = true;
+    State* again = m.findState(was);
+    if (State* first = again ? again : m.startState()) {
+        ++m.hookDepth_;
+        m.enterState(first);
+        --m.hookDepth_;
+        m.settle();
+    }
 }
 
 engine::Component* RegistryCopier::create(const engine::Component& source, engine::SceneObject& target) {

@@ -181,3 +181,65 @@ TEST(MachineDefinition, AnInstanceOutlivesTheMachineItWasCopiedFrom) {
 }
 
 }  // namespace
+
+// A newer definition of the same machine: Idle and Run with other steps, a variable more, and,
+// unless `withRun`, no Run.
+void buildNewer(fsm::StateMachine& m, bool withRun) {
+    m.variables().add("total", fsm::VarKind::Float)->set(100.0f);
+    m.variables().add("extra", fsm::VarKind::Float)->set(3.0f);
+    fsm::State& idle = m.addState("Idle");
+    auto& a = idle.add<Stepper>();
+    a.step = 10;
+    a.total = fsm::FloatVar::named("total");
+    if (withRun) {
+        auto& b = m.addState("Run").add<Stepper>();
+        b.step = 20;
+        b.total = fsm::FloatVar::named("total");
+    }
+    idle.addTransition(m.declareEvent("go"), withRun ? m.states()[1].get() : &idle);
+}
+
+TEST(MachineDefinition, ARunningInstanceTakesANewerDefinitionBetweenFrames) {
+    struct Case {
+        const char* what;
+        bool withRun;
+        const char* state;  // entered after the swap
+        float total;        // 2 (Idle) + 5 (Run), then the state entered again
+    };
+    const std::vector<Case> cases = {{"its state is still there", true, "Run", 2 + 5 + 20},
+                                     {"its state is gone: the start state", false, "Idle", 2 + 5 + 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MachineFixture f;
+        fsm::StateMachine& o = f.addMachine(f.object("Original"), "M")->machine();
+        build(o);
+        fsm::StatecraftFSM* a = f.addMachine(f.object("A"), "M");
+        fsm::StatecraftFSM* b = f.addMachine(f.object("B"), "M");
+        copy(o, a->machine());
+        copy(o, b->machine());
+        fsm::StateMachine newer(f.world, "M");
+        buildNewer(newer, c.withRun);
+        f.begin();
+        fsm::StateMachine& m = a->machine();
+        m.sendEvent(m.declareEvent("go"));
+        ASSERT_EQ(m.activeStateName(), "Run");
+        const fsm::StateAction* oldRun = m.actions()[1];
+
+        fsm::replaceDefinition(m, newer, registry());
+        EXPECT_EQ(&m.definition(), &newer.definition());
+        EXPECT_EQ(m.activeStateName(), c.state);
+        EXPECT_FLOAT_EQ(*m.variables().find("total")->storage<float>(), c.total);  // kept, then stepped
+        ASSERT_NE(m.variables().find("extra"), nullptr);
+        EXPECT_FLOAT_EQ(*m.variables().find("extra")->storage<float>(), 3.0f);
+        ASSERT_EQ(m.actions().size(), newer.actions().size());
+        for (const fsm::StateAction* each : m.actions()) {
+            EXPECT_NE(each, oldRun);
+            EXPECT_EQ(each->machine(), &m);
+        }
+        // The other instance keeps the older definition.
+        EXPECT_EQ(&b->machine().definition(), &o.definition());
+        EXPECT_FLOAT_EQ(static_cast<const Stepper&>(*b->machine().actions()[1]).step, 5.0f);
+        f.frame();
+        EXPECT_EQ(m.activeStateName(), c.state);
+    }
+}

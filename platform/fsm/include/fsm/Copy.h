@@ -27,6 +27,13 @@ void copyComponentFields(const TypeInfo& type, engine::Component& from, engine::
 // Builds `to` (a machine without states) like `from`. Actions whose type the registry lacks are
 // left out with a warning.
 void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry& registry, const engine::CopyMap& map);
+// Between frames: makes `machine` an instance of `from`'s definition (a newer one of the same
+// machine). A running machine exits its active state; its actions are replaced by copies of
+// `from`'s; its variables stay, by name, and those only `from` declares are added with `from`'s
+// values; it binds the new actions, runs their preprocess and init, and, if it ran, enters the
+// state of the same name, or the start state when there is none. Sub-machines stay as they are.
+// Throws std::logic_error when an action of `from` is of a type the registry lacks.
+void replaceDefinition(StateMachine& machine, const StateMachine& from, const TypeRegistry& registry);
 
 // The world's component copier, working from a registry (useRegistry installs one).
 class RegistryCopier : public engine::ComponentCopier {

@@ -201,6 +201,7 @@ public:
 private:
     friend class FsmRuntime;
     friend class State;
+    friend void replaceDefinition(StateMachine&, const StateMachine&, const TypeRegistry&);
     enum class Phase { Update, LateUpdate, FixedUpdate };
     // The arena's first block holds a few typical actions; later blocks grow.
     static constexpr std::size_t kActionArenaFirstBlock = 512;
