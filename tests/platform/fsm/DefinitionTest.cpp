@@ -64,6 +64,18 @@ void copy(const fsm::StateMachine& from, fsm::StateMachine& to) {
     fsm::copyMachine(from, to, registry(), none);
 }
 
+// A machine built by build() on an object of its own, and a copy of it on another.
+fsm::StateMachine& original(MachineFixture& f) {
+    fsm::StateMachine& o = f.addMachine(f.object("Original"), "M")->machine();
+    build(o);
+    return o;
+}
+fsm::StatecraftFSM* copyOn(MachineFixture& f, const fsm::StateMachine& o, const std::string& object) {
+    fsm::StatecraftFSM* host = f.addMachine(f.object(object), "M");
+    copy(o, host->machine());
+    return host;
+}
+
 TEST(MachineDefinition, CopiesShareTheDefinitionAndRunOnTheirOwn) {
     struct Case {
         const char* what;
@@ -73,9 +85,8 @@ TEST(MachineDefinition, CopiesShareTheDefinitionAndRunOnTheirOwn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MachineFixture f;
-        engine::SceneObject* source = f.object("Original");
-        fsm::StateMachine& o = f.addMachine(source, "M")->machine();
-        build(o);
+        fsm::StateMachine& o = original(f);
+        engine::SceneObject* source = f.world.find("Original");
         fsm::StatecraftFSM* other = nullptr;
         if (c.originalRunsFirst) {
             // As a pool or a template copy of a live object: through the world's copier.
@@ -88,8 +99,7 @@ TEST(MachineDefinition, CopiesShareTheDefinitionAndRunOnTheirOwn) {
             other = fsm::firstHostComponent(*made);
             f.frame();
         } else {
-            other = f.addMachine(f.object("Copy"), "M");
-            copy(o, other->machine());
+            other = copyOn(f, o, "Copy");
             f.begin();
         }
         ASSERT_NE(other, nullptr);
@@ -142,10 +152,8 @@ TEST(MachineDefinition, ASharedDefinitionNoLongerChanges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MachineFixture f;
-        fsm::StateMachine& o = f.addMachine(f.object("Original"), "M")->machine();
-        build(o);
-        fsm::StatecraftFSM* other = f.addMachine(f.object("Copy"), "M");
-        copy(o, other->machine());
+        fsm::StateMachine& o = original(f);
+        fsm::StatecraftFSM* other = copyOn(f, o, "Copy");
         for (fsm::StateMachine* m : {&o, &other->machine()}) EXPECT_THROW(c.change(*m), std::logic_error);
         EXPECT_EQ(o.states().size(), 2u);
         EXPECT_EQ(o.actions().size(), 2u);
@@ -154,10 +162,8 @@ TEST(MachineDefinition, ASharedDefinitionNoLongerChanges) {
     }
     // What the definition already has can be asked for again.
     MachineFixture f;
-    fsm::StateMachine& o = f.addMachine(f.object("Original"), "M")->machine();
-    build(o);
-    fsm::StatecraftFSM* other = f.addMachine(f.object("Copy"), "M");
-    copy(o, other->machine());
+    fsm::StateMachine& o = original(f);
+    fsm::StatecraftFSM* other = copyOn(f, o, "Copy");
     EXPECT_NO_THROW(o.declareEvent("go"));
     EXPECT_NO_THROW(other->machine().setDefinitionId("M"));
 }
@@ -211,12 +217,9 @@ TEST(MachineDefinition, ARunningInstanceTakesANewerDefinitionBetweenFrames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MachineFixture f;
-        fsm::StateMachine& o = f.addMachine(f.object("Original"), "M")->machine();
-        build(o);
-        fsm::StatecraftFSM* a = f.addMachine(f.object("A"), "M");
-        fsm::StatecraftFSM* b = f.addMachine(f.object("B"), "M");
-        copy(o, a->machine());
-        copy(o, b->machine());
+        fsm::StateMachine& o = original(f);
+        fsm::StatecraftFSM* a = copyOn(f, o, "A");
+        fsm::StatecraftFSM* b = copyOn(f, o, "B");
         fsm::StateMachine newer(f.world, "M");
         buildNewer(newer, c.withRun);
         f.begin();
