@@ -32,7 +32,8 @@ void Arena::reserve(std::size_t bytes) {
 }
 
 void* Arena::do_allocate(std::size_t bytes, std::size_t alignment) {
-    auto padding = [&] { return (alignment - reinterpret_cast<std::uintptr_t>(cursor_) % alignment) % alignment; };
+    // Alignments are powers of two: the padding is the address's low bits below the next multiple.
+    auto padding = [&] { return (0 - reinterpret_cast<std::uintptr_t>(cursor_)) & (alignment - 1); };
     if (!cursor_ || padding() + bytes > left_) {
         addBlock(std::max<std::size_t>(nextBlock_, sizeof(Block) + alignment + bytes));
         nextBlock_ = std::min(nextBlock_ * 2, std::max(nextBlock_, kLargestGrowth));

@@ -95,9 +95,13 @@ StateAction& StateMachine::addActionTo(State& state, ActionPtr action) {
 }
 
 void StateMachine::reserveArena(std::span<const VarKind> kinds, std::size_t actionBytes) {
+    reserveArenaBytes(VariableSet::valueBytes(kinds), actionBytes);
+}
+
+void StateMachine::reserveArenaBytes(std::size_t valueBytes, std::size_t actionBytes) {
     // Actions start at a pointer's alignment after the values.
     constexpr std::size_t kActionAlign = alignof(void*);
-    const std::size_t values = (VariableSet::valueBytes(kinds) + kActionAlign - 1) / kActionAlign * kActionAlign;
+    const std::size_t values = (valueBytes + kActionAlign - 1) / kActionAlign * kActionAlign;
     actionArena_.reserve(values + actionBytes);
 }
 

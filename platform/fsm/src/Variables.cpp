@@ -131,6 +131,16 @@ std::size_t VariableSet::valueBytes(std::span<const VarKind> kinds) {
     return end;
 }
 
+std::size_t VariableSet::valueBytes() const {
+    std::size_t end = 0;
+    for (const Variable* v : list_)
+        end = withSlotType(v->kind(), [&](auto t) {
+            using T = typename decltype(t)::type;
+            return (end + alignof(T) - 1) / alignof(T) * alignof(T) + sizeof(T);
+        });
+    return end;
+}
+
 Variable* VariableSet::add(std::string name, VarKind kind) {
     if (find(name)) return nullptr;
     VariableList::Chunk* last = list_.last_;

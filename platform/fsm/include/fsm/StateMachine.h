@@ -125,6 +125,8 @@ public:
     // Room in the arena, in one block, for variables of `kinds` and then `actionBytes` of actions
     // (TypeRegistry::actionBytes), for a loader or a copy that knows them before making anything.
     void reserveArena(std::span<const VarKind> kinds, std::size_t actionBytes);
+    // The same for values of `valueBytes` (VariableSet::valueBytes).
+    void reserveArenaBytes(std::size_t valueBytes, std::size_t actionBytes);
     const VariableSet& variables() const { return variables_; }
 
     State& addState(std::string name);

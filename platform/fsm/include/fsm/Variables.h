@@ -187,6 +187,8 @@ public:
     void reserve(std::size_t count, std::size_t valueBytes = 0);
     // The bytes the values of `kinds` take when added in that order, from an 8-byte boundary.
     static std::size_t valueBytes(std::span<const VarKind> kinds);
+    // The same for the kinds of this set's variables.
+    std::size_t valueBytes() const;
 
 private:
     static constexpr std::size_t kFirstBlock = 4;
