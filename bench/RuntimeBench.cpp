@@ -7,12 +7,15 @@
 //       run, so the frame's fixed cost counts on neither side.
 //   (b) an action that does nothing, against one virtual call.
 //   (c) an event that switches between two one-action states (exit, lookup, enter), sent once to
-//       each of 1,000 machines, against 1,000 hand-written machines each switching once (a virtual
-//       exit, then a virtual enter); and, for the record, one hot machine switching 1,000 times in
+//       each of 1,000 machines (instances of one definition), against 1,000 hand-written machines
+//       each switching once (a virtual exit, then a virtual enter); and, for the record, 1,000
+//       machines each with a definition of its own, and one hot machine switching 1,000 times in
 //       hand-written action updates.
 //   (d) (a) at 100, 1,000, 10,000 and 100,000 machines: the machines' cost per action may grow
 //       with the count at most 1.25 times as much as the hand-written agent's own over each step.
-//   (m) bytes a machine takes on the heap (without its scene object), and per action and variable.
+//   (m) bytes an instance takes on the heap (without its scene object): a copy of a machine, sharing
+//       its definition, whose own bytes are printed apart; and, for the record, a machine built on
+//       its own (with a definition of its own), per action and per variable.
 //   (t) tearing a world down, and destroying every machine's object in one frame, against building.
 //
 // Counters: ns_per_action (or ns_per_event), baseline_ns and ratio. A summary with every target
@@ -31,6 +34,8 @@
 #include "BenchMain.h"
 #include "ManualTime.h"
 #include "engine/World.h"
+#include "fsm/Copy.h"
+#include "fsm/Registry.h"
 #include "fsm/Runtime.h"
 #include "fsm/State.h"
 #include "fsm/StateMachine.h"
@@ -98,6 +103,25 @@ public:
     void update() override { asm volatile(""); }
 };
 
+// The actions' types, so that machines can be copied (copies share their original's definition).
+const fsm::TypeRegistry& benchRegistry() {
+    static const fsm::TypeRegistry r = [] {
+        fsm::TypeRegistry t;
+        t.action<ReadWriteAction>("Bench");
+        t.action<EmptyAction>("Bench");
+        return t;
+    }();
+    return r;
+}
+
+// Makes `to` an instance of `from`'s definition, as a template copy or a use of a scene's machine
+// asset does.
+void copyInto(const fsm::StateMachine& from, fsm::StateMachine& to) {
+    engine::CopyMap none;
+    none.sort();
+    fsm::copyMachine(from, to, benchRegistry(), none);
+}
+
 // The hand-written counterpart of one machine of (a): update phase only, like a machine that asks
 // for no late or fixed update.
 class Agent : public engine::Component {
@@ -113,7 +137,7 @@ public:
 
 // A machine of `actions` read-write actions over `variables` float variables (each action reads
 // variable 2i and writes 2i+1, when they exist).
-void addMachine(engine::World& world, int index, int actions, int variables) {
+fsm::StateMachine& addMachine(engine::World& world, int index, int actions, int variables) {
     engine::SceneObject* o = world.createObject("Machine" + std::to_string(index));
     auto* host = o->addComponent<fsm::StatecraftFSM>(world, "FSM");
     fsm::StateMachine& machine = host->machine();
@@ -134,6 +158,7 @@ void addMachine(engine::World& world, int index, int actions, int variables) {
             a.out = fsm::FloatVar::named("out" + std::to_string(i));
         }
     }
+    return machine;
 }
 
 void buildMachines(engine::World& world, int count, int actions = kActionsPerMachine,
@@ -287,8 +312,10 @@ void BM_HandWrittenSwitches(benchmark::State& state) {
     state.counters["ns_per_switch"] = gNs["hand-switch"];
 }
 
-// 1,000 machines of two one-action states, each sent the event that switches it once.
+// 1,000 machines of two one-action states, each sent the event that switches it once: instances
+// of the first one's definition (Arg 1), or each built with a definition of its own (Arg 0).
 void BM_MachinesSwitchOnceEach(benchmark::State& state) {
+    const bool instances = state.range(0) != 0;
     engine::World world;
     world.beginLoad();
     std::vector<fsm::StateMachine*> machines;
@@ -296,13 +323,17 @@ void BM_MachinesSwitchOnceEach(benchmark::State& state) {
     for (int i = 0; i < kSwitchingMachines; ++i) {
         auto* host = world.createObject("Host" + std::to_string(i))->addComponent<fsm::StatecraftFSM>(world, "FSM");
         fsm::StateMachine& machine = host->machine();
-        fsm::State& a = machine.addState("A");
-        fsm::State& b = machine.addState("B");
-        a.add<EmptyAction>();
-        b.add<EmptyAction>();
-        toggle = machine.declareEvent("toggle");
-        a.addTransition(toggle, &b);
-        b.addTransition(toggle, &a);
+        if (instances && i > 0) {
+            copyInto(*machines.front(), machine);
+        } else {
+            fsm::State& a = machine.addState("A");
+            fsm::State& b = machine.addState("B");
+            a.add<EmptyAction>();
+            b.add<EmptyAction>();
+            toggle = machine.declareEvent("toggle");
+            a.addTransition(toggle, &b);
+            b.addTransition(toggle, &a);
+        }
         machines.push_back(&machine);
     }
     world.endLoad();
@@ -310,13 +341,14 @@ void BM_MachinesSwitchOnceEach(benchmark::State& state) {
     const double perSwitch = nsPerUnit(state, kSwitchingMachines, [&] {
         for (fsm::StateMachine* m : machines) m->sendEvent(toggle);
     });
-    gNs["switch-each"] = perSwitch;
+    const char* key = instances ? "switch-each" : "switch-each-own";
+    gNs[key] = perSwitch;
     state.counters["ns_per_switch"] = perSwitch;
     setRatio(state, perSwitch, "hand-switch");
 }
 
 BENCHMARK(BM_HandWrittenSwitches)->UseManualTime();
-BENCHMARK(BM_MachinesSwitchOnceEach)->UseManualTime();
+BENCHMARK(BM_MachinesSwitchOnceEach)->Arg(1)->Arg(0)->UseManualTime();
 
 // ---- (m) ----
 
@@ -326,14 +358,34 @@ double heapInUse() {
     return static_cast<double>(mi.uordblks + mi.hblkhd);
 }
 
+enum class Build { Bare, OwnDefinition, Instances };
+
 // Heap bytes per machine of a world of `count` such machines, initialised and stepped once, less a
-// world of as many bare objects.
-double bytesPerMachine(int count, int actions, int variables, bool withMachine) {
+// world of as many bare objects. Instances are copies of one machine built first, outside the
+// count: `definitionBytes` gets what their shared definition takes.
+double bytesPerMachine(int count, int actions, int variables, Build build, double* definitionBytes = nullptr) {
     auto world = std::make_unique<engine::World>();
     world->time().setFixedDeltaTime(0);
     world->step(kDt);
+    if (build == Build::Instances) {
+        world->beginLoad();
+        fsm::StateMachine& original = addMachine(*world, -1, actions, variables);
+        world->endLoad();
+        world->step(kDt);
+        const double before = heapInUse();
+        world->beginLoad();
+        for (int m = 0; m < count; ++m) {
+            engine::SceneObject* o = world->createObject("Machine" + std::to_string(m));
+            copyInto(original, o->addComponent<fsm::StatecraftFSM>(*world, "FSM")->machine());
+        }
+        world->endLoad();
+        world->step(kDt);
+        const double perInstance = (heapInUse() - before) / count;
+        if (definitionBytes) *definitionBytes = static_cast<double>(original.definition().heapBytes());
+        return perInstance;
+    }
     const double before = heapInUse();
-    if (withMachine) {
+    if (build == Build::OwnDefinition) {
         buildMachines(*world, count, actions, variables);
     } else {
         world->beginLoad();
@@ -346,19 +398,24 @@ double bytesPerMachine(int count, int actions, int variables, bool withMachine) 
 
 void BM_Memory(benchmark::State& state) {
     constexpr int kCount = 2000;
-    double bare = 0, empty = 0, full = 0, actionsOnly = 0, variablesOnly = 0;
+    double bare = 0, empty = 0, full = 0, actionsOnly = 0, variablesOnly = 0, instance = 0, original = 0;
     for (auto _ : state) {
-        bare = bytesPerMachine(kCount, 0, 0, false);
-        empty = bytesPerMachine(kCount, 0, 0, true);
-        actionsOnly = bytesPerMachine(kCount, kActionsPerMachine, 0, true);
-        variablesOnly = bytesPerMachine(kCount, 0, kVariablesPerMachine, true);
-        full = bytesPerMachine(kCount, kActionsPerMachine, kVariablesPerMachine, true);
+        bare = bytesPerMachine(kCount, 0, 0, Build::Bare);
+        empty = bytesPerMachine(kCount, 0, 0, Build::OwnDefinition);
+        actionsOnly = bytesPerMachine(kCount, kActionsPerMachine, 0, Build::OwnDefinition);
+        variablesOnly = bytesPerMachine(kCount, 0, kVariablesPerMachine, Build::OwnDefinition);
+        full = bytesPerMachine(kCount, kActionsPerMachine, kVariablesPerMachine, Build::OwnDefinition);
+        instance = bytesPerMachine(kCount, kActionsPerMachine, kVariablesPerMachine, Build::Instances, &original);
         state.SetIterationTime(1e-3);
     }
+    gNs["bytes/instance"] = instance - bare;
+    gNs["bytes/definition"] = original;
     gNs["bytes/machine"] = full - bare;
     gNs["bytes/empty"] = empty - bare;
     gNs["bytes/action"] = (actionsOnly - empty) / kActionsPerMachine;
     gNs["bytes/variable"] = (variablesOnly - empty) / kVariablesPerMachine;
+    state.counters["bytes_per_instance"] = gNs["bytes/instance"];
+    state.counters["bytes_definition"] = gNs["bytes/definition"];
     state.counters["bytes_per_machine"] = gNs["bytes/machine"];
     state.counters["bytes_empty_machine"] = gNs["bytes/empty"];
     state.counters["bytes_per_action"] = gNs["bytes/action"];
@@ -429,7 +486,12 @@ void summary() {
     if (ns("hand-switch") > 0 && ns("switch-each") > 0) {
         line("(c) state switch, 1000 machines once each, vs hand-written switch", ns("switch-each") / ns("hand-switch"),
              3.0, "x");
-        std::printf("      (%.1f ns per switch, hand-written %.1f ns)\n", ns("switch-each"), ns("hand-switch"));
+        std::printf("      (%.1f ns per switch, hand-written %.1f ns; instances of one definition", ns("switch-each"),
+                    ns("hand-switch"));
+        if (ns("switch-each-own") > 0)
+            std::printf(", each with its own %.1f ns, %.2fx", ns("switch-each-own"),
+                        ns("switch-each-own") / ns("hand-switch"));
+        std::printf(")\n");
     }
     if (ns("event") > 0 && ns("hand/1000") > 0)
         std::printf("  %-64s %8.2f    (%.1f ns per event; for the record)\n",
@@ -456,14 +518,12 @@ void summary() {
                         ns(std::string("machines/") + to) / ns(std::string("machines/") + from),
                         ns(std::string("hand/") + to) / ns(std::string("hand/") + from));
         }
-    if (ns("bytes/machine") > 0) {
-        // Every machine still holds its own states, transitions and names: nothing is shared, so
-        // the instance is the whole machine and the definition's own bytes are none.
-        line("(m) heap bytes per instance of 5 actions, 10 variables", ns("bytes/machine"), 1024, "B");
+    if (ns("bytes/instance") > 0) {
+        line("(m) heap bytes per instance of 5 actions, 10 variables", ns("bytes/instance"), 1024, "B");
         std::printf(
-            "      (shared definition 0 B: not split from the instance; empty machine %.0f B, per action "
-            "%.0f B, per variable %.0f B)\n",
-            ns("bytes/empty"), ns("bytes/action"), ns("bytes/variable"));
+            "      (the shared definition %.0f B apart, counted from its objects and lists; a machine built with\n"
+            "       a definition of its own %.0f B: empty %.0f B, per action %.0f B, per variable %.0f B)\n",
+            ns("bytes/definition"), ns("bytes/machine"), ns("bytes/empty"), ns("bytes/action"), ns("bytes/variable"));
     }
     for (const char* n : {"10000", "100000"}) {
         const std::string k = n;

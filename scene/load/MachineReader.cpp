@@ -280,8 +280,8 @@ void MachineRead::action(const Cursor& a, fsm::State* state, const std::string& 
     std::string type;
     if (!namedType(ctx_, a, fsm::TypeKind::Action, "action in " + where, type)) return;
     // Placed in the machine's arena, so that its actions sit together in load order.
-    fsm::ActionPtr action = state ? ctx_.registry.createActionIn(type, state->machine().actionArena())
-                                  : fsm::ActionPtr(ctx_.registry.createAction(type));
+    fsm::ActionPtr action =
+        state ? ctx_.registry.createActionIn(type, m_.actionArena()) : fsm::ActionPtr(ctx_.registry.createAction(type));
     if (!action) return;
     if (const Cursor en = a["enabled"]) diag_.boolean(en, action->enabled, type + " enabled");
     fsm::StateAction* raw = action.get();

@@ -87,10 +87,11 @@ CoverageRecorder::Instance& CoverageRecorder::instance(const fsm::StateMachine& 
     for (const auto& s : m.states()) {
         Instance::StateRows& rows = in.states[s.get()];
         rows.row = rowOf(d.states, d.stateAt, fsm::stateId(*s), {fsm::stateId(*s)});
-        for (std::size_t i = 0; i < s->actions().size(); ++i) {
+        const auto actions = m.actionsOf(*s);
+        for (std::size_t i = 0; i < actions.size(); ++i) {
             const std::string id = fsm::actionId(*s, i);
-            const std::uint32_t row = rowOf(d.actions, d.actionAt, id, {id, s->actions()[i]->typeName()});
-            in.actions[s->actions()[i].get()] = row;
+            const std::uint32_t row = rowOf(d.actions, d.actionAt, id, {id, actions[i]->typeName()});
+            in.actions[actions[i]] = row;
             if (i == 0) rows.firstAction = row;
         }
         for (const fsm::Transition& t : s->transitions()) {
@@ -156,9 +157,9 @@ void CoverageRecorder::stateEntered(const fsm::StateMachine& m, const fsm::State
 CoverageDefinition::ActionRow* CoverageRecorder::actionRow(const fsm::StateMachine& m, const fsm::StateAction& a) {
     Instance& in = instance(m);
     if (in.current) {
-        const auto& actions = in.current->actions();
+        const auto actions = m.actionsOf(*in.current);
         for (std::size_t i = 0; i < actions.size(); ++i)
-            if (actions[i].get() == &a) return &in.definition->actions[in.currentFirstAction + i];
+            if (actions[i] == &a) return &in.definition->actions[in.currentFirstAction + i];
     }
     const auto it = in.actions.find(&a);
     return it == in.actions.end() ? nullptr : &in.definition->actions[it->second];
@@ -177,11 +178,11 @@ void CoverageRecorder::actionsUpdated(const fsm::StateMachine& m, const fsm::Sta
         first = s->firstAction;
     }
     // The calls come in the state's order: one walk over its actions finds each one's position.
-    const auto& actions = state.actions();
+    const auto actions = m.actionsOf(state);
     std::uint64_t* updated = in.definition->updated.data();
     std::size_t at = 0;
     for (const fsm::StateAction* a : called) {
-        while (at < actions.size() && actions[at].get() != a) ++at;
+        while (at < actions.size() && actions[at] != a) ++at;
         if (at == actions.size()) return;
         ++updated[first + at];
     }
@@ -194,8 +195,8 @@ void CoverageRecorder::noteWorld(const fsm::TypeRegistry& registry) {
     for (fsm::StateMachine* m : fsm::runtime(world_).machines()) instance(*m);
     auto noteMachine = [&](auto& self, fsm::StateMachine& m) -> void {
         for (const auto& s : m.states())
-            for (const auto& a : s->actions()) {
-                if (!typesNoted_.insert(a.get()).second) continue;
+            for (fsm::StateAction* a : m.actionsOf(*s)) {
+                if (!typesNoted_.insert(a).second) continue;
                 ++typesUsed_[a->typeName()];
                 EnumNoter noter(a->typeName(), enumsUsed_);
                 a->describe(noter);

@@ -18,19 +18,12 @@ void carryVariables(const fsm::VariableSet& from, fsm::VariableSet& to) {
     }
 }
 
-// The start states the hand-over changed, to be put back once the machines have entered.
-using Starts = std::vector<std::pair<fsm::StateMachine*, fsm::State*>>;
-
 // Values and the state to enter, for a machine and each sub-machine of the same name below it.
-void carryState(const fsm::StateMachine& was, fsm::StateMachine& now, Starts& starts) {
+void carryState(const fsm::StateMachine& was, fsm::StateMachine& now) {
     carryVariables(was.variables(), now.variables());
-    if (const fsm::State* active = was.activeState())
-        if (fsm::State* same = now.findState(active->name())) {
-            starts.emplace_back(&now, now.startState());
-            now.setStartState(same);
-        }
+    if (const fsm::State* active = was.activeState()) now.resumeIn(now.findState(active->name()));
     for (const auto& sub : was.subMachines())
-        if (fsm::StateMachine* same = now.findSubMachine(sub->name())) carryState(*sub, *same, starts);
+        if (fsm::StateMachine* same = now.findSubMachine(sub->name())) carryState(*sub, *same);
 }
 
 bool sameStat(const struct ::stat& a, const struct ::stat& b) {
@@ -74,8 +67,7 @@ public:
         for (fsm::Variable* v : m.variables().all())
             if (fsm::AssetRef* a = v->storage<fsm::AssetRef>())
                 if (engine::Object* now = successor(a->get())) *a = fsm::AssetRef(now);
-        for (const auto& state : m.states())
-            for (const auto& action : state->actions()) action->describe(*this);
+        for (fsm::StateAction* action : m.actions()) action->describe(*this);
         for (const auto& sub : m.subMachines()) machine(*sub);
     }
 
@@ -100,8 +92,7 @@ void redirectToNewHosts(engine::World& world, const fsm::TypeRegistry& registry,
 
 void replaceMachine(fsm::StatecraftFSM& running, fsm::StatecraftFSM& edited) {
     fsm::StateMachine& now = edited.machine();
-    Starts starts;
-    carryState(running.machine(), now, starts);
+    carryState(running.machine(), now);
     running.machine().stop();
     running.setEnabled(false);
     running.world().destroy(&running);
@@ -109,7 +100,6 @@ void replaceMachine(fsm::StatecraftFSM& running, fsm::StatecraftFSM& edited) {
     // machine on an object that is not active enters the states when the object wakes.
     if (!now.initialized()) return;
     now.start();
-    for (const auto& [machine, start] : starts) machine->setStartState(start);
 }
 
 void SceneWatch::follow(const std::string& path, const std::string& text) {

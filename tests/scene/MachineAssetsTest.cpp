@@ -132,7 +132,7 @@ TEST(MachineAssets, EachUseBuildsAMachineOfItsOwnOwner) {
         EXPECT_FLOAT_EQ(*m.variables().find("speed")->storage<float>(), e.speed);
         EXPECT_EQ(m.variables().find("seen")->value(), fsm::Value(fsm::ObjectRef(e.seen)));
         ASSERT_EQ(m.states().size(), 1u);
-        const auto& action = static_cast<const AllFields&>(*m.states()[0]->actions().at(0));
+        const auto& action = static_cast<const AllFields&>(*m.actionsOf(*m.states()[0])[0]);
         EXPECT_EQ(action.object.get(), e.owner->find("Arm")) << e.name;
     }
 }
@@ -156,7 +156,7 @@ TEST(MachineAssets, UsesOfADefinitionWithoutOwnerPathsAreCopiesWithTheirOwnValue
         ASSERT_EQ(m.states().size(), 2u);
         ASSERT_EQ(m.states()[0]->transitions().size(), 1u);
         EXPECT_EQ(m.states()[0]->transitions()[0].target, m.states()[1].get()) << "a transition within its own machine";
-        const auto& action = static_cast<const AllFields&>(*m.states()[0]->actions().at(0));
+        const auto& action = static_cast<const AllFields&>(*m.actionsOf(*m.states()[0])[0]);
         EXPECT_FLOAT_EQ(action.f, 2.5f);
         EXPECT_EQ(action.object.get(), world.find("Q"));
         EXPECT_EQ(action.floatVar.variableName(), "speed");

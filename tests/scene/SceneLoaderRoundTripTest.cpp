@@ -86,7 +86,7 @@ protected:
         ASSERT_NE(player, nullptr);
         ASSERT_NE(target, nullptr);
         brain = &player->getComponent<fsm::StatecraftFSM>()->machine();
-        action = dynamic_cast<AllFields*>(brain->findState("Idle")->actions().at(0).get());
+        action = dynamic_cast<AllFields*>(brain->actionsOf(*brain->findState("Idle"))[0]);
         ASSERT_NE(action, nullptr);
     }
     engine::World world;

@@ -279,7 +279,7 @@ TEST(SceneLoader, SiblingsOfOneNameEachGetTheirOwnMachines) {
     EXPECT_EQ(machines[0]->states().front()->name(), "One");
     EXPECT_FLOAT_EQ(*machines[1]->variables().find("b")->storage<float>(), 2.0f);
     ASSERT_EQ(machines[1]->states().size(), 1u);
-    EXPECT_EQ(machines[1]->states().front()->actions().size(), 1u);
+    EXPECT_EQ(machines[1]->actionsOf(*machines[1]->states().front()).size(), 1u);
 }
 
 TEST(SceneLoader, OwnerTargetForms) {
@@ -305,7 +305,7 @@ TEST(SceneLoader, OwnerTargetForms) {
         const scene::LoadResult r = load(text, world);
         ASSERT_TRUE(r.ok) << c.json << (r.diagnostics.empty() ? "" : r.diagnostics[0].format());
         auto& a = static_cast<scene_test::AllFields&>(
-            *fsm::firstHostComponent(*world.find("A"))->machine().states().front()->actions().front());
+            *fsm::firstHostComponent(*world.find("A"))->machine().actions().front());
         EXPECT_EQ(a.ownerTarget.option, c.option) << c.json;
         EXPECT_EQ(a.ownerTarget.gameObject.variableName(), c.variable) << c.json;
         EXPECT_EQ(a.ownerTarget.gameObject.value().get(), c.targetsB || *c.variable ? world.find("B") : nullptr)
@@ -341,7 +341,7 @@ std::pair<std::uintptr_t, std::uintptr_t> extentOf(fsm::StateMachine& m) {
     for (fsm::Variable* v : m.variables().all())
         std::visit([&](const auto& x) { take(v->storage<std::decay_t<decltype(x)>>(), sizeof(x)); }, v->value());
     for (const auto& st : m.states())
-        for (const auto& a : st->actions()) take(a.get(), sizeof(scene_test::AllFields));
+        for (const fsm::StateAction* a : m.actionsOf(*st)) take(a, sizeof(scene_test::AllFields));
     return {lo, hi};
 }
 

@@ -25,15 +25,15 @@ void Arena::addBlock(std::size_t size) {
 
 void Arena::reserve(std::size_t bytes) {
     if (bytes == 0 || (cursor_ && bytes <= left_)) return;
-    // A block starts at the heap's alignment and its pieces just past the header, so the first
-    // piece needs padding only when it asks for more than the header leaves.
-    constexpr std::size_t kSlack =
-        alignof(std::max_align_t) > sizeof(Block) ? alignof(std::max_align_t) - sizeof(Block) : 0;
-    addBlock(sizeof(Block) + kSlack + bytes);
+    // A block starts at the heap's alignment and its pieces just past the header, which leaves
+    // them at a pointer's alignment: what machines place (values and actions) asks for no more. A
+    // piece that does may need a further block.
+    addBlock(sizeof(Block) + bytes);
 }
 
 void* Arena::do_allocate(std::size_t bytes, std::size_t alignment) {
-    auto padding = [&] { return (alignment - reinterpret_cast<std::uintptr_t>(cursor_) % alignment) % alignment; };
+    // Alignments are powers of two: the padding is the address's low bits below the next multiple.
+    auto padding = [&] { return (0 - reinterpret_cast<std::uintptr_t>(cursor_)) & (alignment - 1); };
     if (!cursor_ || padding() + bytes > left_) {
         addBlock(std::max<std::size_t>(nextBlock_, sizeof(Block) + alignment + bytes));
         nextBlock_ = std::min(nextBlock_ * 2, std::max(nextBlock_, kLargestGrowth));

@@ -14,7 +14,7 @@ template <class H>
 void Binder::holder(H& h, const FieldMeta& meta) {
     if (meta.mustNameVariable) h.makeNoneIfUnset();
     if (!h.usesVariable() || h.isNone()) return;
-    Variable* v = m_.variables().find(h.variableName());
+    Variable* v = m_.variables().find(h.variableNameId());
     if (!v) {
         error("no variable named '" + h.variableName() + "'");
         return;

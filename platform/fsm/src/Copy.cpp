@@ -1,5 +1,6 @@
 #include "fsm/Copy.h"
 
+#include <stdexcept>
 #include <type_traits>
 
 #include "fsm/StatecraftFSM.h"
@@ -53,13 +54,14 @@ public:
     std::vector<FieldRef> refs;
 };
 
+// Copies the visited fields into `to`'s, in order; without `to`, remaps the visited fields in place.
 class FieldCopier : public FieldVisitor {
 public:
-    FieldCopier(const std::vector<FieldRef>& to, const engine::CopyMap& map) : to_(to), map_(map) {}
+    FieldCopier(const std::vector<FieldRef>* to, const engine::CopyMap& map) : to_(to), map_(map) {}
 
     void field(std::string_view, FieldRef ref, const FieldMeta&) override {
-        if (index_ >= to_.size()) return;
-        const FieldRef& dst = to_[index_++];
+        if (to_ && index_ >= to_->size()) return;
+        const FieldRef& dst = to_ ? (*to_)[index_++] : ref;
         std::visit(
             [&](auto src) {
                 using R = decltype(src);
@@ -104,7 +106,7 @@ private:
         to.assign(to.target, map_.remap(from.get(from.target)));
     }
 
-    const std::vector<FieldRef>& to_;
+    const std::vector<FieldRef>* to_;
     const engine::CopyMap& map_;
     std::size_t index_ = 0;
 };
@@ -113,7 +115,7 @@ template <class Describe>
 void copyDescribed(Describe&& describeFrom, Describe&& describeTo, const engine::CopyMap& map) {
     FieldList to;
     describeTo(to);
-    FieldCopier copier(to.refs, map);
+    FieldCopier copier(&to.refs, map);
     describeFrom(copier);
 }
 
@@ -123,32 +125,18 @@ std::size_t indexOf(const std::vector<std::unique_ptr<State>>& states, const Sta
     return states.size();
 }
 
-}  // namespace
-
-void copyActionFields(StateAction& from, StateAction& to, const engine::CopyMap& map) {
-    auto describe = [](StateAction& a) { return [&a](FieldVisitor& v) { a.describe(v); }; };
-    copyDescribed(describe(from), describe(to), map);
-    to.enabled = from.enabled;
-}
-
-void copyComponentFields(const TypeInfo& type, engine::Component& from, engine::Component& to,
-                         const engine::CopyMap& map) {
-    if (!type.describe) return;
-    auto describe = [&type](engine::Component& c) { return [&type, &c](FieldVisitor& v) { type.describe(c, v); }; };
-    copyDescribed(describe(from), describe(to), map);
-}
-
-void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry& registry, const engine::CopyMap& map) {
-    to.keepDelayedEvents = from.keepDelayedEvents;
-    if (!from.hostMachine()) to.setDefinitionId(from.definitionId());  // a sub-machine's follows its host's
-    // The copy's values and actions in one block of the arena, as a loaded machine has them.
-    std::vector<VarKind> kinds;
-    for (const Variable* v : from.variables().all()) kinds.push_back(v->kind());
-    std::vector<std::string_view> actionTypes;
-    for (const auto& s : from.states())
-        for (const auto& a : s->actions()) actionTypes.emplace_back(a->typeName());
-    reserveMachineArena(registry, to, kinds, actionTypes);
-    to.variables().reserve(kinds.size());
+void copyVariables(const StateMachine& from, StateMachine& to, const engine::CopyMap& map) {
+    if (to.variables().all().empty()) {
+        // Records, values and elements as they are; then what may point into the copied subtree.
+        to.variables().copyFrom(from.variables());
+        if (map.empty()) return;
+        for (Variable* v : to.variables().all()) {
+            if (v->kind() == VarKind::Object || v->kind() == VarKind::Asset) v->set(remapValue(v->value(), map));
+            for (Value& e : v->elements()) e = remapValue(e, map);
+        }
+        return;
+    }
+    to.variables().reserve(from.variables().all().size());
     for (const Variable* v : from.variables().all()) {
         Variable* copy = to.variables().add(v->name(), v->kind());
         if (!copy) continue;
@@ -161,11 +149,30 @@ void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry&
             for (const Value& e : elements) list.push_back(remapValue(e, map));
         }
     }
+}
+
+std::vector<VarKind> kindsOf(const StateMachine& m) {
+    std::vector<VarKind> kinds;
+    kinds.reserve(m.variables().all().size());
+    for (const Variable* v : m.variables().all()) kinds.push_back(v->kind());
+    return kinds;
+}
+
+// A machine with an action of a type the registry lacks cannot share its definition (the copy
+// leaves that action out): its copy builds states, transitions and actions of its own.
+void rebuildMachine(const StateMachine& from, StateMachine& to, const TypeRegistry& registry,
+                    const engine::CopyMap& map) {
+    if (!from.hostMachine()) to.setDefinitionId(from.definitionId());  // a sub-machine's follows its host's
+    const std::vector<VarKind> kinds = kindsOf(from);
+    std::vector<std::string_view> actionTypes;
+    for (const StateAction* a : from.actions()) actionTypes.emplace_back(a->typeName());
+    reserveMachineArena(registry, to, kinds, actionTypes);
+    copyVariables(from, to, map);
     for (FsmEvent* e : from.declaredEvents()) to.declareEvent(e->name(), e->isGlobal());
     for (const auto& s : from.states()) {
         State& copy = to.addState(s->name());
-        copy.reserveActions(s->actions().size());
-        for (const auto& a : s->actions()) {
+        copy.reserveActions(s->actionCount());
+        for (StateAction* a : from.actionsOf(*s)) {
             ActionPtr made = registry.createActionIn(a->typeName(), to.actionArena());
             if (!made) {
                 from.world().log().warning("copy of machine " + from.label() + ": action " + a->typeName() +
@@ -189,7 +196,115 @@ void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry&
     }
     const std::size_t start = indexOf(fromStates, from.startState());
     to.setStartState(start < toStates.size() ? toStates[start].get() : nullptr);
+}
+
+// `to`'s actions, copies of `from`'s, position by position, every type registered.
+void placeActionsLike(const StateMachine& from, StateMachine& to, const MachineDefinition& definition,
+                      const TypeRegistry& registry, const engine::CopyMap& map) {
+    const std::span<const TypeInfo* const> types = definition.actionTypes();
+    const std::span<StateAction* const> source = from.actions();
+    // Actions that have not run are copied whole by their type's copy; those of a machine that
+    // runs get their configuration only, field by field, as the loader gives it.
+    const bool whole = !from.initialized();
+    const bool remap = !map.empty();
+    to.placeActions([&](std::size_t i) -> ActionPtr {
+        const TypeInfo& type = *types[i];
+        const StateAction& a = *source[i];
+        if (whole && type.copyAction) {
+            ActionPtr made = type.copyAction(a, to.actionArena());
+            if (remap && definition.carriesReferences(i)) {
+                FieldCopier remapper(nullptr, map);
+                made->describe(remapper);
+            }
+            return made;
+        }
+        ActionPtr made = registry.createActionIn(type.name, to.actionArena());
+        copyActionFields(const_cast<StateAction&>(a), *made, map);  // describing only reads it
+        return made;
+    });
+}
+
+}  // namespace
+
+void copyActionFields(StateAction& from, StateAction& to, const engine::CopyMap& map) {
+    auto describe = [](StateAction& a) { return [&a](FieldVisitor& v) { a.describe(v); }; };
+    copyDescribed(describe(from), describe(to), map);
+    to.enabled = from.enabled;
+}
+
+void copyComponentFields(const TypeInfo& type, engine::Component& from, engine::Component& to,
+                         const engine::CopyMap& map) {
+    if (!type.describe) return;
+    auto describe = [&type](engine::Component& c) { return [&type, &c](FieldVisitor& v) { type.describe(c, v); }; };
+    copyDescribed(describe(from), describe(to), map);
+}
+
+void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry& registry, const engine::CopyMap& map) {
+    to.keepDelayedEvents = from.keepDelayedEvents;
+    std::shared_ptr<const MachineDefinition> definition = from.shareDefinition(registry);
+    if (!definition->allTypesRegistered()) {
+        rebuildMachine(from, to, registry, map);
+    } else {
+        // An instance of the same definition: only the values and the actions are the copy's own,
+        // in one block of its arena (the actions' table, the values, the actions), as a loaded machine
+        // has them.
+        const std::size_t records =
+            from.variables().all().empty() ? 0 : VariableSet::recordBytes(from.variables().all().size());
+        to.reserveArenaBytes(from.variables().valueBytes(),
+                             records + definition->actionCount() * sizeof(StateAction*) + definition->actionBytes());
+        to.useDefinition(definition);
+        copyVariables(from, to, map);
+        placeActionsLike(from, to, *definition, registry, map);
+    }
     for (const auto& sub : from.subMachines()) copyMachine(*sub, to.addSubMachine(sub->name()), registry, map);
+}
+
+void replaceDefinition(StateMachine& machine, const StateMachine& from, const TypeRegistry& registry) {
+    std::shared_ptr<const MachineDefinition> next = from.shareDefinition(registry);
+    if (!next->allTypesRegistered())
+        throw std::logic_error("machine definition " + next->id() + " has an action of an unregistered type");
+    StateMachine& m = machine;
+    const std::string was = m.activeStateName();
+    const bool ran = m.started_;
+    if (ran) {
+        ++m.hookDepth_;
+        m.exitActive();
+        --m.hookDepth_;
+    }
+    m.active_ = nullptr;
+    m.pendingTarget_ = nullptr;
+    m.started_ = false;
+    m.interrupted_ = true;
+    for (std::uint32_t i = 0; i < m.tableSize_; ++i) ActionDeleter()(m.table_[i]);
+    m.tableSize_ = 0;
+    m.table_ = nullptr;
+    for (const Variable* v : from.variables().all()) {
+        if (m.variables().find(v->name())) continue;
+        Variable* added = m.variables().add(v->name(), v->kind());
+        added->set(v->value());
+        added->setEnumType(v->enumType());
+        added->elementKind = v->elementKind;
+        added->elements() = v->elements();
+    }
+    m.definition_.reset();
+    m.useDefinition(next);
+    engine::CopyMap none;
+    none.sort();
+    placeActionsLike(from, m, *next, registry, none);
+    if (!m.initialized_) return;  // binds and initialises when its host wakes
+    StatecraftFSM& host = *m.host_;
+    m.initialized_ = false;
+    m.prepared_ = false;
+    m.initialize(host, host.gameObject());
+    if (!ran) return;
+    m.started_ = true;
+    State* again = m.findState(was);
+    if (State* first = again ? again : m.startState()) {
+        ++m.hookDepth_;
+        m.enterState(first);
+        --m.hookDepth_;
+        m.settle();
+    }
 }
 
 engine::Component* RegistryCopier::create(const engine::Component& source, engine::SceneObject& target) {

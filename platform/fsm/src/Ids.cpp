@@ -2,7 +2,7 @@
 
 namespace fsm {
 
-std::string stateId(const State& state) { return state.machine().definitionId() + "/" + state.name(); }
+std::string stateId(const State& state) { return state.definition().id() + "/" + state.name(); }
 
 std::string actionId(const State& state, std::size_t position) {
     return stateId(state) + "/" + std::to_string(position);
@@ -17,7 +17,7 @@ std::string listIds(const StateMachine& m) {
     auto line = [&out](const std::string& id, const std::string& what) { out += id + "  " + what + "\n"; };
     for (const auto& s : m.states()) {
         line(stateId(*s), s.get() == m.startState() ? "start state" : "state");
-        for (std::size_t i = 0; i < s->actions().size(); ++i) line(actionId(*s, i), s->actions()[i]->typeName());
+        for (std::size_t i = 0; i < s->actionCount(); ++i) line(actionId(*s, i), m.actionsOf(*s)[i]->typeName());
         for (const Transition& t : s->transitions())
             if (t.event && t.target) line(transitionId(m, s.get(), *t.event), "transition to " + stateId(*t.target));
     }

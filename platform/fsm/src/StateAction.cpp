@@ -12,8 +12,8 @@ engine::World& StateAction::world() const { return machine_->world(); }
 State* StateAction::state() const {
     if (!machine_) return nullptr;
     for (const auto& s : machine_->states())
-        for (const auto& a : s->actions())
-            if (a.get() == this) return s.get();
+        for (const StateAction* a : machine_->actionsOf(*s))
+            if (a == this) return s.get();
     return nullptr;
 }
 

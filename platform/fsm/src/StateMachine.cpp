@@ -1,8 +1,11 @@
 #include "fsm/StateMachine.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 #include "Binder.h"
+#include "fsm/Registry.h"
 #include "fsm/Runtime.h"
 #include "fsm/StatecraftFSM.h"
 
@@ -13,60 +16,130 @@ namespace {
 constexpr int kMaxTransitionsPerSettle = 100;
 }  // namespace
 
-StateMachine::StateMachine(engine::World& world, std::string name)
-    : world_(world), runtime_(runtime(world)), name_(internName(name)) {
+StateMachine::StateMachine(engine::World& world, std::string name) : runtime_(runtime(world)), name_(internName(name)) {
     runtime_.add(this);
 }
 
+engine::World& StateMachine::world() const { return runtime_.world(); }
+
+engine::SceneObject* StateMachine::owner() const { return host_ ? &host_->gameObject() : nullptr; }
+
 StateMachine::~StateMachine() {
-    for (const Pending& p : delayed_) runtime_.delayedDone(p.id);
+    if (delayed_)
+        for (const Pending& p : *delayed_) runtime_.delayedDone(p.id);
     runtime_.remove(this);
+    // The actions go first: they may still name the variables, the states and sub-machines.
+    for (std::uint32_t i = 0; i < tableSize_; ++i) ActionDeleter()(table_[i]);
+}
+
+namespace {
+const MachineDefinition& emptyDefinition() {
+    static const MachineDefinition empty(0, nullptr);
+    return empty;
+}
+}  // namespace
+
+const MachineDefinition& StateMachine::definition() const { return definition_ ? *definition_ : emptyDefinition(); }
+
+MachineDefinition& StateMachine::building(std::string_view what) {
+    if (!definition_) {
+        std::shared_ptr<const MachineDefinition> host;
+        if (StateMachine* hm = hostMachine()) {
+            if (!hm->definition_) hm->building("a sub-machine");
+            host = hm->definition_;
+        }
+        definition_ = std::make_shared<MachineDefinition>(name_, std::move(host));
+    }
+    definition_->checkEditable(what);
+    return *definition_;
+}
+
+void StateMachine::setDefinitionId(std::string_view id) {
+    if (definition_ && definition_->frozen() && definitionId() == id) return;
+    building("its id").id_ = internName(id);
+}
+
+std::shared_ptr<const MachineDefinition> StateMachine::shareDefinition(const TypeRegistry& registry) const {
+    auto& self = const_cast<StateMachine&>(*this);
+    if (!definition_) self.building("nothing");  // an empty definition, to share as well
+    if (!definition_->frozen()) definition_->freeze(registry, actions());
+    return definition_;
+}
+
+void StateMachine::useDefinition(std::shared_ptr<const MachineDefinition> definition) {
+    if (tableSize_ != 0 || (definition_ && !definition_->states().empty()))
+        throw std::logic_error("machine " + name() + " already has states of its own");
+    // Shared read only: nothing reaches the definition's building side through a frozen one.
+    definition_ = std::const_pointer_cast<MachineDefinition>(std::move(definition));
+    const std::size_t n = definition_->actionCount();
+    table_ = n ? static_cast<StateAction**>(actionArena_.allocate(n * sizeof(StateAction*), alignof(StateAction*)))
+               : nullptr;
+    tableSize_ = 0;
+}
+
+StateAction& StateMachine::addActionTo(State& state, ActionPtr action) {
+    MachineDefinition& d = building("an action");
+    const std::size_t at = state.first_ + state.count_;
+    std::vector<StateAction*>& built = d.builderActions_;
+    built.insert(built.begin() + static_cast<std::ptrdiff_t>(at), action.release());
+    table_ = built.data();
+    tableSize_ = static_cast<std::uint32_t>(built.size());
+    ++state.count_;
+    ++d.actionCount_;
+    // The states behind it move one position on.
+    bool behind = false;
+    for (const auto& s : d.states_) {
+        if (behind) ++s->first_;
+        behind |= s.get() == &state;
+    }
+    return *built[at];
 }
 
 void StateMachine::reserveArena(std::span<const VarKind> kinds, std::size_t actionBytes) {
+    reserveArenaBytes(VariableSet::valueBytes(kinds), actionBytes);
+}
+
+void StateMachine::reserveArenaBytes(std::size_t valueBytes, std::size_t actionBytes) {
     // Actions start at a pointer's alignment after the values.
     constexpr std::size_t kActionAlign = alignof(void*);
-    const std::size_t values = (VariableSet::valueBytes(kinds) + kActionAlign - 1) / kActionAlign * kActionAlign;
+    const std::size_t values = (valueBytes + kActionAlign - 1) / kActionAlign * kActionAlign;
     actionArena_.reserve(values + actionBytes);
 }
 
 State& StateMachine::addState(std::string name) {
-    states_.push_back(std::make_unique<State>(*this, name));
-    if (!startState_) startState_ = states_.back().get();
-    return *states_.back();
+    MachineDefinition& d = building("a state");
+    d.states_.push_back(std::make_unique<State>(d, *this, name));
+    State& s = *d.states_.back();
+    s.first_ = static_cast<std::uint32_t>(d.actionCount_);
+    if (!d.start_) d.start_ = &s;
+    return s;
 }
 
-State* StateMachine::findState(std::string_view name) const {
-    for (const auto& s : states_)
-        if (s->name() == name) return s.get();
-    return nullptr;
+void StateMachine::setStartState(State* s) { building("its start state").start_ = s; }
+
+void StateMachine::addGlobalTransition(FsmEvent* event, State* target) {
+    building("a global transition").globalTransitions_.push_back({event, target});
 }
 
 FsmEvent* StateMachine::declareEvent(std::string_view name, bool global) {
-    FsmEvent* e = events(world_).getOrCreate(name);
+    FsmEvent* e = events(world()).getOrCreate(name);
     if (global) e->setGlobal(true);
     if (declares(e)) return e;
-    Rare& r = more();
-    r.declaredEvents.push_back(e);
-    if (r.declaredIndex) {
-        r.declaredIndex->insert(e);
-    } else if (r.declaredEvents.size() > kIndexEventsFrom) {
-        r.declaredIndex =
-            std::make_unique<std::unordered_set<const FsmEvent*>>(r.declaredEvents.begin(), r.declaredEvents.end());
+    MachineDefinition& d = building("an event");
+    d.declaredEvents_.push_back(e);
+    if (d.declaredIndex_) {
+        d.declaredIndex_->insert(e);
+    } else if (d.declaredEvents_.size() > kIndexEventsFrom) {
+        d.declaredIndex_ =
+            std::make_unique<std::unordered_set<const FsmEvent*>>(d.declaredEvents_.begin(), d.declaredEvents_.end());
     }
     return e;
 }
 
-bool StateMachine::declares(const FsmEvent* e) const {
-    if (!rare_) return false;
-    if (rare_->declaredIndex) return rare_->declaredIndex->count(e) > 0;
-    return std::find(rare_->declaredEvents.begin(), rare_->declaredEvents.end(), e) != rare_->declaredEvents.end();
-}
-
 StateMachine& StateMachine::addSubMachine(std::string name) {
     auto& subs = more().subMachines;
-    subs.push_back(std::make_unique<StateMachine>(world_, std::move(name)));
-    subs.back()->hostMachine_ = this;
+    subs.push_back(std::make_unique<StateMachine>(world(), std::move(name)));
+    subs.back()->more().hostMachine = this;
     hasSubMachines_ = true;
     return *subs.back();
 }
@@ -88,12 +161,6 @@ const T& emptyOf() {
 const std::vector<std::unique_ptr<StateMachine>>& StateMachine::subMachines() const {
     return rare_ ? rare_->subMachines : emptyOf<std::vector<std::unique_ptr<StateMachine>>>();
 }
-const std::vector<Transition>& StateMachine::globalTransitions() const {
-    return rare_ ? rare_->globalTransitions : emptyOf<std::vector<Transition>>();
-}
-const std::vector<FsmEvent*>& StateMachine::declaredEvents() const {
-    return rare_ ? rare_->declaredEvents : emptyOf<std::vector<FsmEvent*>>();
-}
 const std::vector<std::string>& StateMachine::bindErrors() const {
     return rare_ ? rare_->bindErrors : emptyOf<std::vector<std::string>>();
 }
@@ -108,39 +175,40 @@ const std::string& StateMachine::activeStateName() const {
 
 bool StateMachine::running() const {
     if (!started_) return false;
-    if (hostMachine_) return hostMachine_->running();
+    if (StateMachine* hm = hostMachine()) return hm->running();
     return host_ && host_->isActiveAndEnabled() && !host_->destroyRequested();
 }
 
 std::string StateMachine::definitionId() const {
-    if (definition_) return internedName(definition_);
-    if (hostMachine_) return hostMachine_->definitionId() + "/" + name();
+    if (definition_) return definition_->id();
+    if (StateMachine* hm = hostMachine()) return hm->definitionId() + "/" + name();
     return name();
 }
 
 std::string StateMachine::label() const {
-    std::string out = owner_ ? owner_->path() : std::string("?");
+    const engine::SceneObject* o = owner();
+    std::string out = o ? o->path() : std::string("?");
     out += " (";
-    if (hostMachine_) out += hostMachine_->name() + "/";
+    if (StateMachine* hm = hostMachine()) out += hm->name() + "/";
     out += name() + ")";
     return out;
 }
 
 void StateMachine::bindContext(StateAction& a) {
-    a.owner_ = owner_;
+    a.owner_ = owner();
     a.machine_ = this;
 }
 
 void StateMachine::bindAll() {
-    for (auto& s : states_) {
-        // Room for the longest stay, once, so entering a state allocates nothing.
-        stay_.reserve(s->actions_.size());
-        for (auto& a : s->actions_) {
+    // Room for the longest stay, once, so entering a state allocates nothing.
+    stay_.reserve(definition().longestState());
+    for (const auto& s : states()) {
+        for (StateAction* a : actionsOf(*s)) {
             std::vector<std::string> errors;
             Binder b(*this, *s, *a, errors);
             a->describe(b);
             for (std::string& e : errors) {
-                world_.log().error(e);
+                world().log().error(e);
                 more().bindErrors.push_back(std::move(e));
             }
         }
@@ -150,28 +218,25 @@ void StateMachine::bindAll() {
 void StateMachine::initialize(StatecraftFSM& host, engine::SceneObject& owner) {
     if (initialized_) return;
     host_ = &host;
-    owner_ = &owner;
     bindAll();
     for (auto& sub : subMachines()) sub->initialize(host, owner);
     if (!prepared_) {
         prepared_ = true;
-        for (auto& s : states_)
-            for (auto& a : s->actions_) {
-                bindContext(*a);
-                a->preprocess();
-            }
-    }
-    for (auto& s : states_)
-        for (auto& a : s->actions_) {
+        for (StateAction* a : actions()) {
             bindContext(*a);
-            a->init();
+            a->preprocess();
         }
+    }
+    for (StateAction* a : actions()) {
+        bindContext(*a);
+        a->init();
+    }
     initialized_ = true;
 }
 
 void StateMachine::requestLateUpdate() {
     StateMachine* root = this;
-    for (StateMachine* m = this; m; m = m->hostMachine_) {
+    for (StateMachine* m = this; m; m = m->hostMachine()) {
         m->handlesLateUpdate_ = true;
         root = m;
     }
@@ -180,7 +245,7 @@ void StateMachine::requestLateUpdate() {
 
 void StateMachine::requestFixedUpdate() {
     StateMachine* root = this;
-    for (StateMachine* m = this; m; m = m->hostMachine_) {
+    for (StateMachine* m = this; m; m = m->hostMachine()) {
         m->handlesFixedUpdate_ = true;
         root = m;
     }
@@ -196,21 +261,27 @@ void StateMachine::record(engine::LogLevel level, const StateAction* action, std
         r.log->pop_front();
         ++r.droppedLog;
     }
-    world_.log().write(level, text);
+    world().log().write(level, text);
 }
 
 void StateMachine::start() {
     if (started_ || !initialized_) return;
     started_ = true;
     for (auto& sub : subMachines()) sub->start();
-    if (startState_) {
+    State* first = startState();
+    if (rare_ && rare_->resumeIn) first = std::exchange(rare_->resumeIn, nullptr);
+    if (first) {
         const StateMachine* was = runtime_.enterActing(this);
         ++hookDepth_;
-        enterState(startState_);
+        enterState(first);
         --hookDepth_;
         runtime_.leaveActing(was);
         settle();
     }
+}
+
+void StateMachine::resumeIn(State* state) {
+    if (state || rare_) more().resumeIn = state;
 }
 
 void StateMachine::stop() {
@@ -230,9 +301,8 @@ void StateMachine::stop() {
 State* StateMachine::targetFor(const FsmEvent* e) const {
     if (active_)
         if (State* t = active_->transitionOn(e)) return t;
-    if (rare_)
-        for (const Transition& t : rare_->globalTransitions)
-            if (t.event == e) return t.target;
+    for (const Transition& t : definition().globalTransitions())
+        if (t.event == e) return t.target;
     return nullptr;
 }
 
@@ -257,8 +327,9 @@ DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay, const 
     if (!event) return {};
     FsmRuntime& rt = runtime_;
     const std::uint64_t id = rt.newDelayedId();
-    delayed_.push_back(
-        {id, event, world_.time().time() + static_cast<double>(delay), world_.time().clockFrame(), destination});
+    if (!delayed_) delayed_ = std::make_unique<std::vector<Pending>>();
+    delayed_->push_back(
+        {id, event, world().time().time() + static_cast<double>(delay), world().time().clockFrame(), destination});
     for (FsmObserver* o : rt.observers()) o->delayedEventScheduled(*this, *event, delay);
     return {id};
 }
@@ -270,9 +341,9 @@ void StateMachine::noteFinished(const StateAction& a) {
 void StateMachine::exitActive() {
     if (!active_) return;
     exiting_ = true;
-    State* s = active_;
+    StateAction* const* actions = table_ + active_->first_;
     for (std::size_t i = 0; i < enteredUpTo_; ++i) {
-        StateAction* a = s->actions_[i].get();
+        StateAction* a = actions[i];
         if (!a->entered_) continue;
         a->entered_ = false;
         a->exit();  // its context was bound when it entered
@@ -280,10 +351,10 @@ void StateMachine::exitActive() {
     exiting_ = false;
     enteredUpTo_ = 0;
     stay_.clear();
-    if (!keepDelayedEvents && !delayed_.empty()) {
+    if (!keepDelayedEvents && hasDelayed()) {
         FsmRuntime& rt = runtime_;
-        for (const Pending& p : delayed_) rt.delayedDone(p.id);
-        delayed_.clear();
+        for (const Pending& p : *delayed_) rt.delayedDone(p.id);
+        delayed_->clear();
     }
 }
 
@@ -295,9 +366,10 @@ void StateMachine::enterState(State* state) {
     for (FsmObserver* o : runtime_.observers()) o->stateEntered(*this, from, *state);
     stay_.clear();
     enteredUpTo_ = 0;
-    const std::size_t count = state->actions_.size();
+    StateAction* const* actions = table_ + state->first_;
+    const std::size_t count = state->count_;
     for (std::size_t i = 0; i < count; ++i) {
-        StateAction* a = state->actions_[i].get();
+        StateAction* a = actions[i];
         if (!a->enabled) continue;
         bindContext(*a);
         a->finished_ = false;
@@ -314,7 +386,7 @@ void StateMachine::checkFinished() {
     if (!active_ || pendingTarget_ || finishedRaised_) return;
     if (!stay_.empty()) return;
     finishedRaised_ = true;
-    sendEvent(events(world_).finished());
+    sendEvent(events(world()).finished());
 }
 
 void StateMachine::settle() {
@@ -331,8 +403,8 @@ void StateMachine::settle() {
             if (!pendingTarget_) return;
         }
         if (++transitions > kMaxTransitionsPerSettle) {
-            world_.log().error("State machine " + label() + " changed state more than " +
-                               std::to_string(kMaxTransitionsPerSettle) + " times in one step; stopped");
+            world().log().error("State machine " + label() + " changed state more than " +
+                                std::to_string(kMaxTransitionsPerSettle) + " times in one step; stopped");
             pendingTarget_ = nullptr;
             started_ = false;
             interrupted_ = true;
@@ -350,21 +422,22 @@ void StateMachine::settle() {
 }
 
 void StateMachine::processDelayed() {
-    if (delayed_.empty()) return;
-    const double now = world_.time().time() + engine::kTimeTieMargin;
-    const long frame = world_.time().clockFrame();
+    if (!hasDelayed()) return;
+    std::vector<Pending>& delayed = *delayed_;
+    const double now = world().time().time() + engine::kTimeTieMargin;
+    const long frame = world().time().clockFrame();
     FsmRuntime& rt = runtime_;
     // In order of scheduling. Sending may change state (which drops the pending list) or schedule
     // new events, so the scan starts over after each send; events scheduled in this frame wait for
     // the next, those scheduled between frames are due in the frame that follows.
-    for (std::size_t i = 0; i < delayed_.size();) {
-        const Pending p = delayed_[i];
+    for (std::size_t i = 0; i < delayed.size();) {
+        const Pending p = delayed[i];
         if (p.frame == frame || p.fireAt > now) {
             ++i;
             continue;
         }
         rt.delayedDone(p.id);
-        delayed_.erase(delayed_.begin() + static_cast<std::ptrdiff_t>(i));
+        delayed.erase(delayed.begin() + static_cast<std::ptrdiff_t>(i));
         const StateMachine* was = rt.enterActing(this);  // the machine that scheduled it sends it
         if (p.destination) sendEventToDestination(*this, *p.destination, p.event);
         else sendEvent(p.event);
@@ -448,7 +521,7 @@ void StateMachine::fixedUpdate() {
 // and enabled, and by a host machine for its sub-machines: the running test is already answered.
 void StateMachine::stepUpdate() {
     if (!started_) return;
-    if (!delayed_.empty()) processDelayed();
+    if (hasDelayed()) processDelayed();
     runPhase<Phase::Update>();
     if (hasSubMachines_)
         for (auto& sub : rare_->subMachines) sub->stepUpdate();

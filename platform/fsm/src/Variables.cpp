@@ -113,8 +113,9 @@ VariableSet::~VariableSet() {
             v.~Variable();
         }
         VariableList::Chunk* next = c->next;
+        const bool own = !c->inValues;
         c->~Chunk();
-        ::operator delete(c);
+        if (own) ::operator delete(c);
         c = next;
     }
 }
@@ -125,6 +126,16 @@ std::size_t VariableSet::valueBytes(std::span<const VarKind> kinds) {
         end = withSlotType(k, [&](auto t) {
             using T = typename decltype(t)::type;
             static_assert(alignof(T) <= 8);
+            return (end + alignof(T) - 1) / alignof(T) * alignof(T) + sizeof(T);
+        });
+    return end;
+}
+
+std::size_t VariableSet::valueBytes() const {
+    std::size_t end = 0;
+    for (const Variable* v : list_)
+        end = withSlotType(v->kind(), [&](auto t) {
+            using T = typename decltype(t)::type;
             return (end + alignof(T) - 1) / alignof(T) * alignof(T) + sizeof(T);
         });
     return end;
@@ -157,6 +168,29 @@ Variable* VariableSet::add(std::string name, VarKind kind) {
     return &v;
 }
 
+void VariableSet::copyFrom(const VariableSet& from) {
+    if (from.list_.empty()) return;
+    addChunk(from.list_.size(), true);
+    VariableList::Chunk* last = list_.last_;
+    for (const Variable* src : from.list_) {
+        Variable& v = *new (last->records() + last->used) Variable();
+        v.name_ = src->name_;
+        v.kind_ = src->kind_;
+        v.elementKind = src->elementKind;
+        v.slot_ = withSlotType(v.kind_, [&](auto t) -> void* {
+            using T = typename decltype(t)::type;
+            return new (values().allocate(sizeof(T), alignof(T))) T(*static_cast<const T*>(src->slot_));
+        });
+        ++last->used;
+    }
+    list_.count_ = last->used;
+    if (list_.count_ > kIndexFrom) {
+        byName_ = std::make_unique<std::unordered_map<std::string_view, Variable*>>();
+        byName_->reserve(list_.count_ * 2);
+        for (Variable* each : list_) byName_->emplace(each->name(), each);
+    }
+}
+
 void VariableSet::reserve(std::size_t count, std::size_t valueBytes) {
     if (!valueSource_ || own_) {
         values();
@@ -166,10 +200,16 @@ void VariableSet::reserve(std::size_t count, std::size_t valueBytes) {
     if (!last || count > last->capacity - last->used) addChunk(count);
 }
 
-void VariableSet::addChunk(std::size_t capacity) {
-    void* at = ::operator new(sizeof(VariableList::Chunk) + capacity * sizeof(Variable));
+std::size_t VariableSet::recordBytes(std::size_t count) {
+    return sizeof(VariableList::Chunk) + count * sizeof(Variable);
+}
+
+void VariableSet::addChunk(std::size_t capacity, bool withValues) {
+    void* at = withValues ? values().allocate(recordBytes(capacity), alignof(VariableList::Chunk))
+                          : ::operator new(recordBytes(capacity));
     auto* c = new (at) VariableList::Chunk();
-    c->capacity = static_cast<std::uint32_t>(capacity);
+    c->capacity = static_cast<std::uint32_t>(capacity) & 0x7fffffffu;
+    c->inValues = withValues ? 1 : 0;
     if (list_.last_) list_.last_->next = c;
     else list_.first_ = c;
     list_.last_ = c;
@@ -195,6 +235,13 @@ const Variable* VariableSet::find(std::string_view name) const {
 
 Variable* VariableSet::find(std::string_view name) {
     return const_cast<Variable*>(static_cast<const VariableSet&>(*this).find(name));
+}
+
+Variable* VariableSet::find(NameId name) {
+    if (byName_) return find(internedName(name));
+    for (Variable* v : list_)
+        if (v->name_ == name) return v;
+    return nullptr;
 }
 
 Variable* VariableSet::find(std::string_view name, VarKind kind) {

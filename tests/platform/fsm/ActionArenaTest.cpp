@@ -65,7 +65,7 @@ TEST(ActionArena, ActionsGoWithTheMachineAndPlacedOnesSitInOrder) {
             fsm::State& s = m.addState("Run");
             for (int i = 0; i < kActions; ++i) {
                 c.make(s);
-                static_cast<Tracked&>(*s.actions().back()).value = fsm::FloatVar::named("n");
+                static_cast<Tracked&>(*m.actionsOf(s).back()).value = fsm::FloatVar::named("n");
             }
             world.endLoad();
             EXPECT_EQ(gAlive, kActions);
@@ -73,8 +73,8 @@ TEST(ActionArena, ActionsGoWithTheMachineAndPlacedOnesSitInOrder) {
                 // Increasing addresses, and most neighbours adjacent (a new block may start anywhere).
                 int adjacent = 0;
                 for (int i = 1; i < kActions; ++i) {
-                    const auto* prev = s.actions()[static_cast<std::size_t>(i - 1)].get();
-                    const auto* next = s.actions()[static_cast<std::size_t>(i)].get();
+                    const auto* prev = m.actionsOf(s)[static_cast<std::size_t>(i - 1)];
+                    const auto* next = m.actionsOf(s)[static_cast<std::size_t>(i)];
                     if (at(next) >= at(prev) + sizeof(Tracked) && at(next) < at(prev) + 2 * sizeof(Tracked)) ++adjacent;
                 }
                 EXPECT_GE(adjacent, kActions - 3);

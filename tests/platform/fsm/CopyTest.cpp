@@ -188,7 +188,7 @@ TEST(Copy, SubtreeWithComponentsAndMachineRemapsInsideReferencesAndKeepsOutsideO
     ASSERT_NE(m.activeState(), nullptr);
     EXPECT_EQ(m.activeStateName(), "Idle");
     EXPECT_EQ(t.brain->machine().activeStateName(), "Busy");
-    auto* probe = dynamic_cast<Probe*>(m.findState("Idle")->actions()[0].get());
+    auto* probe = dynamic_cast<Probe*>(m.actionsOf(*m.findState("Idle"))[0]);
     ASSERT_NE(probe, nullptr);
     EXPECT_EQ(probe->entered, 1);
     EXPECT_EQ(probe->sawInline, muzzle);
@@ -326,8 +326,8 @@ TEST(Copy, ActionsOfUnregisteredTypesAreLeftOutWithAWarning) {
     ASSERT_NE(copy, nullptr);
     const fsm::StateMachine& m = copy->getComponent<fsm::StatecraftFSM>()->machine();
     ASSERT_EQ(m.states().size(), 1u);
-    ASSERT_EQ(m.states()[0]->actions().size(), 1u);
-    EXPECT_STREQ(m.states()[0]->actions()[0]->typeName(), "Probe");
+    ASSERT_EQ(m.actionsOf(*m.states()[0]).size(), 1u);
+    EXPECT_STREQ(m.actionsOf(*m.states()[0])[0]->typeName(), "Probe");
     bool warned = false;
     for (const auto& e : f.world.log().entries())
         warned |= e.text.find("action CountingAction in state State is not a registered type") != std::string::npos;

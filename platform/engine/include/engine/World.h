@@ -56,6 +56,7 @@ public:
         return Ref<T>(remap(r.get()));
     }
     void sort();  // before the first lookup
+    bool empty() const { return pairs_.empty(); }
 
 private:
     std::vector<std::pair<const Object*, Object*>> pairs_;

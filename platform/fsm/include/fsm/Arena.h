@@ -16,7 +16,8 @@ public:
     Arena& operator=(const Arena&) = delete;
 
     // Makes room for `bytes` more, one piece after another, in one block, now: a loader that knows
-    // what a machine will place reserves it so that the machine takes one block of its size.
+    // what a machine will place reserves it so that the machine takes one block of its size (for
+    // pieces of at most a pointer's alignment, as a machine's values and actions are).
     void reserve(std::size_t bytes);
 
 private:

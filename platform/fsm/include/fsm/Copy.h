@@ -1,14 +1,19 @@
 #pragma once
 // Copying configured actions, components and machines, as World::instantiate needs for the types
-// this layer knows. Everything goes through the field descriptions and the type registry, so a
-// type is copied the way it is loaded: there is no copy code per type.
+// this layer knows. Components go through the field descriptions and the type registry, so a type
+// is copied the way it is loaded.
+//
+// A copied machine is an instance of its original's definition (fsm/Definition.h): it shares the
+// states, transitions, events and sub-machines' definitions, and gets its own variables (with the
+// original's current values) and its own actions. Actions of a machine that has not run are copied
+// whole by their type's copy (TypeInfo::copyAction); those of a running machine get their
+// configuration field by field, so working state never comes along. A machine with an action whose
+// type the registry lacks is rebuilt instead, that action left out. A copy starts fresh: it
+// initialises and enters its start state when its host first runs.
 //
 // A copied holder keeps its mode, variable name and inline value but not its binding (the copy's
 // machine binds it when it initialises). Object and component references that point into the
-// copied subtree are remapped to the copies (CopyMap); references outside it stay. A copied
-// machine gets the variables (with their current values), events, states, actions, transitions
-// and sub-machines of the original, and starts fresh: it initialises and enters its start state
-// when its host first runs.
+// copied subtree are remapped to the copies (CopyMap); references outside it stay.
 #include "engine/World.h"
 #include "fsm/Registry.h"
 #include "fsm/StateMachine.h"
@@ -22,6 +27,13 @@ void copyComponentFields(const TypeInfo& type, engine::Component& from, engine::
 // Builds `to` (a machine without states) like `from`. Actions whose type the registry lacks are
 // left out with a warning.
 void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry& registry, const engine::CopyMap& map);
+// Between frames: makes `machine` an instance of `from`'s definition (a newer one of the same
+// machine). A running machine exits its active state; its actions are replaced by copies of
+// `from`'s; its variables stay, by name, and those only `from` declares are added with `from`'s
+// values; it binds the new actions, runs their preprocess and init, and, if it ran, enters the
+// state of the same name, or the start state when there is none. Sub-machines stay as they are.
+// Throws std::logic_error when an action of `from` is of a type the registry lacks.
+void replaceDefinition(StateMachine& machine, const StateMachine& from, const TypeRegistry& registry);
 
 // The world's component copier, working from a registry (useRegistry installs one).
 class RegistryCopier : public engine::ComponentCopier {

@@ -77,6 +77,7 @@ public:
     bool usesVariable() const { return mode() == HolderMode::Variable; }
     bool isNone() const { return nameAndMode_ == kNoneBits; }
     const std::string& variableName() const { return internedName(nameAndMode_ & kNameMask); }
+    NameId variableNameId() const { return nameAndMode_ & kNameMask; }
     // Unset holders of fields that must name a variable become none at load.
     void makeNoneIfUnset() {
         if (isUnset()) setMode(HolderMode::Variable);

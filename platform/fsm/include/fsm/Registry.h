@@ -129,9 +129,12 @@ struct TypeInfo {
     std::string name;
     std::string category;  // actions: the editor category; components: empty
     TypeKind kind = TypeKind::Action;
-    std::function<std::unique_ptr<StateAction>()> createAction;       // actions
-    ActionPtr (*placeAction)(std::pmr::memory_resource&) = nullptr;   // actions, into an arena
-    std::size_t actionBytes = 0;                                      // actions: what one takes there
+    std::function<std::unique_ptr<StateAction>()> createAction;      // actions
+    ActionPtr (*placeAction)(std::pmr::memory_resource&) = nullptr;  // actions, into an arena
+    std::size_t actionBytes = 0;                                     // actions: what one takes there
+    // Actions: a copy of one that has not run, into an arena (null when the type cannot be copied
+    // as a whole; fsm::copyMachine then copies it field by field).
+    ActionPtr (*copyAction)(const StateAction&, std::pmr::memory_resource&) = nullptr;
     std::function<engine::Component*(engine::SceneObject&)> addTo;    // components
     std::function<void(engine::Component&, FieldVisitor&)> describe;  // components
     std::vector<Operation> operations;                                // components
@@ -152,6 +155,7 @@ public:
         t.createAction = [] { return std::unique_ptr<StateAction>(new A()); };
         t.placeAction = &fsm::placeAction<A>;
         t.actionBytes = sizeof(A);  // a multiple of its alignment: actions placed in a row need no padding
+        if constexpr (std::is_copy_constructible_v<A>) t.copyAction = &fsm::placeCopy<A>;
         add(std::move(t));
     }
 

@@ -1,5 +1,8 @@
 #pragma once
-// A state: an ordered list of actions and the transitions that leave it.
+// A state of a machine's definition: its name, where its actions sit among the definition's action
+// positions, and the transitions that leave it. The actions themselves are each instance's own
+// (StateMachine::actionsOf).
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <string>
@@ -12,6 +15,7 @@
 namespace fsm {
 
 class StateMachine;
+class MachineDefinition;
 
 struct Transition {
     FsmEvent* event = nullptr;
@@ -20,22 +24,29 @@ struct Transition {
 
 class State {
 public:
-    // Actions made through add<T> go into the machine's arena.
-    State(StateMachine& machine, std::string_view name);
+    // Made by StateMachine::addState; `builder` is the machine whose actions add and addAction make.
+    State(MachineDefinition& definition, StateMachine& builder, std::string_view name);
 
     const std::string& name() const { return internedName(name_); }
-    StateMachine& machine() const { return machine_; }
+    const MachineDefinition& definition() const { return definition_; }
+    // The machine that builds the state, while its definition is not yet shared (throws after).
+    StateMachine& machine() const;
 
+    // Building, while the definition is not yet shared: actions go to the building machine (those
+    // made through add<T> into its arena), at the end of this state's positions.
     StateAction& addAction(ActionPtr action);
-    // Room for `count` actions in the list, for a loader that knows how many come.
-    void reserveActions(std::size_t count) { actions_.reserve(count); }
+    // Room for `count` more actions, for a loader that knows how many come.
+    void reserveActions(std::size_t count);
     template <class T>
     T& add() {
         return static_cast<T&>(addAction(placeAction<T>(arena())));
     }
-    const std::vector<ActionPtr>& actions() const { return actions_; }
+    // This state's actions are the positions [firstAction, firstAction + actionCount) of its
+    // definition; StateMachine::actionsOf gives an instance's.
+    std::size_t firstAction() const { return first_; }
+    std::size_t actionCount() const { return count_; }
 
-    void addTransition(FsmEvent* event, State* target) { transitions_.push_back({event, target}); }
+    void addTransition(FsmEvent* event, State* target);
     const std::vector<Transition>& transitions() const { return transitions_; }
     // The target of this state's transition on `event`, or nullptr.
     State* transitionOn(const FsmEvent* event) const {
@@ -46,11 +57,14 @@ public:
 
 private:
     friend class StateMachine;
+    friend class MachineDefinition;
     std::pmr::memory_resource& arena() const;
 
-    StateMachine& machine_;
+    MachineDefinition& definition_;
+    StateMachine* builder_;  // until the definition is frozen
     NameId name_;
-    std::vector<ActionPtr> actions_;
+    std::uint32_t first_ = 0;
+    std::uint32_t count_ = 0;
     std::vector<Transition> transitions_;
 };
 

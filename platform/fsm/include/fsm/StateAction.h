@@ -99,6 +99,9 @@ private:
     friend struct ActionDeleter;
     template <class A>
     friend std::unique_ptr<StateAction, struct ActionDeleter> placeAction(std::pmr::memory_resource& arena);
+    template <class A>
+    friend std::unique_ptr<StateAction, struct ActionDeleter> placeCopy(const StateAction& from,
+                                                                        std::pmr::memory_resource& arena);
     engine::SceneObject* owner_ = nullptr;
     StateMachine* machine_ = nullptr;
     bool finished_ = false;
@@ -131,6 +134,21 @@ ActionPtr placeAction(std::pmr::memory_resource& arena) {
     void* at = arena.allocate(sizeof(A), alignof(A));
     A* a = new (at) A();
     static_cast<StateAction*>(a)->inArena_ = true;
+    return ActionPtr(a);
+}
+
+// Copies `from`, an A that has not run (its machine never initialised), into `arena`: the copy has
+// its configuration, and no owner, machine or stay of its own yet.
+template <class A>
+ActionPtr placeCopy(const StateAction& from, std::pmr::memory_resource& arena) {
+    void* at = arena.allocate(sizeof(A), alignof(A));
+    A* a = new (at) A(static_cast<const A&>(from));
+    StateAction& base = *a;
+    base.inArena_ = true;
+    base.owner_ = nullptr;
+    base.machine_ = nullptr;
+    base.finished_ = false;
+    base.entered_ = false;
     return ActionPtr(a);
 }
 

@@ -22,6 +22,7 @@
 
 #include "engine/World.h"
 #include "fsm/Arena.h"
+#include "fsm/Definition.h"
 #include "fsm/Event.h"
 #include "fsm/EventTarget.h"
 #include "fsm/Names.h"
@@ -92,13 +93,30 @@ public:
     StateMachine& operator=(const StateMachine&) = delete;
 
     // ---- structure (built by the loader or a test, before initialise) ----
+    // States, transitions, events and the start state belong to the machine's definition
+    // (fsm/Definition.h), which the machine builds until it is first copied; copies share it.
     const std::string& name() const { return internedName(name_); }
     // The definition the machine was built from, for stable ids (fsm/Ids.h): a scene file's
     // "Machine" asset name, or the label ("Player/Gun") of a machine written inline; a copy keeps
     // its original's; a sub-machine's is its host's and its own name. Unset: the machine's name.
     std::string definitionId() const;
-    void setDefinitionId(std::string_view id) { definition_ = internName(id); }
-    engine::World& world() const { return world_; }
+    void setDefinitionId(std::string_view id);
+    // The definition, shared with every copy (frozen once shared); an empty one while nothing is built.
+    const MachineDefinition& definition() const;
+    // Freezes the definition and gives it out to be shared, its action types resolved in `registry`.
+    std::shared_ptr<const MachineDefinition> shareDefinition(const TypeRegistry& registry) const;
+    // Makes this machine, which has built nothing, an instance of `definition`, with room in its
+    // arena for the table of its actions (before the values, so that the values and the actions
+    // still sit side by side); they are then placed with placeActions.
+    void useDefinition(std::shared_ptr<const MachineDefinition> definition);
+    // The instance's actions by position (every state's in state order), and one state's.
+    std::span<StateAction* const> actions() const { return {table_, tableSize_}; }
+    std::span<StateAction* const> actionsOf(const State& s) const { return {table_ + s.first_, s.count_}; }
+    // An instance's actions, one per position of its definition, made by `make(position)` into
+    // the arena (after the variables) and owned by the machine.
+    template <class Make>
+    void placeActions(Make make);
+    engine::World& world() const;
     VariableSet& variables() { return variables_; }
     // Where the machine's variables' values and its actions are placed, one after the other in load
     // order (the variable set, the registry's createActionIn and State::add fill it); it is freed
@@ -107,28 +125,31 @@ public:
     // Room in the arena, in one block, for variables of `kinds` and then `actionBytes` of actions
     // (TypeRegistry::actionBytes), for a loader or a copy that knows them before making anything.
     void reserveArena(std::span<const VarKind> kinds, std::size_t actionBytes);
+    // The same for values of `valueBytes` (VariableSet::valueBytes).
+    void reserveArenaBytes(std::size_t valueBytes, std::size_t actionBytes);
     const VariableSet& variables() const { return variables_; }
 
     State& addState(std::string name);
-    State* findState(std::string_view name) const;
-    const std::vector<std::unique_ptr<State>>& states() const { return states_; }
-    void setStartState(State* s) { startState_ = s; }
-    State* startState() const { return startState_; }
-    void addGlobalTransition(FsmEvent* event, State* target) { more().globalTransitions.push_back({event, target}); }
-    const std::vector<Transition>& globalTransitions() const;
+    State* findState(std::string_view name) const { return definition().findState(name); }
+    const std::vector<std::unique_ptr<State>>& states() const { return definition().states(); }
+    void setStartState(State* s);
+    State* startState() const { return definition().startState(); }
+    void addGlobalTransition(FsmEvent* event, State* target);
+    const std::vector<Transition>& globalTransitions() const { return definition().globalTransitions(); }
     // Events the machine declares (the editor's event list); transitions use them.
     FsmEvent* declareEvent(std::string_view name, bool global = false);
-    const std::vector<FsmEvent*>& declaredEvents() const;
-    bool declares(const FsmEvent* e) const;
+    const std::vector<FsmEvent*>& declaredEvents() const { return definition().declaredEvents(); }
+    bool declares(const FsmEvent* e) const { return definition().declares(e); }
 
     StateMachine& addSubMachine(std::string name);
     const std::vector<std::unique_ptr<StateMachine>>& subMachines() const;
     StateMachine* findSubMachine(std::string_view name) const;
-    StateMachine* hostMachine() const { return hostMachine_; }
+    StateMachine* hostMachine() const { return rare_ ? rare_->hostMachine : nullptr; }
 
     // ---- facts ----
     StatecraftFSM* hostComponent() const { return host_; }
-    engine::SceneObject* owner() const { return owner_; }
+    // The host component's object.
+    engine::SceneObject* owner() const;
     State* activeState() const { return active_; }
     const std::string& activeStateName() const;
     bool initialized() const { return initialized_; }
@@ -148,9 +169,14 @@ public:
 
     // ---- lifecycle, driven by the host component ----
     // Binds every holder, then preprocess (once per machine, remembered) and initialisation.
+    // `owner` is the host's object (the machine reads it through the host).
     void initialize(StatecraftFSM& host, engine::SceneObject& owner);
-    void start();  // enters the start state
-    void stop();   // leaves the active state (exit) and stops
+    void start();  // enters the start state (or the state given to resumeIn)
+    // The state the next start enters in place of the start state, once: for a machine that takes
+    // over from another one of the same definition's name (a live reload). A state of this
+    // machine's definition; nullptr clears it.
+    void resumeIn(State* state);
+    void stop();  // leaves the active state (exit) and stops
     void update();
     void lateUpdate();
     void fixedUpdate();
@@ -165,7 +191,7 @@ public:
     // A delayed event for a destination record: resolved and delivered when the delay has passed
     // (sendEventToDestination). The record must outlive the pending event (an action's field does).
     DelayedEvent sendDelayedEvent(FsmEvent* event, float delay, const EventTargetSpec* destination);
-    int pendingDelayedEvents() const { return static_cast<int>(delayed_.size()); }
+    int pendingDelayedEvents() const { return delayed_ ? static_cast<int>(delayed_->size()) : 0; }
 
     // ---- operations actions ask for ----
     void requestLateUpdate();
@@ -180,6 +206,8 @@ public:
 
 private:
     friend class FsmRuntime;
+    friend class State;
+    friend void replaceDefinition(StateMachine&, const StateMachine&, const TypeRegistry&);
     enum class Phase { Update, LateUpdate, FixedUpdate };
     // The arena's first block holds a few typical actions; later blocks grow.
     static constexpr std::size_t kActionArenaFirstBlock = 512;
@@ -201,20 +229,27 @@ private:
     void settle();
     void checkFinished();
     void processDelayed();
+    bool hasDelayed() const { return delayed_ && !delayed_->empty(); }
     State* targetFor(const FsmEvent* e) const;
     void bindContext(StateAction& a);
+    // The definition being built (made when first needed); throws once it is shared.
+    MachineDefinition& building(std::string_view what);
+    // Building: `action` joins the end of `state`'s positions.
+    StateAction& addActionTo(State& state, ActionPtr action);
+    void reserveActionsOf(std::size_t count) {
+        auto& built = building("actions").builderActions_;
+        built.reserve(built.size() + count);
+    }
 
     // What the machine has that few machines use, made when first needed.
     struct Rare {
         std::vector<std::unique_ptr<StateMachine>> subMachines;
-        std::vector<Transition> globalTransitions;
-        std::vector<FsmEvent*> declaredEvents;
-        // The same, for lookups in constant time, once there are more than a few.
-        std::unique_ptr<std::unordered_set<const FsmEvent*>> declaredIndex;
+        StateMachine* hostMachine = nullptr;  // a sub-machine's host
         std::vector<std::string> bindErrors;
         // Made with the first entry: most machines never log, and an empty deque is not small.
         std::unique_ptr<std::deque<MachineLogEntry>> log;
         long droppedLog = 0;
+        State* resumeIn = nullptr;  // resumeIn()
     };
     Rare& more() {
         if (!rare_) rare_ = std::make_unique<Rare>();
@@ -225,24 +260,27 @@ private:
     // cache lines.
     State* active_ = nullptr;
     State* pendingTarget_ = nullptr;
-    int hookDepth_ = 0;
+    std::int16_t hookDepth_ = 0;
     bool started_ = false;
     bool finishedRaised_ = false;
     bool interrupted_ = false;    // the pass under way must look again: a finish or a change of state
     bool finishedSince_ = false;  // an action finished since the stay's list was last swept
     bool hasSubMachines_ = false;
     std::uint32_t runtimeSlot_ = 0;  // where the runtime's list holds this machine
+    std::uint32_t tableSize_ = 0;    // the actions' count (table_ is behind what the frame reads)
     // The active state's stay: its entered actions that have not finished, in list order, kept in
     // the machine so that the frame goes from here straight to the actions.
     StayList stay_;
-    std::vector<Pending> delayed_;
+    // Made with the first delayed event (and kept, so that later ones allocate nothing new).
+    std::unique_ptr<std::vector<Pending>> delayed_;
 
-    engine::World& world_;
-    FsmRuntime& runtime_;  // the world's, looked up once
+    FsmRuntime& runtime_;  // the world's, looked up once (and the world through it)
+    // The actions by position: in the arena, or, in the machine that built the definition, kept
+    // with it (MachineDefinition::builderActions_); the machine owns them.
+    StateAction** table_ = nullptr;
     // How far along the active state's actions enter got.
     std::uint32_t enteredUpTo_ = 0;
     NameId name_;
-    NameId definition_ = 0;  // definitionId(); 0 when unset
     bool exiting_ = false;
     bool prepared_ = false;
     bool initialized_ = false;
@@ -258,13 +296,20 @@ private:
     // Declared before what is placed in the arena and before the states, so that it outlives them;
     // sub-machines go last, as their host's actions may still name them.
     std::unique_ptr<Rare> rare_;
+    // The states outlive the actions (which the machine destroys first).
+    std::shared_ptr<MachineDefinition> definition_;  // const once frozen; null: nothing built
     Arena actionArena_{kActionArenaFirstBlock};
     VariableSet variables_{&actionArena_};  // the values beside the actions, in load order
-    std::vector<std::unique_ptr<State>> states_;
-    StateMachine* hostMachine_ = nullptr;
     StatecraftFSM* host_ = nullptr;
-    engine::SceneObject* owner_ = nullptr;
-    State* startState_ = nullptr;
 };
+
+template <class Make>
+void StateMachine::placeActions(Make make) {
+    const std::size_t n = definition().actionCount();
+    for (std::size_t i = tableSize_; i < n; ++i) {
+        table_[i] = make(i).release();
+        tableSize_ = static_cast<std::uint32_t>(i + 1);
+    }
+}
 
 }  // namespace fsm

@@ -145,7 +145,8 @@ private:
     struct Chunk {
         Chunk* next = nullptr;
         std::uint32_t used = 0;
-        std::uint32_t capacity = 0;
+        std::uint32_t capacity : 31 = 0;
+        std::uint32_t inValues : 1 = 0;  // placed with the values (freed with them), not on its own
         Variable* records() { return reinterpret_cast<Variable*>(this + 1); }
         const Variable* records() const { return reinterpret_cast<const Variable*>(this + 1); }
     };
@@ -166,9 +167,17 @@ public:
 
     // Adds a variable (its zero value); returns nullptr when the name is taken.
     Variable* add(std::string name, VarKind kind);
+    // Adds a copy of every variable of `from` (name, kind, value, enum, elements), in its order, to
+    // this set, which has none yet: no name is looked up or interned again. The records go with the
+    // values (in a machine's arena, just before them: recordBytes).
+    void copyFrom(const VariableSet& from);
+    // What copyFrom places for `count` records.
+    static std::size_t recordBytes(std::size_t count);
     Variable* find(std::string_view name);
     const Variable* find(std::string_view name) const;
     Variable* find(std::string_view name, VarKind kind);
+    // By interned name, as holders keep it.
+    Variable* find(NameId name);
     // In the order they were added.
     const VariableList& all() const { return list_; }
     // Room for `count` more records, and, in the set's own arena, `valueBytes` of values (0: a
@@ -178,6 +187,8 @@ public:
     void reserve(std::size_t count, std::size_t valueBytes = 0);
     // The bytes the values of `kinds` take when added in that order, from an 8-byte boundary.
     static std::size_t valueBytes(std::span<const VarKind> kinds);
+    // The same for the kinds of this set's variables.
+    std::size_t valueBytes() const;
 
 private:
     static constexpr std::size_t kFirstBlock = 4;
@@ -185,7 +196,7 @@ private:
     static constexpr std::uint32_t kFirstValueBlock = 64;
     // Up to this many variables a name is found by walking the list; beyond, through an index.
     static constexpr std::size_t kIndexFrom = 16;
-    void addChunk(std::size_t capacity);
+    void addChunk(std::size_t capacity, bool withValues = false);
     std::pmr::memory_resource& values();
 
     VariableList list_;

@@ -1,0 +1,96 @@
+#include "fsm/Definition.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <type_traits>
+
+#include "fsm/EventTarget.h"
+
+#include "fsm/Registry.h"
+
+namespace fsm {
+
+namespace {
+// Whether any field of an action is of a kind that can name an object or an asset.
+class ReferenceFinder : public FieldVisitor {
+public:
+    void field(std::string_view, FieldRef ref, const FieldMeta&) override {
+        found |= std::visit([](auto p) { return refers(p); }, ref);
+    }
+    bool found = false;
+
+private:
+    template <class T>
+    static constexpr bool refers(T) {
+        return std::is_same_v<T, ObjectVar*> || std::is_same_v<T, AssetVar*> || std::is_same_v<T, ArrayVar*> ||
+               std::is_same_v<T, AnyVar*> || std::is_same_v<T, OwnerTarget*> || std::is_same_v<T, EventTargetSpec*> ||
+               std::is_same_v<T, std::vector<ObjectVar>*> || std::is_same_v<T, std::vector<AssetVar>*> ||
+               std::is_same_v<T, engine::Ref<engine::SceneObject>*> || std::is_same_v<T, ObjectRefField>;
+    }
+};
+}  // namespace
+
+std::string MachineDefinition::id() const {
+    if (id_) return internedName(id_);
+    if (host_) return host_->id() + "/" + internedName(name_);
+    return internedName(name_);
+}
+
+State* MachineDefinition::findState(std::string_view name) const {
+    for (const auto& s : states_)
+        if (s->name() == name) return s.get();
+    return nullptr;
+}
+
+std::size_t MachineDefinition::indexOf(const State* s) const {
+    for (std::size_t i = 0; i < states_.size(); ++i)
+        if (states_[i].get() == s) return i;
+    return states_.size();
+}
+
+bool MachineDefinition::declares(const FsmEvent* e) const {
+    if (declaredIndex_) return declaredIndex_->count(e) > 0;
+    return std::find(declaredEvents_.begin(), declaredEvents_.end(), e) != declaredEvents_.end();
+}
+
+std::size_t MachineDefinition::longestState() const {
+    std::size_t longest = 0;
+    for (const auto& s : states_) longest = std::max<std::size_t>(longest, s->actionCount());
+    return longest;
+}
+
+std::size_t MachineDefinition::heapBytes() const {
+    std::size_t n = sizeof(*this) + states_.capacity() * sizeof(states_[0]) +
+                    globalTransitions_.capacity() * sizeof(Transition) +
+                    declaredEvents_.capacity() * sizeof(FsmEvent*) + types_.capacity() * sizeof(types_[0]) +
+                    references_.capacity() + builderActions_.capacity() * sizeof(StateAction*);
+    for (const auto& s : states_) n += sizeof(State) + s->transitions_.capacity() * sizeof(Transition);
+    if (declaredIndex_)
+        n += declaredIndex_->bucket_count() * sizeof(void*) + declaredIndex_->size() * 2 * sizeof(void*);
+    return n;
+}
+
+void MachineDefinition::checkEditable(std::string_view what) const {
+    if (frozen_)
+        throw std::logic_error("machine definition " + id() + " is shared by its copies: adding " + std::string(what) +
+                               " is not possible");
+}
+
+void MachineDefinition::freeze(const TypeRegistry& registry, std::span<StateAction* const> actions) {
+    frozen_ = true;
+    for (const auto& s : states_) s->builder_ = nullptr;
+    types_.reserve(actions.size());
+    allRegistered_ = true;
+    for (const StateAction* a : actions) {
+        const TypeInfo* t = registry.find(a->typeName());
+        if (t && t->kind != TypeKind::Action) t = nullptr;
+        types_.push_back(t);
+        allRegistered_ = allRegistered_ && t;
+        actionBytes_ += t ? t->actionBytes : 0;
+        ReferenceFinder finder;
+        const_cast<StateAction*>(a)->describe(finder);  // describing only reads it
+        references_.push_back(finder.found ? 1 : 0);
+    }
+}
+
+}  // namespace fsm

@@ -1,0 +1,266 @@
+// Machines built from one definition: copies share its states, transitions and events, keep values
+// and actions of their own, and the shared definition no longer changes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fsm/Copy.h"
+#include "fsm/Ids.h"
+#include "fsm/Runtime.h"
+#include "fsm/StockActions.h"
+#include "support/Fixture.h"
+
+namespace {
+
+using testing_support::MachineFixture;
+
+// Configuration (`step`, the variable it adds to) and working state (`entered`).
+class Stepper : public fsm::StateAction {
+public:
+    FSM_TYPE(Stepper)
+    float step = 0;
+    fsm::FloatVar total;
+    int entered = 0;
+    void describe(fsm::FieldVisitor& v) override {
+        v.field("step", &step);
+        v.field("total", &total);
+    }
+    void enter() override {
+        ++entered;
+        total.setValue(total.value() + step);
+    }
+};
+
+fsm::TypeRegistry& registry() {
+    static fsm::TypeRegistry r = [] {
+        fsm::TypeRegistry t;
+        t.action<Stepper>("Test");
+        return t;
+    }();
+    return r;
+}
+
+// Idle (a Stepper of step 2) and Run (a Stepper of step 5), "go" from Idle to Run, "back" global.
+void build(fsm::StateMachine& m) {
+    m.variables().add("total", fsm::VarKind::Float);
+    fsm::State& idle = m.addState("Idle");
+    fsm::State& run = m.addState("Run");
+    auto& a = idle.add<Stepper>();
+    a.step = 2;
+    a.total = fsm::FloatVar::named("total");
+    auto& b = run.add<Stepper>();
+    b.step = 5;
+    b.total = fsm::FloatVar::named("total");
+    idle.addTransition(m.declareEvent("go"), &run);
+    m.addGlobalTransition(m.declareEvent("back"), &idle);
+}
+
+void copy(const fsm::StateMachine& from, fsm::StateMachine& to) {
+    engine::CopyMap none;
+    none.sort();
+    fsm::copyMachine(from, to, registry(), none);
+}
+
+// A machine built by build() on an object of its own, and a copy of it on another.
+fsm::StateMachine& original(MachineFixture& f) {
+    fsm::StateMachine& o = f.addMachine(f.object("Original"), "M")->machine();
+    build(o);
+    return o;
+}
+fsm::StatecraftFSM* copyOn(MachineFixture& f, const fsm::StateMachine& o, const std::string& object) {
+    fsm::StatecraftFSM* host = f.addMachine(f.object(object), "M");
+    copy(o, host->machine());
+    return host;
+}
+
+TEST(MachineDefinition, CopiesShareTheDefinitionAndRunOnTheirOwn) {
+    struct Case {
+        const char* what;
+        bool originalRunsFirst;  // copied field by field from a running machine, else whole
+    };
+    const std::vector<Case> cases = {{"before the original runs", false}, {"while the original runs", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MachineFixture f;
+        fsm::StateMachine& o = original(f);
+        engine::SceneObject* source = f.world.find("Original");
+        fsm::StatecraftFSM* other = nullptr;
+        if (c.originalRunsFirst) {
+            // As a pool or a template copy of a live object: through the world's copier.
+            fsm::useRegistry(f.world, &registry());
+            f.begin();
+            f.frame();
+            o.sendEvent(o.declareEvent("go"));
+            engine::SceneObject* made = f.world.instantiate(source);
+            ASSERT_NE(made, nullptr);
+            other = fsm::firstHostComponent(*made);
+            f.frame();
+        } else {
+            other = copyOn(f, o, "Copy");
+            f.begin();
+        }
+        ASSERT_NE(other, nullptr);
+        fsm::StateMachine& m = other->machine();
+        // One definition: the same states, transitions and events, not copies of them.
+        EXPECT_EQ(&m.definition(), &o.definition());
+        ASSERT_EQ(m.states().size(), 2u);
+        EXPECT_EQ(m.states()[0].get(), o.states()[0].get());
+        EXPECT_EQ(m.declaredEvents(), o.declaredEvents());
+        EXPECT_EQ(fsm::listIds(m), fsm::listIds(o));
+        // Actions of its own, configured as the original's, with no working state of the original's.
+        ASSERT_EQ(m.actions().size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_NE(m.actions()[i], o.actions()[i]);
+            const auto& mine = static_cast<const Stepper&>(*m.actions()[i]);
+            EXPECT_FLOAT_EQ(mine.step, static_cast<const Stepper&>(*o.actions()[i]).step);
+            EXPECT_EQ(mine.machine(), &m);
+        }
+        EXPECT_EQ(static_cast<const Stepper&>(*m.actions()[0]).entered, 1);  // its own enter of Idle
+        EXPECT_EQ(m.activeStateName(), "Idle");
+        EXPECT_EQ(o.activeStateName(), c.originalRunsFirst ? "Run" : "Idle");
+        // Its holders are bound to its own variables.
+        const float originalTotal = *o.variables().find("total")->storage<float>();
+        m.sendEvent(m.declareEvent("go"));
+        EXPECT_EQ(m.activeStateName(), "Run");
+        EXPECT_FLOAT_EQ(*m.variables().find("total")->storage<float>(),
+                        (c.originalRunsFirst ? originalTotal : 0.0f) + 2 + 5);
+        EXPECT_FLOAT_EQ(*o.variables().find("total")->storage<float>(), originalTotal);
+        m.sendEvent(m.declareEvent("back"));
+        EXPECT_EQ(m.activeStateName(), "Idle");
+        EXPECT_EQ(o.activeStateName(), c.originalRunsFirst ? "Run" : "Idle");
+    }
+}
+
+TEST(MachineDefinition, ASharedDefinitionNoLongerChanges) {
+    struct Case {
+        const char* what;
+        void (*change)(fsm::StateMachine&);
+    };
+    const std::vector<Case> cases = {
+        {"a state", [](fsm::StateMachine& m) { m.addState("More"); }},
+        {"an action", [](fsm::StateMachine& m) { m.states()[0]->add<Stepper>(); }},
+        {"a transition", [](fsm::StateMachine& m) { m.states()[1]->addTransition(m.declareEvent("go"), nullptr); }},
+        {"a global transition",
+         [](fsm::StateMachine& m) { m.addGlobalTransition(m.declareEvent("go"), m.states()[1].get()); }},
+        {"an event", [](fsm::StateMachine& m) { m.declareEvent("new"); }},
+        {"its start state", [](fsm::StateMachine& m) { m.setStartState(m.states()[1].get()); }},
+        {"another id", [](fsm::StateMachine& m) { m.setDefinitionId("Other"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MachineFixture f;
+        fsm::StateMachine& o = original(f);
+        fsm::StatecraftFSM* other = copyOn(f, o, "Copy");
+        for (fsm::StateMachine* m : {&o, &other->machine()}) EXPECT_THROW(c.change(*m), std::logic_error);
+        EXPECT_EQ(o.states().size(), 2u);
+        EXPECT_EQ(o.actions().size(), 2u);
+        EXPECT_EQ(o.globalTransitions().size(), 1u);
+        EXPECT_EQ(o.definitionId(), "M");
+    }
+    // What the definition already has can be asked for again.
+    MachineFixture f;
+    fsm::StateMachine& o = original(f);
+    fsm::StatecraftFSM* other = copyOn(f, o, "Copy");
+    EXPECT_NO_THROW(o.declareEvent("go"));
+    EXPECT_NO_THROW(other->machine().setDefinitionId("M"));
+}
+
+TEST(MachineDefinition, AnInstanceOutlivesTheMachineItWasCopiedFrom) {
+    MachineFixture f;
+    {
+        auto original = std::make_unique<fsm::StateMachine>(f.world, "M");
+        original->setDefinitionId("Guard");
+        build(*original);
+        fsm::StatecraftFSM* other = f.addMachine(f.object("Copy"), "M");
+        copy(*original, other->machine());
+    }
+    fsm::StateMachine& m = fsm::firstHostComponent(*f.world.find("Copy"))->machine();
+    f.begin();
+    EXPECT_EQ(m.definitionId(), "Guard");
+    EXPECT_EQ(fsm::stateId(*m.states()[1]), "Guard/Run");
+    m.sendEvent(m.declareEvent("go"));
+    EXPECT_EQ(m.activeStateName(), "Run");
+    EXPECT_FLOAT_EQ(*m.variables().find("total")->storage<float>(), 7.0f);
+}
+
+TEST(MachineDefinition, AnInstanceResumesInAStateOnceWithoutChangingTheSharedStart) {
+    MachineFixture f;
+    fsm::StateMachine& o = original(f);
+    fsm::StatecraftFSM* other = copyOn(f, o, "Copy");
+    fsm::StateMachine& m = other->machine();
+    m.resumeIn(m.findState("Run"));
+    f.begin();
+    EXPECT_EQ(m.activeStateName(), "Run");
+    EXPECT_EQ(o.activeStateName(), "Idle");
+    EXPECT_EQ(m.startState()->name(), "Idle");  // the definition's start, shared, is as it was
+    EXPECT_EQ(static_cast<const Stepper&>(*m.actions()[1]).entered, 1);
+    EXPECT_EQ(static_cast<const Stepper&>(*m.actions()[0]).entered, 0);
+    // Once: the next start enters the start state.
+    m.stop();
+    m.start();
+    EXPECT_EQ(m.activeStateName(), "Idle");
+}
+
+}  // namespace
+
+// A newer definition of the same machine: Idle and Run with other steps, a variable more, and,
+// unless `withRun`, no Run.
+void buildNewer(fsm::StateMachine& m, bool withRun) {
+    m.variables().add("total", fsm::VarKind::Float)->set(100.0f);
+    m.variables().add("extra", fsm::VarKind::Float)->set(3.0f);
+    fsm::State& idle = m.addState("Idle");
+    auto& a = idle.add<Stepper>();
+    a.step = 10;
+    a.total = fsm::FloatVar::named("total");
+    if (withRun) {
+        auto& b = m.addState("Run").add<Stepper>();
+        b.step = 20;
+        b.total = fsm::FloatVar::named("total");
+    }
+    idle.addTransition(m.declareEvent("go"), withRun ? m.states()[1].get() : &idle);
+}
+
+TEST(MachineDefinition, ARunningInstanceTakesANewerDefinitionBetweenFrames) {
+    struct Case {
+        const char* what;
+        bool withRun;
+        const char* state;  // entered after the swap
+        float total;        // 2 (Idle) + 5 (Run), then the state entered again
+    };
+    const std::vector<Case> cases = {{"its state is still there", true, "Run", 2 + 5 + 20},
+                                     {"its state is gone: the start state", false, "Idle", 2 + 5 + 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MachineFixture f;
+        fsm::StateMachine& o = original(f);
+        fsm::StatecraftFSM* a = copyOn(f, o, "A");
+        fsm::StatecraftFSM* b = copyOn(f, o, "B");
+        fsm::StateMachine newer(f.world, "M");
+        buildNewer(newer, c.withRun);
+        f.begin();
+        fsm::StateMachine& m = a->machine();
+        m.sendEvent(m.declareEvent("go"));
+        ASSERT_EQ(m.activeStateName(), "Run");
+        const fsm::StateAction* oldRun = m.actions()[1];
+
+        fsm::replaceDefinition(m, newer, registry());
+        EXPECT_EQ(&m.definition(), &newer.definition());
+        EXPECT_EQ(m.activeStateName(), c.state);
+        EXPECT_FLOAT_EQ(*m.variables().find("total")->storage<float>(), c.total);  // kept, then stepped
+        ASSERT_NE(m.variables().find("extra"), nullptr);
+        EXPECT_FLOAT_EQ(*m.variables().find("extra")->storage<float>(), 3.0f);
+        ASSERT_EQ(m.actions().size(), newer.actions().size());
+        for (const fsm::StateAction* each : m.actions()) {
+            EXPECT_NE(each, oldRun);
+            EXPECT_EQ(each->machine(), &m);
+        }
+        // The other instance keeps the older definition.
+        EXPECT_EQ(&b->machine().definition(), &o.definition());
+        EXPECT_FLOAT_EQ(static_cast<const Stepper&>(*b->machine().actions()[1]).step, 5.0f);
+        f.frame();
+        EXPECT_EQ(m.activeStateName(), c.state);
+    }
+}
