@@ -250,8 +250,9 @@ void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry&
         // has them.
         const std::size_t records =
             from.variables().all().empty() ? 0 : VariableSet::recordBytes(from.variables().all().size());
-        to.reserveArenaBytes(from.variables().valueBytes(),
-                             records + definition->actionCount() * sizeof(StateAction*) + definition->actionBytes());
+        to.reserveArenaBytes(
+            from.variables().valueBytes(),
+            records + definition->actionCount() * StateMachine::kTableEntryBytes + definition->actionBytes());
         to.useDefinition(definition);
         copyVariables(from, to, map);
         placeActionsLike(from, to, *definition, registry, map);

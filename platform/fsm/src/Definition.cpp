@@ -60,10 +60,12 @@ std::size_t MachineDefinition::longestState() const {
 }
 
 std::size_t MachineDefinition::heapBytes() const {
-    std::size_t n = sizeof(*this) + states_.capacity() * sizeof(states_[0]) +
-                    globalTransitions_.capacity() * sizeof(Transition) +
-                    declaredEvents_.capacity() * sizeof(FsmEvent*) + types_.capacity() * sizeof(types_[0]) +
-                    references_.capacity() + builderActions_.capacity() * sizeof(StateAction*);
+    // Four of the lists hold pointers (or a unique_ptr, a pointer's size).
+    constexpr std::size_t kPointer = sizeof(void*);
+    std::size_t n =
+        sizeof(*this) +
+        (states_.capacity() + declaredEvents_.capacity() + types_.capacity() + builderActions_.capacity()) * kPointer +
+        globalTransitions_.capacity() * sizeof(Transition) + references_.capacity();
     for (const auto& s : states_) n += sizeof(State) + s->transitions_.capacity() * sizeof(Transition);
     if (declaredIndex_)
         n += declaredIndex_->bucket_count() * sizeof(void*) + declaredIndex_->size() * 2 * sizeof(void*);

@@ -72,8 +72,7 @@ void StateMachine::useDefinition(std::shared_ptr<const MachineDefinition> defini
     // Shared read only: nothing reaches the definition's building side through a frozen one.
     definition_ = std::const_pointer_cast<MachineDefinition>(std::move(definition));
     const std::size_t n = definition_->actionCount();
-    table_ = n ? static_cast<StateAction**>(actionArena_.allocate(n * sizeof(StateAction*), alignof(StateAction*)))
-               : nullptr;
+    table_ = n ? static_cast<StateAction**>(actionArena_.allocate(n * kTableEntryBytes, alignof(void*))) : nullptr;
     tableSize_ = 0;
 }
 

@@ -116,6 +116,8 @@ public:
     // the arena (after the variables) and owned by the machine.
     template <class Make>
     void placeActions(Make make);
+    // What one entry of that table takes in the arena: an action's address.
+    static constexpr std::size_t kTableEntryBytes = sizeof(void*);
     engine::World& world() const;
     VariableSet& variables() { return variables_; }
     // Where the machine's variables' values and its actions are placed, one after the other in load
