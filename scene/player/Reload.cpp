@@ -1,7 +1,10 @@
 #include "scene/player/Reload.h"
 
+#include <array>
+#include <bit>
 #include <ctime>
 #include <span>
+#include <type_traits>
 
 #include "engine/World.h"
 #include "fsm/Copy.h"
@@ -29,6 +32,34 @@ void carryState(const fsm::StateMachine& was, fsm::StateMachine& now) {
         if (fsm::StateMachine* same = now.findSubMachine(sub->name())) carryState(*sub, *same);
 }
 
+// The numbers of the described fields as they are held, byte for byte (their JSON form is rounded).
+class HeldNumbers : public fsm::FieldVisitor {
+public:
+    void field(std::string_view, fsm::FieldRef ref, const fsm::FieldMeta&) override {
+        std::visit(
+            [&](const auto& r) {
+                if constexpr (std::is_pointer_v<std::decay_t<decltype(r)>>) {
+                    if constexpr (requires { r->ownValue(); }) add(r->ownValue());
+                    else if constexpr (requires { r->front().ownValue(); })
+                        for (const auto& item : *r) add(item.ownValue());
+                    else add(*r);
+                }
+            },
+            ref);
+    }
+    std::string bytes;
+
+private:
+    template <class V>
+    void add(const V& v) {
+        if constexpr (std::is_same_v<V, float> || std::is_same_v<V, engine::Vec2> || std::is_same_v<V, engine::Vec3> ||
+                      std::is_same_v<V, engine::Color>) {
+            const auto held = std::bit_cast<std::array<char, sizeof(V)>>(v);
+            bytes.append(held.data(), held.size());
+        }
+    }
+};
+
 // The same actions, configured the same: type, enabled and every described field, place by place.
 bool sameActions(std::span<fsm::StateAction* const> a, std::span<fsm::StateAction* const> b) {
     if (a.size() != b.size()) return false;
@@ -38,6 +69,10 @@ bool sameActions(std::span<fsm::StateAction* const> a, std::span<fsm::StateActio
         a[i]->describe(was);
         b[i]->describe(now);
         if (was.fields != now.fields) return false;
+        HeldNumbers wasNumbers, nowNumbers;
+        a[i]->describe(wasNumbers);
+        b[i]->describe(nowNumbers);
+        if (wasNumbers.bytes != nowNumbers.bytes) return false;
     }
     return true;
 }

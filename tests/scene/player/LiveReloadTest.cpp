@@ -188,6 +188,8 @@ TEST(LiveReload, AnUnchangedActiveStateKeepsRunningAndAChangedOneIsEnteredAgain)
     restWaits.more = R"(, { "name": "Rest", "actions": [ { "type": "Wait", "fields": { "time": 9 } } ] })";
     Guard faster = base;  // an edit of the active state's actions
     faster.speed = "4";
+    Guard nudged = base;  // one the report's rounding to six digits does not show
+    nudged.speed = "1.0000001";
     struct Case {
         std::string name;
         Guard edit;
@@ -200,6 +202,11 @@ TEST(LiveReload, AnUnchangedActiveStateKeepsRunningAndAChangedOneIsEnteredAgain)
         {"elsewhere", restWaits, {"reload: Guard/Patrol: state Rest changed (1 action)"}, 30, 31 + 1},
         {"active state",
          faster,
+         {"reload: Guard/Patrol: state Walk changed (1 action)", "Guard (Patrol): starts in Walk"},
+         10 + 29,
+         (10 + 1) + (30 + 1)},
+        {"active state, below the rounding",
+         nudged,
          {"reload: Guard/Patrol: state Walk changed (1 action)", "Guard (Patrol): starts in Walk"},
          10 + 29,
          (10 + 1) + (30 + 1)},
