@@ -48,8 +48,8 @@ bool reload(const std::string& before, const std::string& now, const fsm::TypeRe
     if (!r.ok) return false;
     std::vector<player::HostSwap> swaps;
     for (const scene::ReloadResult::Swap& s : r.machines) {
-        player::replaceMachine(*s.running, *s.edited);
-        swaps.emplace_back(s.running, s.edited);
+        fsm::StatecraftFSM& host = player::replaceMachine(*s.running, *s.edited, registry);
+        swaps.emplace_back(&host == s.running ? s.edited : s.running, &host);
     }
     player::redirectToNewHosts(world, registry, swaps);
     benchmark::DoNotOptimize(r);

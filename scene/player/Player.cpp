@@ -222,8 +222,8 @@ void Session::reload(const std::string& text) {
         trace_->note("reload", "reload: " + printable(change), Json{{"file", currentFile_}, {"change", change}});
     std::vector<HostSwap> swaps;
     for (const scene::ReloadResult::Swap& s : r.machines) {
-        replaceMachine(*s.running, *s.edited);
-        swaps.emplace_back(s.running, s.edited);
+        fsm::StatecraftFSM& host = replaceMachine(*s.running, *s.edited, registry_);
+        swaps.emplace_back(&host == s.running ? s.edited : s.running, &host);
     }
     redirectToNewHosts(world_, registry_, swaps);
     r.script.carryProgress(script_, world_.time().frameCount() - sceneStartFrame_,

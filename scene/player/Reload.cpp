@@ -1,9 +1,15 @@
 #include "scene/player/Reload.h"
 
+#include <array>
+#include <bit>
 #include <ctime>
+#include <span>
+#include <type_traits>
 
 #include "engine/World.h"
+#include "fsm/Copy.h"
 #include "scene/load/JsonDocument.h"
+#include "scene/load/ValueWriter.h"
 
 namespace player {
 
@@ -24,6 +30,71 @@ void carryState(const fsm::StateMachine& was, fsm::StateMachine& now) {
     if (const fsm::State* active = was.activeState()) now.resumeIn(now.findState(active->name()));
     for (const auto& sub : was.subMachines())
         if (fsm::StateMachine* same = now.findSubMachine(sub->name())) carryState(*sub, *same);
+}
+
+// The numbers of the described fields as they are held, byte for byte (their JSON form is rounded).
+class HeldNumbers : public fsm::FieldVisitor {
+public:
+    void field(std::string_view, fsm::FieldRef ref, const fsm::FieldMeta&) override {
+        std::visit(
+            [&](const auto& r) {
+                if constexpr (std::is_pointer_v<std::decay_t<decltype(r)>>) {
+                    if constexpr (requires { r->ownValue(); }) add(r->ownValue());
+                    else if constexpr (requires { r->front().ownValue(); })
+                        for (const auto& item : *r) add(item.ownValue());
+                    else add(*r);
+                }
+            },
+            ref);
+    }
+    std::string bytes;
+
+private:
+    template <class V>
+    void add(const V& v) {
+        if constexpr (std::is_same_v<V, float> || std::is_same_v<V, engine::Vec2> || std::is_same_v<V, engine::Vec3> ||
+                      std::is_same_v<V, engine::Color>) {
+            const auto held = std::bit_cast<std::array<char, sizeof(V)>>(v);
+            bytes.append(held.data(), held.size());
+        }
+    }
+};
+
+// The same actions, configured the same: type, enabled and every described field, place by place.
+bool sameActions(std::span<fsm::StateAction* const> a, std::span<fsm::StateAction* const> b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i]->typeName() != b[i]->typeName() || a[i]->enabled != b[i]->enabled) return false;
+        scene::FieldJsonWriter was, now;
+        a[i]->describe(was);
+        b[i]->describe(now);
+        if (was.fields != now.fields) return false;
+        HeldNumbers wasNumbers, nowNumbers;
+        a[i]->describe(wasNumbers);
+        b[i]->describe(nowNumbers);
+        if (wasNumbers.bytes != nowNumbers.bytes) return false;
+    }
+    return true;
+}
+
+// The running machine takes the edited definition in place, its active state going on as it runs,
+// when that state's actions are as they were and what the in-place swap leaves alone did not
+// change: neither has sub-machines, every running variable is still there with its kind, and the
+// host's switch and the delayed events' rule are the same.
+bool keepsRunning(const fsm::StatecraftFSM& running, const fsm::StatecraftFSM& edited) {
+    const fsm::StateMachine& was = running.machine();
+    const fsm::StateMachine& now = edited.machine();
+    const fsm::State* active = was.activeState();
+    const fsm::State* same = active ? now.findState(active->name()) : nullptr;
+    if (!same || !now.initialized() || running.enabled() != edited.enabled()) return false;
+    if (!was.subMachines().empty() || !now.subMachines().empty()) return false;
+    if (was.keepDelayedEvents != now.keepDelayedEvents) return false;
+    auto& vars = const_cast<fsm::VariableSet&>(now.variables());  // finding only reads it
+    for (const fsm::Variable* v : was.variables().all()) {
+        const fsm::Variable* n = vars.find(v->name(), v->kind());
+        if (!n || n->elementKind != v->elementKind) return false;
+    }
+    return sameActions(was.actionsOf(*active), now.actionsOf(*same));
 }
 
 bool sameStat(const struct ::stat& a, const struct ::stat& b) {
@@ -90,7 +161,14 @@ void redirectToNewHosts(engine::World& world, const fsm::TypeRegistry& registry,
         for (const auto& c : o->components()) visit(c.get());
 }
 
-void replaceMachine(fsm::StatecraftFSM& running, fsm::StatecraftFSM& edited) {
+fsm::StatecraftFSM& replaceMachine(fsm::StatecraftFSM& running, fsm::StatecraftFSM& edited,
+                                   const fsm::TypeRegistry& registry) {
+    if (keepsRunning(running, edited)) {
+        fsm::replaceDefinition(running.machine(), edited.machine(), registry, true);
+        edited.setEnabled(false);
+        edited.world().destroy(&edited);
+        return running;
+    }
     fsm::StateMachine& now = edited.machine();
     carryState(running.machine(), now);
     running.machine().stop();
@@ -98,8 +176,9 @@ void replaceMachine(fsm::StatecraftFSM& running, fsm::StatecraftFSM& edited) {
     running.world().destroy(&running);
     // Woken with the edit (its host was made while the world held activation back); an edited
     // machine on an object that is not active enters the states when the object wakes.
-    if (!now.initialized()) return;
+    if (!now.initialized()) return edited;
     now.start();
+    return edited;
 }
 
 void SceneWatch::follow(const std::string& path, const std::string& text) {

@@ -13,17 +13,22 @@
 
 namespace player {
 
-// Hands the running machine over to the machine read from the edited file, on the same object:
-// the edited machine gets the running one's active state when it still has a state of that name
+// Hands the running machine over to the machine read from the edited file, on the same object,
+// and gives the host that carries on. When the running machine's active state is in the edit with
+// the same actions configured the same (and the machine has no sub-machines, keeps every variable
+// with its kind, and its host's switch and delayed events' rule stay), the running host takes the
+// edited definition in place (fsm::replaceDefinition): the active state is not left and its actions
+// keep their progress (a wait under way goes on), and the edited host is destroyed. Otherwise the
+// edited machine gets the running one's active state when it still has a state of that name
 // (otherwise it enters its start state) and each variable's value where the variable is still
 // there with the same kind (otherwise it keeps its new initial value), and so does each of its
-// sub-machines that has a namesake in the running one. The running machine leaves its state (its
+// sub-machines that has a namesake in the running one; the running machine leaves its state (its
 // actions' exit) and its host is destroyed; the edited one enters the state with its new actions.
-// The running actions' own progress (a wait under way) does not carry over: an active state that
-// the edit left as it was is entered again too.
-void replaceMachine(fsm::StatecraftFSM& running, fsm::StatecraftFSM& edited);
+fsm::StatecraftFSM& replaceMachine(fsm::StatecraftFSM& running, fsm::StatecraftFSM& edited,
+                                   const fsm::TypeRegistry& registry);
 
-// A host that a reload replaced and the host that took over from it.
+// A host that a reload retired (the running one, or the edited one when the running one carried
+// on) and the host that took over from it.
 using HostSwap = std::pair<const fsm::StatecraftFSM*, fsm::StatecraftFSM*>;
 // Turns references to replaced hosts, wherever the running scene keeps them (component and
 // action fields that hold a component, a destination's host, machine variables), to the hosts

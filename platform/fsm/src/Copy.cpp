@@ -1,5 +1,6 @@
 #include "fsm/Copy.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <type_traits>
 
@@ -260,23 +261,38 @@ void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry&
     for (const auto& sub : from.subMachines()) copyMachine(*sub, to.addSubMachine(sub->name()), registry, map);
 }
 
-void replaceDefinition(StateMachine& machine, const StateMachine& from, const TypeRegistry& registry) {
+void replaceDefinition(StateMachine& machine, const StateMachine& from, const TypeRegistry& registry, bool keepActive) {
     std::shared_ptr<const MachineDefinition> next = from.shareDefinition(registry);
     if (!next->allTypesRegistered())
         throw std::logic_error("machine definition " + next->id() + " has an action of an unregistered type");
     StateMachine& m = machine;
     const std::string was = m.activeStateName();
     const bool ran = m.started_;
-    if (ran) {
+    // The stay kept: the running state's actions, which take the new definition's places of that
+    // state's actions, when the caller found them unchanged and their types agree place by place.
+    const State* keptIn = ran && keepActive && m.active_ && !m.pendingTarget_ ? next->findState(was) : nullptr;
+    std::span<StateAction* const> kept;
+    if (keptIn) kept = m.actionsOf(*m.active_);
+    if (keptIn && kept.size() != keptIn->actionCount()) keptIn = nullptr;
+    const std::span<const TypeInfo* const> types = next->actionTypes();
+    for (std::size_t i = 0; keptIn && i < kept.size(); ++i)
+        if (kept[i]->typeName() != types[keptIn->firstAction() + i]->name) keptIn = nullptr;
+    const bool keep = keptIn != nullptr;
+    if (ran && !keep) {
         ++m.hookDepth_;
         m.exitActive();
         --m.hookDepth_;
     }
-    m.active_ = nullptr;
-    m.pendingTarget_ = nullptr;
-    m.started_ = false;
-    m.interrupted_ = true;
-    for (std::uint32_t i = 0; i < m.tableSize_; ++i) ActionDeleter()(m.table_[i]);
+    if (!keep) {
+        m.active_ = nullptr;
+        m.pendingTarget_ = nullptr;
+        m.started_ = false;
+        m.interrupted_ = true;
+    }
+    auto isKept = [&](const StateAction* a) { return std::find(kept.begin(), kept.end(), a) != kept.end(); };
+    for (std::uint32_t i = 0; i < m.tableSize_; ++i)
+        if (!keep || !isKept(m.table_[i])) ActionDeleter()(m.table_[i]);
+    const std::vector<StateAction*> stays(kept.begin(), kept.end());
     m.tableSize_ = 0;
     m.table_ = nullptr;
     for (const Variable* v : from.variables().all()) {
@@ -292,12 +308,21 @@ void replaceDefinition(StateMachine& machine, const StateMachine& from, const Ty
     engine::CopyMap none;
     none.sort();
     placeActionsLike(from, m, *next, registry, none);
+    if (keep) {
+        // The copies made for the kept places give way to the running actions, whose progress stays.
+        StateAction** places = m.table_ + keptIn->firstAction();
+        for (std::size_t i = 0; i < stays.size(); ++i) {
+            ActionDeleter()(places[i]);
+            places[i] = stays[i];
+        }
+        m.active_ = m.findState(was);
+    }
     if (!m.initialized_) return;  // binds and initialises when its host wakes
     StatecraftFSM& host = *m.host_;
     m.initialized_ = false;
     m.prepared_ = false;
     m.initialize(host, host.gameObject());
-    if (!ran) return;
+    if (!ran || keep) return;
     m.started_ = true;
     State* again = m.findState(was);
     if (State* first = again ? again : m.startState()) {

@@ -227,11 +227,15 @@ TEST(MachineDefinition, ARunningInstanceTakesANewerDefinitionBetweenFrames) {
     struct Case {
         const char* what;
         bool withRun;
-        const char* state;  // entered after the swap
-        float total;        // 2 (Idle) + 5 (Run), then the state entered again
+        bool keepActive;
+        const char* state;  // active after the swap
+        float total;        // 2 (Idle) + 5 (Run), then the state entered again unless it was kept
     };
-    const std::vector<Case> cases = {{"its state is still there", true, "Run", 2 + 5 + 20},
-                                     {"its state is gone: the start state", false, "Idle", 2 + 5 + 10}};
+    const std::vector<Case> cases = {
+        {"its state is still there", true, false, "Run", 2 + 5 + 20},
+        {"its state is gone: the start state", false, false, "Idle", 2 + 5 + 10},
+        {"its state kept: the running action stays, not entered again", true, true, "Run", 2 + 5},
+        {"its state asked to be kept but gone: the start state", false, true, "Idle", 2 + 5 + 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MachineFixture f;
@@ -246,16 +250,20 @@ TEST(MachineDefinition, ARunningInstanceTakesANewerDefinitionBetweenFrames) {
         ASSERT_EQ(m.activeStateName(), "Run");
         const fsm::StateAction* oldRun = m.actions()[1];
 
-        fsm::replaceDefinition(m, newer, registry());
+        fsm::replaceDefinition(m, newer, registry(), c.keepActive);
         EXPECT_EQ(&m.definition(), &newer.definition());
         EXPECT_EQ(m.activeStateName(), c.state);
         EXPECT_FLOAT_EQ(*m.variables().find("total")->storage<float>(), c.total);  // kept, then stepped
         ASSERT_NE(m.variables().find("extra"), nullptr);
         EXPECT_FLOAT_EQ(*m.variables().find("extra")->storage<float>(), 3.0f);
         ASSERT_EQ(m.actions().size(), newer.actions().size());
+        const bool kept = c.keepActive && c.withRun;
         for (const fsm::StateAction* each : m.actions()) {
-            EXPECT_NE(each, oldRun);
+            EXPECT_EQ(each == oldRun, kept && each == m.actionsOf(*m.activeState())[0]);
             EXPECT_EQ(each->machine(), &m);
+        }
+        if (kept) {
+            EXPECT_EQ(static_cast<const Stepper&>(*oldRun).entered, 1);
         }
         // The other instance keeps the older definition.
         EXPECT_EQ(&b->machine().definition(), &o.definition());

@@ -179,6 +179,55 @@ TEST(LiveReload, EachEditShowsInTheTraceAndTheRunGoesOnFromWhereItWas) {
     EXPECT_EQ(value(*patrol, "steps"), (30 + 30 + 30 + 80) + 4) << patrol->dump();
 }
 
+// A wait under way in Walk (half a second, then REST) goes on through an edit that leaves Walk as
+// it was, as it would without an edit, and starts over when the edit changes Walk's actions.
+TEST(LiveReload, AnUnchangedActiveStateKeepsRunningAndAChangedOneIsEnteredAgain) {
+    Guard base;
+    base.walk = R"(, { "type": "Wait", "fields": { "time": 0.5, "finishEvent": "REST" } })";
+    Guard restWaits = base;  // an edit elsewhere in the definition
+    restWaits.more = R"(, { "name": "Rest", "actions": [ { "type": "Wait", "fields": { "time": 9 } } ] })";
+    Guard faster = base;  // an edit of the active state's actions
+    faster.speed = "4";
+    Guard nudged = base;  // one the report's rounding to six digits does not show
+    nudged.speed = "1.0000001";
+    struct Case {
+        std::string name;
+        Guard edit;
+        std::vector<std::string> reloadLines;
+        long restsAt;  // the frame the wait sends REST in
+        long steps;    // Walk's frames and entries (its counter runs as Walk is entered and in each update)
+    };
+    const std::vector<Case> cases = {
+        {"unedited", base, {}, 30, 31 + 1},
+        {"elsewhere", restWaits, {"reload: Guard/Patrol: state Rest changed (1 action)"}, 30, 31 + 1},
+        {"active state",
+         faster,
+         {"reload: Guard/Patrol: state Walk changed (1 action)", "Guard (Patrol): starts in Walk"},
+         10 + 29,
+         (10 + 1) + (30 + 1)},
+        {"active state, below the rounding",
+         nudged,
+         {"reload: Guard/Patrol: state Walk changed (1 action)", "Guard (Patrol): starts in Walk"},
+         10 + 29,
+         (10 + 1) + (30 + 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const EditedRun r = runEdited(dir, base.text(), {{10, c.edit.text()}}, 60);
+        ASSERT_EQ(r.played.status, player::kRan) << r.played.err;
+        EXPECT_EQ(linesOfFrame(r.played.out, 10), c.reloadLines) << r.played.out;
+        EXPECT_EQ(linesOfFrame(r.played.out, c.restsAt),
+                  std::vector<std::string>{"Guard (Patrol): Walk -> Rest (REST)"})
+            << r.played.out;
+        const nlohmann::json* patrol = machine(r.report, "Guard", "Patrol");
+        ASSERT_NE(patrol, nullptr) << r.report["machines"].dump(1);
+        EXPECT_EQ(patrol->at("activeState"), "Rest");
+        EXPECT_EQ(value(*patrol, "steps"), c.steps) << patrol->dump();
+        EXPECT_EQ(r.report["machines"].size(), 1u) << "one machine on the guard";
+    }
+}
+
 namespace {
 
 // Two guards run one definition; the script raises the north guard's alarm at frame 5, so that
@@ -332,11 +381,13 @@ TEST(LiveReload, AnEditedScriptGoesOnFromTheFrameOfTheEdit) {
 // A machine that names another machine's host (an event destination) and was not edited itself
 // reaches the machine that took over from the one it named.
 TEST(LiveReload, WhatNamedAReplacedMachineReachesItsSuccessor) {
-    auto scene = [](const std::string& bellStates) {
+    // The edit changes the active state's actions, so that the bell's machine is handed over to a
+    // new host (an unchanged active state would keep its host).
+    auto scene = [](const std::string& quietActions) {
         return R"({ "name": "bell", "objects": [
   { "name": "Bell", "machines": [ { "name": "Ring", "events": ["ring"], "states": [
-      { "name": "Quiet", "transitions": { "ring": "Rung" } }, { "name": "Rung" } )" +
-               bellStates + R"( ] } ] },
+      { "name": "Quiet", "transitions": { "ring": "Rung" }, "actions": [ )" +
+               quietActions + R"( ] }, { "name": "Rung" } ] } ] },
   { "name": "Ringer", "machines": [ { "name": "Hand", "events": ["go"], "states": [
       { "name": "Idle", "transitions": { "go": "Send" } },
       { "name": "Send", "actions": [ { "type": "SendEvents", "fields": { "eventTarget": "HostComponents",
@@ -344,10 +395,11 @@ TEST(LiveReload, WhatNamedAReplacedMachineReachesItsSuccessor) {
   "script": [ { "frame": 20, "event": { "machine": "Ringer/Hand", "name": "go" } } ] })";
     };
     TempFolder dir;
-    const EditedRun r = runEdited(dir, scene(""), {{10, scene(R"(, { "name": "Loud" })")}}, 30);
+    const EditedRun r = runEdited(dir, scene(""), {{10, scene(R"({ "type": "Wait", "fields": { "time": 9 } })")}}, 30);
     ASSERT_EQ(r.played.status, player::kRan) << r.played.err;
-    EXPECT_EQ(linesOfFrame(r.played.out, 10),
-              (std::vector<std::string>{"reload: Bell/Ring: state Loud added", "Bell (Ring): starts in Quiet"}))
+    EXPECT_EQ(
+        linesOfFrame(r.played.out, 10),
+        (std::vector<std::string>{"reload: Bell/Ring: state Quiet changed (1 action)", "Bell (Ring): starts in Quiet"}))
         << r.played.out;
     EXPECT_EQ(linesOfFrame(r.played.out, 20),
               (std::vector<std::string>{"Ringer (Hand): Idle -> Send (go)", "Bell (Ring): Quiet -> Rung (ring)"}))

@@ -31,9 +31,14 @@ void copyMachine(const StateMachine& from, StateMachine& to, const TypeRegistry&
 // machine). A running machine exits its active state; its actions are replaced by copies of
 // `from`'s; its variables stay, by name, and those only `from` declares are added with `from`'s
 // values; it binds the new actions, runs their preprocess and init, and, if it ran, enters the
-// state of the same name, or the start state when there is none. Sub-machines stay as they are.
-// Throws std::logic_error when an action of `from` is of a type the registry lacks.
-void replaceDefinition(StateMachine& machine, const StateMachine& from, const TypeRegistry& registry);
+// state of the same name, or the start state when there is none. With `keepActive` (the caller
+// found the active state's actions unchanged), a running machine whose active state `from` has
+// too, with actions of the same types place by place, stays in it without leaving it: its running
+// actions take those places and keep their progress (a wait under way), the rest are copies.
+// Sub-machines stay as they are. Throws std::logic_error when an action of `from` is of a type the
+// registry lacks.
+void replaceDefinition(StateMachine& machine, const StateMachine& from, const TypeRegistry& registry,
+                       bool keepActive = false);
 
 // The world's component copier, working from a registry (useRegistry installs one).
 class RegistryCopier : public engine::ComponentCopier {

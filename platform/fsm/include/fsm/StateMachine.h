@@ -209,7 +209,7 @@ public:
 private:
     friend class FsmRuntime;
     friend class State;
-    friend void replaceDefinition(StateMachine&, const StateMachine&, const TypeRegistry&);
+    friend void replaceDefinition(StateMachine&, const StateMachine&, const TypeRegistry&, bool);
     enum class Phase { Update, LateUpdate, FixedUpdate };
     // The arena's first block holds a few typical actions; later blocks grow.
     static constexpr std::size_t kActionArenaFirstBlock = 512;
