@@ -186,6 +186,21 @@ TEST(MachineDefinition, AnInstanceOutlivesTheMachineItWasCopiedFrom) {
     EXPECT_FLOAT_EQ(*m.variables().find("total")->storage<float>(), 7.0f);
 }
 
+// Room reserved for a state's actions may move the building machine's table: the machine must
+// follow it, also when no action comes after (a state whose actions failed to read). Under
+// AddressSanitizer a stale table is a use after free here and in the machine's destructor.
+TEST(MachineDefinition, RoomReservedForAStatesActionsKeepsTheActionsMadeBefore) {
+    MachineFixture f;
+    fsm::StateMachine& m = f.addMachine(f.object("O"), "M")->machine();
+    fsm::State& a = m.addState("A");
+    a.reserveActions(1);
+    Stepper& first = a.add<Stepper>();
+    m.addState("B").reserveActions(64);
+    ASSERT_EQ(m.actions().size(), 1u);
+    EXPECT_EQ(m.actions()[0], &first);
+    EXPECT_EQ(m.actionsOf(a).size(), 1u);
+}
+
 TEST(MachineDefinition, AnInstanceResumesInAStateOnceWithoutChangingTheSharedStart) {
     MachineFixture f;
     fsm::StateMachine& o = original(f);

@@ -241,6 +241,7 @@ private:
     void reserveActionsOf(std::size_t count) {
         auto& built = building("actions").builderActions_;
         built.reserve(built.size() + count);
+        table_ = built.data();  // the room may have moved
     }
 
     // What the machine has that few machines use, made when first needed.
