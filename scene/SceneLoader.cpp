@@ -38,6 +38,9 @@ public:
 
 private:
     void applySettings(engine::World& w);
+    // Reads the objects, the templates, their parts and contents and the script into the world
+    // `resolver` builds in; the build and a reload both go through it.
+    void readParts(BuildingResolver& resolver, const Cursor& root, Script* script);
 
     const fsm::TypeRegistry& registry_;
     Diagnostics diag_;
@@ -96,28 +99,32 @@ void Loader::build(engine::World& world, LoadResult& result) {
     const Cursor root = doc_.root();
     world.loadScene([&](engine::World& w) {
         BuildingResolver resolver(diag_, registry_, w);
-        ctx_.resolver = &resolver;
-        ctx_.building = true;
         applySettings(w);
-        const Cursor objs = root["objects"];
-        const Cursor assets = root["assets"];
-        const bool hasObjects = objs && objs->is_array();
-        ctx_.assetList = assets && assets->is_array() ? &assets : nullptr;
-        if (hasObjects) readObjects(ctx_, objs);
-        readTemplates(ctx_, assets);
-        if (hasObjects) addObjectParts(resolver, objs);
-        addTemplateParts(ctx_, resolver, assets, sceneObjects_);
-        if (hasObjects) readObjectContents(ctx_, objs);
-        readTemplateContents(ctx_, assets, sceneObjects_);
-        if (const Cursor s = root["script"]) readScript(ctx_, s, &result.script);
-        assets_.prototypes.clear();  // the machines every use was copied from
-        ctx_.resolver = nullptr;
-        ctx_.assetList = nullptr;
-        ctx_.building = false;
+        readParts(resolver, root, &result.script);
     });
     result.ok = diag_.size() == before;
     result.settings = settings_;
     result.name = name_;
+}
+
+void Loader::readParts(BuildingResolver& resolver, const Cursor& root, Script* script) {
+    ctx_.resolver = &resolver;
+    ctx_.building = true;
+    const Cursor objs = root["objects"];
+    const Cursor assets = root["assets"];
+    const bool hasObjects = objs && objs->is_array();
+    ctx_.assetList = assets && assets->is_array() ? &assets : nullptr;
+    if (hasObjects) readObjects(ctx_, objs);
+    readTemplates(ctx_, assets);
+    if (hasObjects) addObjectParts(resolver, objs);
+    addTemplateParts(ctx_, resolver, assets, sceneObjects_);
+    if (hasObjects) readObjectContents(ctx_, objs);
+    readTemplateContents(ctx_, assets, sceneObjects_);
+    if (const Cursor s = root["script"]) readScript(ctx_, s, script);
+    assets_.prototypes.clear();  // the machines every use was copied from
+    ctx_.resolver = nullptr;
+    ctx_.assetList = nullptr;
+    ctx_.building = false;
 }
 
 void Loader::rebuild(engine::World& world, const json& before, ReloadResult& result) {
@@ -141,23 +148,7 @@ void Loader::rebuild(engine::World& world, const json& before, ReloadResult& res
     world.beginLoad();
     {
         ReloadingResolver resolver(diag_, registry_, world, edit, protos_);
-        ctx_.resolver = &resolver;
-        ctx_.building = true;
-        const Cursor objs = root["objects"];
-        const Cursor assets = root["assets"];
-        const bool hasObjects = objs && objs->is_array();
-        ctx_.assetList = assets && assets->is_array() ? &assets : nullptr;
-        if (hasObjects) readObjects(ctx_, objs);
-        readTemplates(ctx_, assets);
-        if (hasObjects) addObjectParts(resolver, objs);
-        addTemplateParts(ctx_, resolver, assets, sceneObjects_);
-        if (hasObjects) readObjectContents(ctx_, objs);
-        readTemplateContents(ctx_, assets, sceneObjects_);
-        if (const Cursor s = root["script"]) readScript(ctx_, s, &result.script);
-        assets_.prototypes.clear();
-        ctx_.resolver = nullptr;
-        ctx_.assetList = nullptr;
-        ctx_.building = false;
+        readParts(resolver, root, &result.script);
         resolver.finish(result.changes);
         if (doc_.value.value("script", json()) != before.value("script", json()))
             result.changes.push_back("script changed");
