@@ -51,6 +51,12 @@ public:
         if (size_ == capacity_) reserve(std::size_t{capacity_} * 2);
         data_[size_++] = a;
     }
+    // Empties the list with room for `n`, which push then fills without a test.
+    void clearFor(std::size_t n) {
+        size_ = 0;
+        reserve(n);
+    }
+    void push(StateAction* a) { data_[size_++] = a; }
     template <class Pred>
     void eraseIf(Pred pred) {
         std::size_t kept = 0;
@@ -229,6 +235,11 @@ private:
     void exitActive();
     // Applies held transitions and finished events until the machine settles.
     void settle();
+    // A switch to `target` that runs no hook and that nothing watches (no observer, no exit hook in
+    // the active state's actions, no enter hook in the target's, no delayed event to drop) is only
+    // the machine's own bookkeeping, which switchQuietly does in place of exitActive and enterState.
+    bool switchesQuietly(const State& target) const;
+    void switchQuietly(State& target);
     void checkFinished();
     void processDelayed();
     bool hasDelayed() const { return delayed_ && !delayed_->empty(); }
@@ -260,7 +271,8 @@ private:
     }
 
     // What every frame reads, side by side at the front: with the host component's header, two
-    // cache lines.
+    // cache lines. What a state switch reads besides (the table, how far enter got) comes before
+    // the stay's list, so that a switch that runs no hook reads the front line or two only.
     State* active_ = nullptr;
     State* pendingTarget_ = nullptr;
     std::int16_t hookDepth_ = 0;
@@ -269,22 +281,21 @@ private:
     bool interrupted_ = false;    // the pass under way must look again: a finish or a change of state
     bool finishedSince_ = false;  // an action finished since the stay's list was last swept
     bool hasSubMachines_ = false;
-    std::uint32_t runtimeSlot_ = 0;  // where the runtime's list holds this machine
-    std::uint32_t tableSize_ = 0;    // the actions' count (table_ is behind what the frame reads)
-    // The active state's stay: its entered actions that have not finished, in list order, kept in
-    // the machine so that the frame goes from here straight to the actions.
-    StayList stay_;
-    // Made with the first delayed event (and kept, so that later ones allocate nothing new).
-    std::unique_ptr<std::vector<Pending>> delayed_;
-
-    FsmRuntime& runtime_;  // the world's, looked up once (and the world through it)
+    bool exiting_ = false;           // the active state's exit hooks run
+    std::uint32_t enteredUpTo_ = 0;  // how far along the active state's actions enter got
+    std::uint32_t tableSize_ = 0;    // the actions' count
     // The actions by position: in the arena, or, in the machine that built the definition, kept
     // with it (MachineDefinition::builderActions_); the machine owns them.
     StateAction** table_ = nullptr;
-    // How far along the active state's actions enter got.
-    std::uint32_t enteredUpTo_ = 0;
+    FsmRuntime& runtime_;  // the world's, looked up once (and the world through it)
+    // Made with the first delayed event (and kept, so that later ones allocate nothing new).
+    std::unique_ptr<std::vector<Pending>> delayed_;
+    // The active state's stay: its entered actions that have not finished, in list order, kept in
+    // the machine so that the frame goes from here straight to the actions.
+    StayList stay_;
+
+    std::uint32_t runtimeSlot_ = 0;  // where the runtime's list holds this machine
     NameId name_;
-    bool exiting_ = false;
     bool prepared_ = false;
     bool initialized_ = false;
     bool handlesLateUpdate_ = false;
