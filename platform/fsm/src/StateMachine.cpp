@@ -306,17 +306,26 @@ State* StateMachine::targetFor(const FsmEvent* e) const {
     return nullptr;
 }
 
-[[gnu::flatten]] void StateMachine::sendEvent(FsmEvent* event) {
+void StateMachine::sendEvent(FsmEvent* event) {
     if (!event || !started_) return;
-    FsmRuntime& rt = runtime_;
     // Events sent from exit hooks take no transition: the machine is already on its way out.
     const bool alreadyPending = pendingTarget_ != nullptr || exiting_;
     State* target = alreadyPending ? nullptr : targetFor(event);
-    for (FsmObserver* o : rt.observers()) o->eventReceived(*this, *event, target, alreadyPending);
+    if (!runtime_.observers().empty()) tellReceived(*event, target, alreadyPending);
     if (!target) return;
-    pendingTarget_ = target;
     interrupted_ = true;
+    if (hookDepth_ == 0 && switchesQuietly(*target)) {
+        // Settling's first switch, done here; settling goes on only if the state may finish.
+        switchQuietly(*target);
+        if (stay_.empty()) settle(1);
+        return;
+    }
+    pendingTarget_ = target;
     if (hookDepth_ == 0) settle();
+}
+
+void StateMachine::tellReceived(const FsmEvent& event, const State* target, bool pending) const {
+    for (FsmObserver* o : runtime_.observers()) o->eventReceived(*this, event, target, pending);
 }
 
 DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay) {
@@ -396,9 +405,8 @@ void StateMachine::checkFinished() {
     sendEvent(events(world()).finished());
 }
 
-[[gnu::flatten]] void StateMachine::settle() {
+[[gnu::flatten]] void StateMachine::settle(int transitions) {
     if (hookDepth_ != 0) return;
-    int transitions = 0;
     for (;;) {
         if (!pendingTarget_) {
             if (!active_ || finishedRaised_ || !stay_.empty()) return;  // nothing can finish
@@ -445,7 +453,8 @@ void StateMachine::switchQuietly(State& target) {
     finishedRaised_ = false;
     StateAction* const* actions = table_ + target.first_;
     const std::uint32_t count = target.count_;
-    stay_.clearFor(count);
+    StateAction** stay = stay_.clearFor(count);
+    std::uint32_t kept = 0;
     std::uint32_t upTo = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         StateAction* a = actions[i];
@@ -454,8 +463,9 @@ void StateMachine::switchQuietly(State& target) {
         a->finished_ = false;
         a->entered_ = true;
         upTo = i + 1;
-        stay_.push(a);
+        stay[kept++] = a;
     }
+    stay_.setSize(kept);
     enteredUpTo_ = upTo;
 }
 

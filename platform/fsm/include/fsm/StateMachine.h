@@ -51,12 +51,14 @@ public:
         if (size_ == capacity_) reserve(std::size_t{capacity_} * 2);
         data_[size_++] = a;
     }
-    // Empties the list with room for `n`, which push then fills without a test.
-    void clearFor(std::size_t n) {
+    // Empties the list and gives room for `n` entries, which the caller fills and then counts
+    // with setSize.
+    StateAction** clearFor(std::size_t n) {
         size_ = 0;
         reserve(n);
+        return data_;
     }
-    void push(StateAction* a) { data_[size_++] = a; }
+    void setSize(std::size_t n) { size_ = static_cast<std::uint32_t>(n); }
     template <class Pred>
     void eraseIf(Pred pred) {
         std::size_t kept = 0;
@@ -65,18 +67,20 @@ public:
         size_ = kept;
     }
     void reserve(std::size_t n) {
-        if (n <= capacity_) return;
-        auto* grown = new StateAction*[n];
-        std::copy(data_, data_ + size_, grown);
-        if (data_ != inline_) delete[] data_;
-        data_ = grown;
-        capacity_ = static_cast<std::uint32_t>(n);
+        if (n > capacity_) grow(n);
     }
     ~StayList() {
         if (data_ != inline_) delete[] data_;
     }
 
 private:
+    [[gnu::noinline]] void grow(std::size_t n) {
+        auto* grown = new StateAction*[n];
+        std::copy(data_, data_ + size_, grown);
+        if (data_ != inline_) delete[] data_;
+        data_ = grown;
+        capacity_ = static_cast<std::uint32_t>(n);
+    }
     static constexpr std::uint32_t kInline = 6;
     StateAction** data_ = inline_;  // inline_, or room on the heap
     std::uint32_t size_ = 0;
@@ -229,12 +233,15 @@ private:
     };
     void bindAll();
     void noteFinished(const StateAction& a);  // to the observers of action hooks
+    // To the observers: `event` arrived, leading to `target` (or nothing; `pending`: a change was held).
+    [[gnu::noinline]] void tellReceived(const FsmEvent& event, const State* target, bool pending) const;
     template <Phase P>
     void runPhase();
     void enterState(State* state);
     void exitActive();
-    // Applies held transitions and finished events until the machine settles.
-    void settle();
+    // Applies held transitions and finished events until the machine settles; `transitions`
+    // switches of this settling are already made.
+    void settle(int transitions = 0);
     // A switch to `target` that runs no hook and that nothing watches (no observer, no exit hook in
     // the active state's actions, no enter hook in the target's, no delayed event to drop) is only
     // the machine's own bookkeeping, which switchQuietly does in place of exitActive and enterState.
@@ -244,7 +251,7 @@ private:
     void processDelayed();
     bool hasDelayed() const { return delayed_ && !delayed_->empty(); }
     State* targetFor(const FsmEvent* e) const;
-    void bindContext(StateAction& a);
+    [[gnu::noinline]] void bindContext(StateAction& a);
     // The definition being built (made when first needed); throws once it is shared.
     MachineDefinition& building(std::string_view what);
     // Building: `action` joins the end of `state`'s positions.
