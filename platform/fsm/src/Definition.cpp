@@ -93,6 +93,11 @@ void MachineDefinition::freeze(const TypeRegistry& registry, std::span<StateActi
         const_cast<StateAction*>(a)->describe(finder);  // describing only reads it
         references_.push_back(finder.found ? 1 : 0);
     }
+    // An instance's action at a position is of its registered type (or, in the machine that built
+    // the definition, the action added there, whose hooks the state already has).
+    for (const auto& s : states_)
+        for (std::size_t p = s->first_; p < s->first_ + s->count_; ++p)
+            s->hooks_ |= p < types_.size() && types_[p] ? types_[p]->hooks : std::uint8_t{kEveryHook};
 }
 
 }  // namespace fsm

@@ -84,6 +84,7 @@ StateAction& StateMachine::addActionTo(State& state, ActionPtr action) {
     table_ = built.data();
     tableSize_ = static_cast<std::uint32_t>(built.size());
     ++state.count_;
+    state.hooks_ |= built[at]->hooks();
     ++d.actionCount_;
     // The states behind it move one position on.
     bool behind = false;
@@ -307,15 +308,24 @@ State* StateMachine::targetFor(const FsmEvent* e) const {
 
 void StateMachine::sendEvent(FsmEvent* event) {
     if (!event || !started_) return;
-    FsmRuntime& rt = runtime_;
     // Events sent from exit hooks take no transition: the machine is already on its way out.
     const bool alreadyPending = pendingTarget_ != nullptr || exiting_;
     State* target = alreadyPending ? nullptr : targetFor(event);
-    for (FsmObserver* o : rt.observers()) o->eventReceived(*this, *event, target, alreadyPending);
+    if (!runtime_.observers().empty()) tellReceived(*event, target, alreadyPending);
     if (!target) return;
-    pendingTarget_ = target;
     interrupted_ = true;
+    if (hookDepth_ == 0 && switchesQuietly(*target)) {
+        // Settling's first switch, done here; settling goes on only if the state may finish.
+        switchQuietly(*target);
+        if (stay_.empty()) settle(1);
+        return;
+    }
+    pendingTarget_ = target;
     if (hookDepth_ == 0) settle();
+}
+
+void StateMachine::tellReceived(const FsmEvent& event, const State* target, bool pending) const {
+    for (FsmObserver* o : runtime_.observers()) o->eventReceived(*this, event, target, pending);
 }
 
 DelayedEvent StateMachine::sendDelayedEvent(FsmEvent* event, float delay) {
@@ -338,19 +348,24 @@ void StateMachine::noteFinished(const StateAction& a) {
 }
 
 void StateMachine::exitActive() {
-    if (!active_) return;
-    exiting_ = true;
-    StateAction* const* actions = table_ + active_->first_;
-    for (std::size_t i = 0; i < enteredUpTo_; ++i) {
-        StateAction* a = actions[i];
-        if (!a->entered_) continue;
-        a->entered_ = false;
-        a->exit();  // its context was bound when it entered
+    const State* s = active_;
+    if (!s) return;
+    // Which actions got enter matters only to exit hooks: a state whose actions have none is left
+    // without a look at them (their marks are read by no one else, and set again when it is entered).
+    if (s->hooks_ & kHookExit) {
+        exiting_ = true;
+        StateAction* const* actions = table_ + s->first_;
+        for (std::size_t i = 0; i < enteredUpTo_; ++i) {
+            StateAction* a = actions[i];
+            if (!a->entered_) continue;
+            a->entered_ = false;
+            if (a->hooks_ & kHookExit) a->exit();  // its context was bound when it entered
+        }
+        exiting_ = false;
     }
-    exiting_ = false;
     enteredUpTo_ = 0;
     stay_.clear();
-    if (!keepDelayedEvents && hasDelayed()) {
+    if (hasDelayed() && !keepDelayedEvents) {
         FsmRuntime& rt = runtime_;
         for (const Pending& p : *delayed_) rt.delayedDone(p.id);
         delayed_->clear();
@@ -370,12 +385,14 @@ void StateMachine::enterState(State* state) {
     for (std::size_t i = 0; i < count; ++i) {
         StateAction* a = actions[i];
         if (!a->enabled) continue;
-        bindContext(*a);
+        // Bound to this machine at initialise (or at its first enter, when it came later): the
+        // owner never changes for a machine.
+        if (a->machine_ != this) bindContext(*a);
         a->finished_ = false;
         a->entered_ = true;
         enteredUpTo_ = i + 1;
         for (FsmObserver* o : runtime_.actionObservers()) o->actionEntered(*this, *a);
-        a->enter();
+        if (a->hooks_ & kHookEnter) a->enter();
         if (!a->finished_ && active_ == state) stay_.add(a);
         if (pendingTarget_ || active_ != state) break;  // a state change is held: the rest get no enter
     }
@@ -388,9 +405,8 @@ void StateMachine::checkFinished() {
     sendEvent(events(world()).finished());
 }
 
-void StateMachine::settle() {
+[[gnu::flatten]] void StateMachine::settle(int transitions) {
     if (hookDepth_ != 0) return;
-    int transitions = 0;
     for (;;) {
         if (!pendingTarget_) {
             if (!active_ || finishedRaised_ || !stay_.empty()) return;  // nothing can finish
@@ -411,6 +427,10 @@ void StateMachine::settle() {
         }
         State* target = pendingTarget_;
         pendingTarget_ = nullptr;
+        if (switchesQuietly(*target)) {
+            switchQuietly(*target);
+            continue;
+        }
         const StateMachine* was = runtime_.enterActing(this);
         ++hookDepth_;
         exitActive();
@@ -418,6 +438,35 @@ void StateMachine::settle() {
         --hookDepth_;
         runtime_.leaveActing(was);
     }
+}
+
+bool StateMachine::switchesQuietly(const State& target) const {
+    return !(target.hooks_ & kHookEnter) && active_ && !(active_->hooks_ & kHookExit) && !hasDelayed() &&
+           runtime_.observers().empty();
+}
+
+void StateMachine::switchQuietly(State& target) {
+    // What exitActive leaves (its marks need no clearing: no exit hook reads them) and what
+    // enterState makes when no enter runs: every enabled action entered and in the stay.
+    active_ = &target;
+    interrupted_ = true;
+    finishedRaised_ = false;
+    StateAction* const* actions = table_ + target.first_;
+    const std::uint32_t count = target.count_;
+    StateAction** stay = stay_.clearFor(count);
+    std::uint32_t kept = 0;
+    std::uint32_t upTo = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        StateAction* a = actions[i];
+        if (!a->enabled) continue;
+        if (a->machine_ != this) bindContext(*a);
+        a->finished_ = false;
+        a->entered_ = true;
+        upTo = i + 1;
+        stay[kept++] = a;
+    }
+    stay_.setSize(kept);
+    enteredUpTo_ = upTo;
 }
 
 void StateMachine::processDelayed() {

@@ -1,6 +1,7 @@
 #pragma once
 // The type registry: every action and component type by its class name, with its editor category,
 // its field description and, for components, its public operations callable by name.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -132,6 +133,7 @@ struct TypeInfo {
     std::function<std::unique_ptr<StateAction>()> createAction;      // actions
     ActionPtr (*placeAction)(std::pmr::memory_resource&) = nullptr;  // actions, into an arena
     std::size_t actionBytes = 0;                                     // actions: what one takes there
+    std::uint8_t hooks = kEveryHook;                                 // actions: the hooks it overrides
     // Actions: a copy of one that has not run, into an arena (null when the type cannot be copied
     // as a whole; fsm::copyMachine then copies it field by field).
     ActionPtr (*copyAction)(const StateAction&, std::pmr::memory_resource&) = nullptr;
@@ -152,8 +154,13 @@ public:
         t.name = A::kTypeName;
         t.category = category;
         t.kind = TypeKind::Action;
-        t.createAction = [] { return std::unique_ptr<StateAction>(new A()); };
+        t.createAction = [] {
+            auto a = std::make_unique<A>();
+            recordHooks<A>(*a);
+            return std::unique_ptr<StateAction>(std::move(a));
+        };
         t.placeAction = &fsm::placeAction<A>;
+        t.hooks = overriddenHooks<A>();
         t.actionBytes = sizeof(A);  // a multiple of its alignment: actions placed in a row need no padding
         if constexpr (std::is_copy_constructible_v<A>) t.copyAction = &fsm::placeCopy<A>;
         add(std::move(t));

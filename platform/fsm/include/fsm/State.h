@@ -65,6 +65,9 @@ private:
     NameId name_;
     std::uint32_t first_ = 0;
     std::uint32_t count_ = 0;
+    // The hooks (ActionHook bits) that any action at its positions may override, in any instance:
+    // a state none of whose actions has an exit hook is left without a look at its actions.
+    std::uint8_t hooks_ = 0;
     std::vector<Transition> transitions_;
 };
 

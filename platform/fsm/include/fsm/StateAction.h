@@ -1,5 +1,7 @@
 #pragma once
 // The base of every action a state runs, and the operations actions call on the runtime.
+#include <concepts>
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <new>
@@ -24,6 +26,18 @@ class FsmComponent;
     static constexpr const char* kTypeName = #Name; \
     const char* typeName() const override { return kTypeName; }
 
+// The hooks a type of action overrides (a bit each): the runtime calls no hook that is still the
+// base's empty one. An action made where its type is known (placeAction, placeCopy, the registry)
+// records them; one handed over from elsewhere is taken to override every hook.
+enum ActionHook : std::uint8_t {
+    kHookEnter = 1,
+    kHookExit = 2,
+    kHookUpdate = 4,
+    kHookLateUpdate = 8,
+    kHookFixedUpdate = 16,
+    kEveryHook = 31,
+};
+
 class StateAction {
 public:
     virtual ~StateAction() = default;
@@ -45,6 +59,8 @@ public:
     virtual void drawDebug() {}
 
     bool finished() const { return finished_; }
+    // The hooks its type overrides (ActionHook bits; every one when its type was not known).
+    std::uint8_t hooks() const { return hooks_; }
 
     engine::SceneObject* owner() const { return owner_; }
     StateMachine* machine() const { return machine_; }
@@ -112,7 +128,47 @@ public:
     // Designer switch: a disabled action gets no enter and no per-frame hooks. (Declared here, so
     // that it shares a word with the flags above.)
     bool enabled = true;
+
+private:
+    template <class A>
+    friend void recordHooks(StateAction& a);
+    std::uint8_t hooks_ = kEveryHook;  // ActionHook bits of the hooks its type overrides
 };
+
+// The ActionHook bits of the hooks A overrides. A hook A does not name as its own (or that it
+// hides from view) counts as overridden.
+template <class A>
+constexpr std::uint8_t overriddenHooks() {
+    using Hook = void (StateAction::*)();
+    std::uint8_t h = 0;
+    if constexpr (!requires {
+                      { &A::enter } -> std::same_as<Hook>;
+                  })
+        h |= kHookEnter;
+    if constexpr (!requires {
+                      { &A::exit } -> std::same_as<Hook>;
+                  })
+        h |= kHookExit;
+    if constexpr (!requires {
+                      { &A::update } -> std::same_as<Hook>;
+                  })
+        h |= kHookUpdate;
+    if constexpr (!requires {
+                      { &A::lateUpdate } -> std::same_as<Hook>;
+                  })
+        h |= kHookLateUpdate;
+    if constexpr (!requires {
+                      { &A::fixedUpdate } -> std::same_as<Hook>;
+                  })
+        h |= kHookFixedUpdate;
+    return h;
+}
+
+// Records on `a`, an A made as an A, which hooks its type overrides.
+template <class A>
+void recordHooks(StateAction& a) {
+    a.hooks_ = overriddenHooks<A>();
+}
 
 // Deletes an action made on the heap; one placed in a machine's arena is only destroyed (the arena
 // goes with the machine). Converts from the default deleter, so actions made with make_unique fit.
@@ -134,6 +190,7 @@ ActionPtr placeAction(std::pmr::memory_resource& arena) {
     void* at = arena.allocate(sizeof(A), alignof(A));
     A* a = new (at) A();
     static_cast<StateAction*>(a)->inArena_ = true;
+    recordHooks<A>(*a);
     return ActionPtr(a);
 }
 
@@ -149,6 +206,7 @@ ActionPtr placeCopy(const StateAction& from, std::pmr::memory_resource& arena) {
     base.machine_ = nullptr;
     base.finished_ = false;
     base.entered_ = false;
+    recordHooks<A>(base);
     return ActionPtr(a);
 }
 

@@ -51,6 +51,14 @@ public:
         if (size_ == capacity_) reserve(std::size_t{capacity_} * 2);
         data_[size_++] = a;
     }
+    // Empties the list and gives room for `n` entries, which the caller fills and then counts
+    // with setSize.
+    StateAction** clearFor(std::size_t n) {
+        size_ = 0;
+        reserve(n);
+        return data_;
+    }
+    void setSize(std::size_t n) { size_ = static_cast<std::uint32_t>(n); }
     template <class Pred>
     void eraseIf(Pred pred) {
         std::size_t kept = 0;
@@ -59,18 +67,20 @@ public:
         size_ = kept;
     }
     void reserve(std::size_t n) {
-        if (n <= capacity_) return;
-        auto* grown = new StateAction*[n];
-        std::copy(data_, data_ + size_, grown);
-        if (data_ != inline_) delete[] data_;
-        data_ = grown;
-        capacity_ = static_cast<std::uint32_t>(n);
+        if (n > capacity_) grow(n);
     }
     ~StayList() {
         if (data_ != inline_) delete[] data_;
     }
 
 private:
+    [[gnu::noinline]] void grow(std::size_t n) {
+        auto* grown = new StateAction*[n];
+        std::copy(data_, data_ + size_, grown);
+        if (data_ != inline_) delete[] data_;
+        data_ = grown;
+        capacity_ = static_cast<std::uint32_t>(n);
+    }
     static constexpr std::uint32_t kInline = 6;
     StateAction** data_ = inline_;  // inline_, or room on the heap
     std::uint32_t size_ = 0;
@@ -223,17 +233,25 @@ private:
     };
     void bindAll();
     void noteFinished(const StateAction& a);  // to the observers of action hooks
+    // To the observers: `event` arrived, leading to `target` (or nothing; `pending`: a change was held).
+    [[gnu::noinline]] void tellReceived(const FsmEvent& event, const State* target, bool pending) const;
     template <Phase P>
     void runPhase();
     void enterState(State* state);
     void exitActive();
-    // Applies held transitions and finished events until the machine settles.
-    void settle();
+    // Applies held transitions and finished events until the machine settles; `transitions`
+    // switches of this settling are already made.
+    void settle(int transitions = 0);
+    // A switch to `target` that runs no hook and that nothing watches (no observer, no exit hook in
+    // the active state's actions, no enter hook in the target's, no delayed event to drop) is only
+    // the machine's own bookkeeping, which switchQuietly does in place of exitActive and enterState.
+    bool switchesQuietly(const State& target) const;
+    void switchQuietly(State& target);
     void checkFinished();
     void processDelayed();
     bool hasDelayed() const { return delayed_ && !delayed_->empty(); }
     State* targetFor(const FsmEvent* e) const;
-    void bindContext(StateAction& a);
+    [[gnu::noinline]] void bindContext(StateAction& a);
     // The definition being built (made when first needed); throws once it is shared.
     MachineDefinition& building(std::string_view what);
     // Building: `action` joins the end of `state`'s positions.
@@ -260,7 +278,8 @@ private:
     }
 
     // What every frame reads, side by side at the front: with the host component's header, two
-    // cache lines.
+    // cache lines. What a state switch reads besides (the table, how far enter got) comes before
+    // the stay's list, so that a switch that runs no hook reads the front line or two only.
     State* active_ = nullptr;
     State* pendingTarget_ = nullptr;
     std::int16_t hookDepth_ = 0;
@@ -269,22 +288,21 @@ private:
     bool interrupted_ = false;    // the pass under way must look again: a finish or a change of state
     bool finishedSince_ = false;  // an action finished since the stay's list was last swept
     bool hasSubMachines_ = false;
-    std::uint32_t runtimeSlot_ = 0;  // where the runtime's list holds this machine
-    std::uint32_t tableSize_ = 0;    // the actions' count (table_ is behind what the frame reads)
-    // The active state's stay: its entered actions that have not finished, in list order, kept in
-    // the machine so that the frame goes from here straight to the actions.
-    StayList stay_;
-    // Made with the first delayed event (and kept, so that later ones allocate nothing new).
-    std::unique_ptr<std::vector<Pending>> delayed_;
-
-    FsmRuntime& runtime_;  // the world's, looked up once (and the world through it)
+    bool exiting_ = false;           // the active state's exit hooks run
+    std::uint32_t enteredUpTo_ = 0;  // how far along the active state's actions enter got
+    std::uint32_t tableSize_ = 0;    // the actions' count
     // The actions by position: in the arena, or, in the machine that built the definition, kept
     // with it (MachineDefinition::builderActions_); the machine owns them.
     StateAction** table_ = nullptr;
-    // How far along the active state's actions enter got.
-    std::uint32_t enteredUpTo_ = 0;
+    FsmRuntime& runtime_;  // the world's, looked up once (and the world through it)
+    // Made with the first delayed event (and kept, so that later ones allocate nothing new).
+    std::unique_ptr<std::vector<Pending>> delayed_;
+    // The active state's stay: its entered actions that have not finished, in list order, kept in
+    // the machine so that the frame goes from here straight to the actions.
+    StayList stay_;
+
+    std::uint32_t runtimeSlot_ = 0;  // where the runtime's list holds this machine
     NameId name_;
-    bool exiting_ = false;
     bool prepared_ = false;
     bool initialized_ = false;
     bool handlesLateUpdate_ = false;
