@@ -7,7 +7,7 @@
 
 namespace fsm {
 
-class StatecraftFSM : public engine::Component {
+class StatecraftFSM final : public engine::Component {
 public:
     static constexpr const char* kTypeName = "StatecraftFSM";
     const char* typeName() const override { return kTypeName; }
