@@ -455,9 +455,10 @@ void readMachine(LoadContext& ctx, const Cursor& c, const MachineDecl& decl, fsm
         return;
     }
     const Cursor definition = ctx.assetList->at(*entry);
-    m.setDefinitionId(def);
     const std::size_t at = static_cast<std::size_t>(entry - ctx.assets.machines.data());
     const bool ownerPaths = at < ctx.assets.machineOwnerPaths.size() && ctx.assets.machineOwnerPaths[at];
+    // A copy takes its id with the definition it shares.
+    if (ownerPaths || !ctx.building) m.setDefinitionId(def);
     if (ownerPaths) {
         // Read for this owner: checking, for the paths it lacks; building, for its own objects.
         readForUse(ctx, c, definition, def, decl, m);

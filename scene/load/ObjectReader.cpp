@@ -113,7 +113,7 @@ void readMachines(LoadContext& ctx, const Cursor& ms, const ObjDecl& decl, std::
         const Cursor m = ms.at(i);
         if (!ctx.diag.wantObject(m, "machine")) continue;
         const std::string name = machineName(m);
-        if (!seen.insert(name).second) continue;  // the index reported the duplicate
+        if (ms.size() > 1 && !seen.insert(name).second) continue;  // the index reported the duplicate
         MachineDecl* md = decl.machine(name);
         if (!md) continue;
         fsm::StatecraftFSM& host = ctx.resolver->hostOf(ordinal, i, name);
