@@ -434,7 +434,21 @@ void readForUse(LoadContext& ctx, const Cursor& use, const Cursor& definition, c
     ctx.resolver->enterDefinition(nullptr);
 }
 
+// Whether the definition at `entry` of the machine assets names paths relative to its owner.
+bool namesOwnerPaths(const LoadContext& ctx, const std::size_t* entry) {
+    const auto at = static_cast<std::size_t>(entry - ctx.assets.machines.data());
+    return at < ctx.assets.machineOwnerPaths.size() && ctx.assets.machineOwnerPaths[at];
+}
+
 }  // namespace
+
+bool checkReadsIntoMachine(const LoadContext& ctx, const Cursor& c) {
+    const Cursor use = c["use"];
+    if (!use) return true;
+    const std::size_t* entry =
+        ctx.assetList && use->is_string() ? ctx.assets.machine(use->get_ref<const std::string&>()) : nullptr;
+    return entry && namesOwnerPaths(ctx, entry);
+}
 
 void readMachine(LoadContext& ctx, const Cursor& c, const MachineDecl& decl, fsm::StateMachine& m) {
     const Cursor use = c["use"];
@@ -455,11 +469,9 @@ void readMachine(LoadContext& ctx, const Cursor& c, const MachineDecl& decl, fsm
         return;
     }
     const Cursor definition = ctx.assetList->at(*entry);
-    const std::size_t at = static_cast<std::size_t>(entry - ctx.assets.machines.data());
-    const bool ownerPaths = at < ctx.assets.machineOwnerPaths.size() && ctx.assets.machineOwnerPaths[at];
-    // A copy takes its id with the definition it shares.
-    if (ownerPaths || !ctx.building) m.setDefinitionId(def);
+    const bool ownerPaths = namesOwnerPaths(ctx, entry);
     if (ownerPaths) {
+        m.setDefinitionId(def);  // a copy (below) takes it with the definition it shares
         // Read for this owner: checking, for the paths it lacks; building, for its own objects.
         readForUse(ctx, c, definition, def, decl, m);
     } else if (ctx.building) {
