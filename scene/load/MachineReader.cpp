@@ -443,7 +443,7 @@ bool namesOwnerPaths(const LoadContext& ctx, const std::size_t* entry) {
 }  // namespace
 
 bool checkReadsIntoMachine(const LoadContext& ctx, const Cursor& c) {
-    const Cursor use = c["use"];
+    const json* use = c.value("use");
     if (!use) return true;
     const std::size_t* entry =
         ctx.assetList && use->is_string() ? ctx.assets.machine(use->get_ref<const std::string&>()) : nullptr;
@@ -476,7 +476,9 @@ void readMachine(LoadContext& ctx, const Cursor& c, const MachineDecl& decl, fsm
         readForUse(ctx, c, definition, def, decl, m);
     } else if (ctx.building) {
         // Built once, then copied: no states, transitions or names are read again.
-        auto& proto = ctx.assets.prototypes[def];
+        const auto at = static_cast<std::size_t>(entry - ctx.assets.machines.data());
+        if (ctx.assets.prototypes.size() <= at) ctx.assets.prototypes.resize(ctx.assets.machines.size());
+        auto& proto = ctx.assets.prototypes[at];
         if (!proto) {
             proto = std::make_unique<fsm::StateMachine>(m.world(), decl.name);
             proto->setDefinitionId(def);
@@ -486,7 +488,7 @@ void readMachine(LoadContext& ctx, const Cursor& c, const MachineDecl& decl, fsm
         none.sort();
         fsm::copyMachine(*proto, m, ctx.registry, none);
     }
-    if (const Cursor vars = c["variables"]) overrideVariables(ctx, vars, decl, def, m);
+    if (c.value("variables")) overrideVariables(ctx, c["variables"], decl, def, m);
 }
 
 void checkMachineDefinitions(LoadContext& ctx) {

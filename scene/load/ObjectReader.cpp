@@ -120,7 +120,7 @@ void readMachines(LoadContext& ctx, const Cursor& ms, const ObjDecl& decl, std::
         // serves every such use.
         const bool standIn = !ctx.building && !checkReadsIntoMachine(ctx, m);
         fsm::StatecraftFSM& host = standIn ? *ctx.protos.host() : ctx.resolver->hostOf(ordinal, i, name);
-        if (const Cursor en = m["enabled"]) {
+        if (const Cursor en = m.value("enabled") ? m["enabled"] : Cursor()) {
             bool on = true;
             if (ctx.diag.boolean(en, on, "machine enabled") && !on && !standIn) host.setEnabled(false);
         }

@@ -69,8 +69,8 @@ std::unique_ptr<MachineDecl> MachineDecl::copyAs(std::string newName, std::strin
 }
 
 std::string machineName(const Cursor& entry) {
-    if (const Cursor n = entry["name"]; n && n->is_string()) return n->get<std::string>();
-    if (const Cursor u = entry["use"]; u && u->is_string()) return u->get<std::string>();
+    if (const json* n = entry.value("name"); n && n->is_string()) return n->get<std::string>();
+    if (const json* u = entry.value("use"); u && u->is_string()) return u->get<std::string>();
     return "FSM";
 }
 
