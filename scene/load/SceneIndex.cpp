@@ -173,13 +173,16 @@ void SceneIndex::objectMachines(const Cursor& ms, ObjDecl& d, const std::string&
                                                        quote(path) + "; expected machine names unique on an object");
             continue;
         }
-        std::string label = path + "/" + name;
+        std::string label = path;
+        label.append("/").append(name);
         const Cursor u = m["use"];
         // A use declares what its definition declares (none when it names no definition: the
         // machine reader reports that).
         const MachineDecl* def = u && u->is_string() ? definition(u->get_ref<const std::string&>()) : nullptr;
-        std::unique_ptr<MachineDecl> decl = def ? def->copyAs(std::move(name), std::move(label), path) : nullptr;
-        if (!decl) {
+        std::unique_ptr<MachineDecl> decl;
+        if (def) {
+            decl = def->copyAs(std::move(name), std::move(label), path);
+        } else {
             decl = std::make_unique<MachineDecl>();
             decl->name = std::move(name);
             decl->label = std::move(label);
