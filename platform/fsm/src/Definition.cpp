@@ -66,8 +66,11 @@ std::size_t MachineDefinition::heapBytes() const {
         sizeof(*this) +
         (states_.capacity() + declaredEvents_.capacity() + types_.capacity() + builderActions_.capacity()) * kPointer +
         globalTransitions_.capacity() * sizeof(Transition) + references_.capacity();
-    n += slots_.capacity() * sizeof(std::vector<HolderSlot>) + slotTypes_.capacity() * kPointer;
-    for (const auto& slots : slots_) n += slots.capacity() * sizeof(HolderSlot);
+    if (slots_) {
+        n += sizeof(HolderSlots) + slots_->byPosition.capacity() * sizeof(std::vector<HolderSlot>) +
+             slots_->types.capacity() * kPointer;
+        for (const auto& slots : slots_->byPosition) n += slots.capacity() * sizeof(HolderSlot);
+    }
     for (const auto& s : states_) n += sizeof(State) + s->transitions_.capacity() * sizeof(Transition);
     if (declaredIndex_)
         n += declaredIndex_->bucket_count() * sizeof(void*) + declaredIndex_->size() * 2 * sizeof(void*);
@@ -85,8 +88,9 @@ void MachineDefinition::freeze(const TypeRegistry& registry, std::span<StateActi
     frozen_ = true;
     for (const auto& s : states_) s->builder_ = nullptr;
     types_.reserve(actions.size());
-    slots_.resize(actions.size());
-    slotTypes_.reserve(actions.size());
+    slots_ = std::make_unique<HolderSlots>();
+    slots_->byPosition.resize(actions.size());
+    slots_->types.reserve(actions.size());
     allRegistered_ = true;
     for (const StateAction* a : actions) {
         const TypeInfo* t = registry.find(a->typeName());
@@ -98,10 +102,10 @@ void MachineDefinition::freeze(const TypeRegistry& registry, std::span<StateActi
         const_cast<StateAction*>(a)->describe(finder);  // describing only reads it
         references_.push_back(finder.found ? 1 : 0);
         auto* action = const_cast<StateAction*>(a);
-        std::vector<HolderSlot>& slots = slots_[types_.size() - 1];
+        std::vector<HolderSlot>& slots = slots_->byPosition[types_.size() - 1];
         const bool bindable = t && findHolderSlots(*action, t->actionBytes, variables, slots);
         slots.shrink_to_fit();
-        slotTypes_.push_back(bindable ? &typeid(*a) : nullptr);
+        slots_->types.push_back(bindable ? &typeid(*a) : nullptr);
     }
 }
 

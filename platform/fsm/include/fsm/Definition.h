@@ -85,9 +85,9 @@ public:
     // bound through them: it is of the type they were found in, and every field it has is a holder
     // in the action itself or has nothing to bind. Null otherwise (a list of holders, say).
     const std::vector<HolderSlot>* holderSlots(std::size_t position, const StateAction& a) const {
-        return position < slotTypes_.size() && slotTypes_[position] && *slotTypes_[position] == typeid(a)
-                   ? &slots_[position]
-                   : nullptr;
+        if (!slots_ || position >= slots_->types.size()) return nullptr;
+        const std::type_info* t = slots_->types[position];
+        return t && *t == typeid(a) ? &slots_->byPosition[position] : nullptr;
     }
 
 private:
@@ -115,8 +115,12 @@ private:
     std::size_t actionBytes_ = 0;
     std::vector<std::uint8_t> references_;
     // Per position: the holder slots, and the type they hold for (null: bound field by field).
-    std::vector<std::vector<HolderSlot>> slots_;
-    std::vector<const std::type_info*> slotTypes_;
+    // Made when frozen, apart, so that a definition that is never shared stays as small.
+    struct HolderSlots {
+        std::vector<std::vector<HolderSlot>> byPosition;
+        std::vector<const std::type_info*> types;
+    };
+    std::unique_ptr<HolderSlots> slots_;
     // The actions of the machine that builds the definition, by position (its table; it owns them).
     std::vector<StateAction*> builderActions_;
 };
