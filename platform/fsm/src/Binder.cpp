@@ -74,7 +74,7 @@ bool bindHolderAt(void* at, const HolderSlot& slot, StateMachine& m) {
 
 bool bindEventAt(void* at, const HolderSlot&, StateMachine& m) {
     auto& e = *static_cast<EventRef*>(at);
-    if (!e.event() && !e.name().empty()) e.bind(events(m.world()).getOrCreate(e.name()));
+    if (!e.event() && !e.empty()) e.bind(events(m.world()).getOrCreate(e.name()));  // a name, not yet bound
     return true;
 }
 

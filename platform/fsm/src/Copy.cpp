@@ -337,7 +337,7 @@ void replaceDefinition(StateMachine& machine, const StateMachine& from, const Ty
 
 engine::Component* RegistryCopier::create(const engine::Component& source, engine::SceneObject& target) {
     if (typeid(source) == typeid(StatecraftFSM))  // final: the type itself, without a cast's search
-        return target.addComponent<StatecraftFSM>(world_, static_cast<const StatecraftFSM&>(source).machine().name());
+        return target.addComponent<StatecraftFSM>(world_, static_cast<const StatecraftFSM&>(source).machine().nameId());
     const TypeInfo* type = registry_.find(source.typeName());
     if (!type || type->kind != TypeKind::Component || !type->addTo) return nullptr;
     return type->addTo(target);

@@ -16,7 +16,9 @@ namespace {
 constexpr int kMaxTransitionsPerSettle = 100;
 }  // namespace
 
-StateMachine::StateMachine(engine::World& world, std::string name) : runtime_(runtime(world)), name_(internName(name)) {
+StateMachine::StateMachine(engine::World& world, std::string name) : StateMachine(world, internName(name)) {}
+
+StateMachine::StateMachine(engine::World& world, NameId name) : runtime_(runtime(world)), name_(name) {
     runtime_.add(this);
 }
 

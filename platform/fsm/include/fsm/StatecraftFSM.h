@@ -13,6 +13,8 @@ public:
     const char* typeName() const override { return kTypeName; }
 
     explicit StatecraftFSM(engine::World& world, std::string machineName = "FSM");
+    // With the machine's name interned already (a copy's).
+    StatecraftFSM(engine::World& world, NameId machineName);
     ~StatecraftFSM() override;
 
     StateMachine& machine() { return machine_; }
