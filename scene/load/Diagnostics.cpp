@@ -75,52 +75,52 @@ void Diagnostics::warningAt(int line, int column, std::string path, std::string 
     if (!building_) add(Diagnostic::Severity::Warning, line, column, std::move(path), std::move(message));
 }
 
-bool Diagnostics::present(const Cursor& member, const Cursor& owner, const std::string& missing) {
+bool Diagnostics::present(const Cursor& member, const Cursor& owner, std::string_view missing) {
     if (member) return true;
-    error(owner, missing);
+    error(owner, std::string(missing));
     return false;
 }
 
-bool Diagnostics::wantObject(const Cursor& c, const std::string& what) {
+bool Diagnostics::wantObject(const Cursor& c, std::string_view what) {
     if (c->is_object()) return true;
-    error(c, what + ": expected an object, got " + jsonKind(*c));
+    error(c, std::string(what) + ": expected an object, got " + jsonKind(*c));
     return false;
 }
 
-bool Diagnostics::wantArray(const Cursor& c, const std::string& what) {
+bool Diagnostics::wantArray(const Cursor& c, std::string_view what) {
     if (c->is_array()) return true;
-    error(c, what + ": expected an array, got " + jsonKind(*c));
+    error(c, std::string(what) + ": expected an array, got " + jsonKind(*c));
     return false;
 }
 
-bool Diagnostics::string(const Cursor& c, std::string& out, const std::string& what) {
+bool Diagnostics::string(const Cursor& c, std::string& out, std::string_view what) {
     if (c->is_string()) {
         out = c->get<std::string>();
         return true;
     }
-    error(c, what + ": expected a string, got " + jsonKind(*c));
+    error(c, std::string(what) + ": expected a string, got " + jsonKind(*c));
     return false;
 }
 
-bool Diagnostics::boolean(const Cursor& c, bool& out, const std::string& what) {
+bool Diagnostics::boolean(const Cursor& c, bool& out, std::string_view what) {
     if (c->is_boolean()) {
         out = c->get<bool>();
         return true;
     }
-    error(c, what + ": expected true or false, got " + jsonKind(*c));
+    error(c, std::string(what) + ": expected true or false, got " + jsonKind(*c));
     return false;
 }
 
-void Diagnostics::checkKeys(const Cursor& c, std::initializer_list<const char*> allowed, const std::string& what) {
+void Diagnostics::checkKeys(const Cursor& c, std::initializer_list<const char*> allowed, std::string_view what) {
     checkKeys(c, std::vector<std::string>(allowed.begin(), allowed.end()), what);
 }
 
-void Diagnostics::checkKeys(const Cursor& c, const std::vector<std::string>& allowed, const std::string& what) {
+void Diagnostics::checkKeys(const Cursor& c, const std::vector<std::string>& allowed, std::string_view what) {
     c.forMembers([&](const Cursor& m) {
         if (std::find(allowed.begin(), allowed.end(), m.key()) != allowed.end()) return;
         error(m,
-              "unknown member " + quote(m.key()) + " of " + what + didYouMean(fsm::nearestName(m.key(), allowed)) +
-                  " (expected one of: " + joinNames(allowed) + ")",
+              "unknown member " + quote(m.key()) + " of " + std::string(what) +
+                  didYouMean(fsm::nearestName(m.key(), allowed)) + " (expected one of: " + joinNames(allowed) + ")",
               true);
     });
 }

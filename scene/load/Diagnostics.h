@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scene/load/JsonCursor.h"
@@ -73,14 +74,14 @@ public:
 
     // Plain checks: false after reporting what was found instead.
     // Whether `member` is there; reports `missing` at `owner` when it is not.
-    bool present(const Cursor& member, const Cursor& owner, const std::string& missing);
-    bool wantObject(const Cursor& c, const std::string& what);
-    bool wantArray(const Cursor& c, const std::string& what);
-    bool string(const Cursor& c, std::string& out, const std::string& what);
-    bool boolean(const Cursor& c, bool& out, const std::string& what);
+    bool present(const Cursor& member, const Cursor& owner, std::string_view missing);
+    bool wantObject(const Cursor& c, std::string_view what);
+    bool wantArray(const Cursor& c, std::string_view what);
+    bool string(const Cursor& c, std::string& out, std::string_view what);
+    bool boolean(const Cursor& c, bool& out, std::string_view what);
     // Reports members of `c` that are not in `allowed`, with the nearest allowed name.
-    void checkKeys(const Cursor& c, std::initializer_list<const char*> allowed, const std::string& what);
-    void checkKeys(const Cursor& c, const std::vector<std::string>& allowed, const std::string& what);
+    void checkKeys(const Cursor& c, std::initializer_list<const char*> allowed, std::string_view what);
+    void checkKeys(const Cursor& c, const std::vector<std::string>& allowed, std::string_view what);
 
 private:
     void add(Diagnostic::Severity severity, int line, int column, std::string path, std::string message);

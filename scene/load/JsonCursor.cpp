@@ -31,6 +31,12 @@ Cursor Cursor::operator[](std::string_view k) const {
     return c;
 }
 
+const json* Cursor::value(std::string_view key) const {
+    if (!j_ || !j_->is_object()) return nullptr;
+    const auto it = j_->find(key);
+    return it == j_->end() ? nullptr : &*it;
+}
+
 Cursor Cursor::at(std::size_t i) const {
     Cursor c;
     c.parent_ = this;

@@ -32,6 +32,8 @@ public:
 
     // The member of that name (an empty cursor, still with its path, when there is none).
     Cursor operator[](std::string_view key) const;
+    // The member's value, or nullptr: for reading what needs no position or path (no cursor is made).
+    const json* value(std::string_view key) const;
     // The element at that index (empty when there is none).
     Cursor at(std::size_t i) const;
     std::size_t size() const;

@@ -93,9 +93,24 @@ bool preChecks(std::string_view text, const LoadLimits& limits, Diagnostics& dia
 
 // Integers beyond the signed 64-bit range (the parser keeps them unsigned) would wrap where they
 // are read; they are refused as floats out of range are.
+bool isHuge(const json& j) {
+    return j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX);
+}
+
+// Whether any value in `j` is such an integer: a walk of the values alone, so that a document
+// without one makes no cursors.
+bool holdsHugeInteger(const json& j) {
+    if (j.is_array() || j.is_object()) {
+        for (const json& e : j)
+            if ((e.is_structured() || e.is_number_unsigned()) && holdsHugeInteger(e)) return true;
+        return false;
+    }
+    return isHuge(j);
+}
+
 void refuseHugeIntegers(const Cursor& c, Diagnostics& diag) {
     const json& j = *c;
-    if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+    if (isHuge(j)) {
         diag.error(c, "the integer " + j.dump() +
                           " is beyond the 64-bit range; expected an integer from -9223372036854775808 to "
                           "9223372036854775807");
@@ -131,7 +146,7 @@ bool parseDocument(std::string_view text, const LoadLimits& limits, Diagnostics&
         diag.errorAt(p->keyLine, p->keyColumn, pointerTo(doc.positions, p),
                      "the key " + quote(p->key) + " appears twice in one object; expected each key once");
     const std::size_t before = diag.errors();
-    refuseHugeIntegers(doc.root(), diag);
+    if (holdsHugeInteger(doc.value)) refuseHugeIntegers(doc.root(), diag);
     return diag.errors() == before;
 }
 

@@ -51,9 +51,9 @@ struct AssetTable {
     std::vector<std::string> machineNames;
     std::vector<std::size_t> machines;
     std::vector<char> machineOwnerPaths;  // whether each names paths relative to its owner (the check says)
-    // While building: per definition without owner paths, the machine built from it once, which
-    // its uses copy (the build's last step releases them).
-    std::unordered_map<std::string, std::unique_ptr<fsm::StateMachine>> prototypes;
+    // While building: per definition without owner paths (by its place in `machines`), the
+    // machine built from it once, which its uses copy (the build's last step releases them).
+    std::vector<std::unique_ptr<fsm::StateMachine>> prototypes;
     std::vector<std::string> names() const;
     // The index under "assets" of the definition of that name, or nullptr.
     const std::size_t* machine(const std::string& name) const;

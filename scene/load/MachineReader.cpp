@@ -434,7 +434,21 @@ void readForUse(LoadContext& ctx, const Cursor& use, const Cursor& definition, c
     ctx.resolver->enterDefinition(nullptr);
 }
 
+// Whether the definition at `entry` of the machine assets names paths relative to its owner.
+bool namesOwnerPaths(const LoadContext& ctx, const std::size_t* entry) {
+    const auto at = static_cast<std::size_t>(entry - ctx.assets.machines.data());
+    return at < ctx.assets.machineOwnerPaths.size() && ctx.assets.machineOwnerPaths[at];
+}
+
 }  // namespace
+
+bool checkReadsIntoMachine(const LoadContext& ctx, const Cursor& c) {
+    const json* use = c.value("use");
+    if (!use) return true;
+    const std::size_t* entry =
+        ctx.assetList && use->is_string() ? ctx.assets.machine(use->get_ref<const std::string&>()) : nullptr;
+    return entry && namesOwnerPaths(ctx, entry);
+}
 
 void readMachine(LoadContext& ctx, const Cursor& c, const MachineDecl& decl, fsm::StateMachine& m) {
     const Cursor use = c["use"];
@@ -455,15 +469,16 @@ void readMachine(LoadContext& ctx, const Cursor& c, const MachineDecl& decl, fsm
         return;
     }
     const Cursor definition = ctx.assetList->at(*entry);
-    m.setDefinitionId(def);
-    const std::size_t at = static_cast<std::size_t>(entry - ctx.assets.machines.data());
-    const bool ownerPaths = at < ctx.assets.machineOwnerPaths.size() && ctx.assets.machineOwnerPaths[at];
+    const bool ownerPaths = namesOwnerPaths(ctx, entry);
     if (ownerPaths) {
+        m.setDefinitionId(def);  // a copy (below) takes it with the definition it shares
         // Read for this owner: checking, for the paths it lacks; building, for its own objects.
         readForUse(ctx, c, definition, def, decl, m);
     } else if (ctx.building) {
         // Built once, then copied: no states, transitions or names are read again.
-        auto& proto = ctx.assets.prototypes[def];
+        const auto at = static_cast<std::size_t>(entry - ctx.assets.machines.data());
+        if (ctx.assets.prototypes.size() <= at) ctx.assets.prototypes.resize(ctx.assets.machines.size());
+        auto& proto = ctx.assets.prototypes[at];
         if (!proto) {
             proto = std::make_unique<fsm::StateMachine>(m.world(), decl.name);
             proto->setDefinitionId(def);
@@ -473,7 +488,7 @@ void readMachine(LoadContext& ctx, const Cursor& c, const MachineDecl& decl, fsm
         none.sort();
         fsm::copyMachine(*proto, m, ctx.registry, none);
     }
-    if (const Cursor vars = c["variables"]) overrideVariables(ctx, vars, decl, def, m);
+    if (c.value("variables")) overrideVariables(ctx, c["variables"], decl, def, m);
 }
 
 void checkMachineDefinitions(LoadContext& ctx) {

@@ -11,6 +11,11 @@ namespace scene {
 // on its own (checkMachineDefinitions).
 void readMachine(LoadContext& ctx, const Cursor& c, const MachineDecl& decl, fsm::StateMachine& m);
 
+// Whether checking the machine entry `c` reads anything into its machine: not for a use of a
+// definition without paths relative to the owner (building makes it a copy), whose check needs
+// no machine of its own.
+bool checkReadsIntoMachine(const LoadContext& ctx, const Cursor& c);
+
 // Checks every "Machine" asset once, each into a scratch machine; paths relative to the owner are
 // left to the uses.
 void checkMachineDefinitions(LoadContext& ctx);

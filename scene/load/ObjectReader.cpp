@@ -113,13 +113,16 @@ void readMachines(LoadContext& ctx, const Cursor& ms, const ObjDecl& decl, std::
         const Cursor m = ms.at(i);
         if (!ctx.diag.wantObject(m, "machine")) continue;
         const std::string name = machineName(m);
-        if (!seen.insert(name).second) continue;  // the index reported the duplicate
+        if (ms.size() > 1 && !seen.insert(name).second) continue;  // the index reported the duplicate
         MachineDecl* md = decl.machine(name);
         if (!md) continue;
-        fsm::StatecraftFSM& host = ctx.resolver->hostOf(ordinal, i, name);
-        if (const Cursor en = m["enabled"]) {
+        // Checking a use that is built as a copy reads nothing into a machine: the stand-in host
+        // serves every such use.
+        const bool standIn = !ctx.building && !checkReadsIntoMachine(ctx, m);
+        fsm::StatecraftFSM& host = standIn ? *ctx.protos.host() : ctx.resolver->hostOf(ordinal, i, name);
+        if (const Cursor en = m.value("enabled") ? m["enabled"] : Cursor()) {
             bool on = true;
-            if (ctx.diag.boolean(en, on, "machine enabled") && !on) host.setEnabled(false);
+            if (ctx.diag.boolean(en, on, "machine enabled") && !on && !standIn) host.setEnabled(false);
         }
         readMachine(ctx, m, *md, host.machine());
     }

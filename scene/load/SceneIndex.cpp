@@ -64,14 +64,13 @@ std::unique_ptr<MachineDecl> MachineDecl::copyAs(std::string newName, std::strin
     d->label = std::move(newLabel);
     d->objectPath = std::move(newObject);
     d->declaredBy = declaredBy ? declaredBy : this;
-    d->events = events;
     for (const auto& s : subs) d->subs.push_back(s->copyAs(s->name, d->label + "/" + s->name, d->objectPath));
     return d;
 }
 
 std::string machineName(const Cursor& entry) {
-    if (const Cursor n = entry["name"]; n && n->is_string()) return n->get<std::string>();
-    if (const Cursor u = entry["use"]; u && u->is_string()) return u->get<std::string>();
+    if (const json* n = entry.value("name"); n && n->is_string()) return n->get<std::string>();
+    if (const json* u = entry.value("use"); u && u->is_string()) return u->get<std::string>();
     return "FSM";
 }
 
@@ -168,22 +167,27 @@ void SceneIndex::objectMachines(const Cursor& ms, ObjDecl& d, const std::string&
     for (std::size_t i = 0; i < ms.size(); ++i) {
         const Cursor m = ms.at(i);
         if (!m->is_object()) continue;
-        auto decl = std::make_unique<MachineDecl>();
-        decl->name = machineName(m);
-        if (d.machine(decl->name)) {
-            diag_.error(m["name"] ? m["name"] : m, "a second machine named " + quote(decl->name) + " on object " +
+        std::string name = machineName(m);
+        if (d.machine(name)) {
+            diag_.error(m["name"] ? m["name"] : m, "a second machine named " + quote(name) + " on object " +
                                                        quote(path) + "; expected machine names unique on an object");
             continue;
         }
-        decl->label = path + "/" + decl->name;
-        decl->objectPath = path;
-        if (const Cursor u = m["use"]) {
-            // A use declares what its definition declares (none when it names no definition: the
-            // machine reader reports that).
-            if (const MachineDecl* def = u->is_string() ? definition(u->get<std::string>()) : nullptr)
-                decl = def->copyAs(decl->name, decl->label, path);
+        std::string label = path;
+        label.append("/").append(name);
+        const Cursor u = m["use"];
+        // A use declares what its definition declares (none when it names no definition: the
+        // machine reader reports that).
+        const MachineDecl* def = u && u->is_string() ? definition(u->get_ref<const std::string&>()) : nullptr;
+        std::unique_ptr<MachineDecl> decl;
+        if (def) {
+            decl = def->copyAs(std::move(name), std::move(label), path);
         } else {
-            machine(m, *decl);
+            decl = std::make_unique<MachineDecl>();
+            decl->name = std::move(name);
+            decl->label = std::move(label);
+            decl->objectPath = path;
+            if (!u) machine(m, *decl);
         }
         d.machines.push_back(std::move(decl));
     }

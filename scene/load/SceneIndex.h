@@ -28,17 +28,18 @@ struct MachineDecl {
     std::string label;       // "Player/Movement", "Player/Movement/Sub"
     std::string objectPath;  // the object that carries it (or its host machine)
     std::vector<VarDecl> vars;
-    std::vector<std::string> events;  // declared, or handled by a transition
+    std::vector<std::string> events;  // declared, or handled by a transition (a use's: eventNames)
     std::vector<std::unique_ptr<MachineDecl>> subs;
 
     // A use of a definition: the definition's declarations, which its variables and events are
-    // (`vars` stays empty, `events` lists the same).
+    // (`vars` and `events` stay empty).
     const MachineDecl* declaredBy = nullptr;
 
     bool knows(std::string_view e) const {
         return declaredBy ? declaredBy->knows(e) : eventSet_.count(std::string(e)) > 0;
     }
     const VarDecl* var(std::string_view n) const;
+    const std::vector<std::string>& eventNames() const { return declaredBy ? declaredBy->eventNames() : events; }
     MachineDecl* sub(std::string_view n) const;
     // Adds an event to `events` unless it is there.
     void know(const std::string& e);

@@ -186,7 +186,7 @@ void readEvent(LoadContext& ctx, const Cursor& m, Step& step) {
     if (!target.decl->knows(name)) {
         diag.error(nc, "script event: machine " + quote(target.decl->label) +
                            " neither declares nor handles the event " + quote(name) +
-                           didYouMean(fsm::nearestName(name, target.decl->events)));
+                           didYouMean(fsm::nearestName(name, target.decl->eventNames())));
         return;
     }
     ctx.events.sent(name);

@@ -53,4 +53,13 @@ private:
     std::string_view field_;
 };
 
+// Finds the holder slots (fsm/Definition.h) of an action of `actionBytes`, naming variables of
+// `variables`; false when a field cannot be bound through slots (a list of holders, or a holder
+// outside the action).
+bool findHolderSlots(StateAction& a, std::size_t actionBytes, const VariableSet& variables,
+                     std::vector<HolderSlot>& slots);
+// Binds `a`'s holders through `slots`, as Binder does; false when one cannot be bound that way
+// (the caller then binds the action with a Binder, which reports what is wrong).
+bool bindThroughSlots(StateAction& a, const std::vector<HolderSlot>& slots, StateMachine& m);
+
 }  // namespace fsm

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <type_traits>
+#include <typeinfo>
 
 #include "fsm/StatecraftFSM.h"
 
@@ -133,7 +134,8 @@ void copyVariables(const StateMachine& from, StateMachine& to, const engine::Cop
         if (map.empty()) return;
         for (Variable* v : to.variables().all()) {
             if (v->kind() == VarKind::Object || v->kind() == VarKind::Asset) v->set(remapValue(v->value(), map));
-            for (Value& e : v->elements()) e = remapValue(e, map);
+            if (v->kind() == VarKind::Array)
+                for (Value& e : v->elements()) e = remapValue(e, map);
         }
         return;
     }
@@ -334,8 +336,8 @@ void replaceDefinition(StateMachine& machine, const StateMachine& from, const Ty
 }
 
 engine::Component* RegistryCopier::create(const engine::Component& source, engine::SceneObject& target) {
-    if (const auto* host = dynamic_cast<const StatecraftFSM*>(&source))
-        return target.addComponent<StatecraftFSM>(world_, host->machine().name());
+    if (typeid(source) == typeid(StatecraftFSM))  // final: the type itself, without a cast's search
+        return target.addComponent<StatecraftFSM>(world_, static_cast<const StatecraftFSM&>(source).machine().nameId());
     const TypeInfo* type = registry_.find(source.typeName());
     if (!type || type->kind != TypeKind::Component || !type->addTo) return nullptr;
     return type->addTo(target);
@@ -343,8 +345,9 @@ engine::Component* RegistryCopier::create(const engine::Component& source, engin
 
 void RegistryCopier::configure(const engine::Component& source, engine::Component& copy, const engine::CopyMap& map) {
     auto& from = const_cast<engine::Component&>(source);  // describing only reads it
-    if (auto* host = dynamic_cast<StatecraftFSM*>(&from)) {
-        copyMachine(host->machine(), static_cast<StatecraftFSM&>(copy).machine(), registry_, map);
+    if (typeid(from) == typeid(StatecraftFSM)) {
+        copyMachine(static_cast<StatecraftFSM&>(from).machine(), static_cast<StatecraftFSM&>(copy).machine(), registry_,
+                    map);
         return;
     }
     if (const TypeInfo* type = registry_.find(source.typeName())) copyComponentFields(*type, from, copy, map);

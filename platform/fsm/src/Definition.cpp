@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "Binder.h"
 #include "fsm/EventTarget.h"
-
 #include "fsm/Registry.h"
 
 namespace fsm {
@@ -66,6 +66,11 @@ std::size_t MachineDefinition::heapBytes() const {
         sizeof(*this) +
         (states_.capacity() + declaredEvents_.capacity() + types_.capacity() + builderActions_.capacity()) * kPointer +
         globalTransitions_.capacity() * sizeof(Transition) + references_.capacity();
+    if (slots_) {
+        n += sizeof(HolderSlots) + slots_->byPosition.capacity() * sizeof(std::vector<HolderSlot>) +
+             slots_->types.capacity() * kPointer;
+        for (const auto& slots : slots_->byPosition) n += slots.capacity() * sizeof(HolderSlot);
+    }
     for (const auto& s : states_) n += sizeof(State) + s->transitions_.capacity() * sizeof(Transition);
     if (declaredIndex_)
         n += declaredIndex_->bucket_count() * sizeof(void*) + declaredIndex_->size() * 2 * sizeof(void*);
@@ -78,10 +83,14 @@ void MachineDefinition::checkEditable(std::string_view what) const {
                                " is not possible");
 }
 
-void MachineDefinition::freeze(const TypeRegistry& registry, std::span<StateAction* const> actions) {
+void MachineDefinition::freeze(const TypeRegistry& registry, std::span<StateAction* const> actions,
+                               const VariableSet& variables) {
     frozen_ = true;
     for (const auto& s : states_) s->builder_ = nullptr;
     types_.reserve(actions.size());
+    slots_ = std::make_unique<HolderSlots>();
+    slots_->byPosition.resize(actions.size());
+    slots_->types.reserve(actions.size());
     allRegistered_ = true;
     for (const StateAction* a : actions) {
         const TypeInfo* t = registry.find(a->typeName());
@@ -92,6 +101,11 @@ void MachineDefinition::freeze(const TypeRegistry& registry, std::span<StateActi
         ReferenceFinder finder;
         const_cast<StateAction*>(a)->describe(finder);  // describing only reads it
         references_.push_back(finder.found ? 1 : 0);
+        auto* action = const_cast<StateAction*>(a);
+        std::vector<HolderSlot>& slots = slots_->byPosition[types_.size() - 1];
+        const bool bindable = t && findHolderSlots(*action, t->actionBytes, variables, slots);
+        slots.shrink_to_fit();
+        slots_->types.push_back(bindable ? &typeid(*a) : nullptr);
     }
     // An instance's action at a position is of its registered type (or, in the machine that built
     // the definition, the action added there, whose hooks the state already has).

@@ -16,7 +16,9 @@ namespace {
 constexpr int kMaxTransitionsPerSettle = 100;
 }  // namespace
 
-StateMachine::StateMachine(engine::World& world, std::string name) : runtime_(runtime(world)), name_(internName(name)) {
+StateMachine::StateMachine(engine::World& world, std::string name) : StateMachine(world, internName(name)) {}
+
+StateMachine::StateMachine(engine::World& world, NameId name) : runtime_(runtime(world)), name_(name) {
     runtime_.add(this);
 }
 
@@ -62,7 +64,7 @@ void StateMachine::setDefinitionId(std::string_view id) {
 std::shared_ptr<const MachineDefinition> StateMachine::shareDefinition(const TypeRegistry& registry) const {
     auto& self = const_cast<StateMachine&>(*this);
     if (!definition_) self.building("nothing");  // an empty definition, to share as well
-    if (!definition_->frozen()) definition_->freeze(registry, actions());
+    if (!definition_->frozen()) definition_->freeze(registry, actions(), variables_);
     return definition_;
 }
 
@@ -201,9 +203,16 @@ void StateMachine::bindContext(StateAction& a) {
 
 void StateMachine::bindAll() {
     // Room for the longest stay, once, so entering a state allocates nothing.
-    stay_.reserve(definition().longestState());
+    const MachineDefinition& d = definition();
+    stay_.reserve(d.longestState());
     for (const auto& s : states()) {
-        for (StateAction* a : actionsOf(*s)) {
+        for (std::uint32_t i = s->first_; i < s->first_ + s->count_; ++i) {
+            StateAction* a = table_[i];
+            // Through the slots found when the definition froze; an action they do not fit, or
+            // with a holder that does not bind, is described field by field and reported.
+            if (const std::vector<HolderSlot>* slots = d.holderSlots(i, *a);
+                slots && bindThroughSlots(*a, *slots, *this))
+                continue;
             std::vector<std::string> errors;
             Binder b(*this, *s, *a, errors);
             a->describe(b);

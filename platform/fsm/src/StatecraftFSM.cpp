@@ -3,6 +3,7 @@
 namespace fsm {
 
 StatecraftFSM::StatecraftFSM(engine::World& world, std::string machineName) : machine_(world, std::move(machineName)) {}
+StatecraftFSM::StatecraftFSM(engine::World& world, NameId machineName) : machine_(world, machineName) {}
 
 StatecraftFSM::~StatecraftFSM() = default;
 

@@ -201,6 +201,116 @@ TEST(MachineDefinition, RoomReservedForAStatesActionsKeepsTheActionsMadeBefore) 
     EXPECT_EQ(m.actionsOf(a).size(), 1u);
 }
 
+// Holders of the shapes a copy binds through the slots its definition found: single holders,
+// one inside an object target, an event; and a list, which is bound field by field.
+class Holders : public fsm::StateAction {
+public:
+    FSM_TYPE(Holders)
+    fsm::FloatVar speed;
+    fsm::IntVar count;
+    fsm::OwnerTarget target;
+    fsm::EventRef done;
+    void describe(fsm::FieldVisitor& v) override {
+        v.field("speed", &speed);
+        v.field("count", &count);
+        v.field("target", &target);
+        v.field("done", &done);
+    }
+};
+class Listed : public fsm::StateAction {
+public:
+    FSM_TYPE(Listed)
+    std::vector<fsm::FloatVar> list;
+    void describe(fsm::FieldVisitor& v) override { v.field("list", &list); }
+};
+
+fsm::TypeRegistry& holderRegistry() {
+    static fsm::TypeRegistry r = [] {
+        fsm::TypeRegistry t;
+        t.action<Holders>("Test");
+        t.action<Listed>("Test");
+        return t;
+    }();
+    return r;
+}
+
+// Idle: a Holders naming `speedName`, "count" and "who", and a Listed naming "first" twice.
+void buildHolders(fsm::StateMachine& m, const char* speedName) {
+    m.variables().add("speed", fsm::VarKind::Float);
+    m.variables().add("count", fsm::VarKind::Int);
+    m.variables().add("who", fsm::VarKind::Object);
+    m.variables().add("first", fsm::VarKind::Float);
+    fsm::State& idle = m.addState("Idle");
+    auto& a = idle.add<Holders>();
+    a.speed = fsm::FloatVar::named(speedName);
+    a.count = fsm::IntVar::named("count");
+    a.target.option = fsm::OwnerTarget::SpecifyObject;
+    a.target.gameObject = fsm::ObjectVar::named("who");
+    a.done = fsm::EventRef(std::string("done"));
+    idle.add<Listed>().list = {fsm::FloatVar::named("first"), fsm::FloatVar::named("first")};
+}
+
+// A copy binds its holders to its own variables of their names, whatever positions they have in
+// it, and reports what does not bind as the same machine built on its own does.
+TEST(MachineDefinition, ACopyBindsEachHolderToItsOwnVariableOfThatName) {
+    struct Case {
+        const char* what;
+        const char* speedName;                                     // what the Holders' speed names
+        std::vector<std::pair<const char*, fsm::VarKind>> before;  // in the copy before copying
+        const char* error;                                         // the one bind error, or nullptr
+    };
+    const std::vector<Case> cases = {
+        {"the same variables in the same order", "speed", {}, nullptr},
+        // "speed" where the original has "first", a variable of the same kind.
+        {"its variables in another order",
+         "speed",
+         {{"first", fsm::VarKind::Float}, {"count", fsm::VarKind::Int}, {"who", fsm::VarKind::Object}},
+         nullptr},
+        {"a variable the original lacks", "late", {{"late", fsm::VarKind::Float}}, nullptr},
+        {"a variable of another kind",
+         "speed",
+         {{"speed", fsm::VarKind::Int}},
+         "M/Idle/Holders.speed: variable 'speed' is int, not the kind this field takes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MachineFixture f;
+        fsm::StateMachine& o = f.addMachine(f.object("Original"), "M")->machine();
+        buildHolders(o, c.speedName);
+        fsm::StateMachine& m = f.addMachine(f.object("Copy"), "M")->machine();
+        fsm::StateMachine& alone = f.addMachine(f.object("Alone"), "M")->machine();
+        for (const auto& [name, kind] : c.before) {
+            m.variables().add(name, kind);
+            alone.variables().add(name, kind);
+        }
+        engine::CopyMap none;
+        none.sort();
+        fsm::copyMachine(o, m, holderRegistry(), none);
+        buildHolders(alone, c.speedName);  // never copied: bound field by field
+        f.begin();
+        EXPECT_EQ(m.bindErrors(), alone.bindErrors());
+        if (c.error) {
+            ASSERT_EQ(m.bindErrors().size(), 1u);
+            EXPECT_EQ(m.bindErrors()[0], c.error);
+            continue;
+        }
+        EXPECT_TRUE(m.bindErrors().empty());
+        auto& a = static_cast<Holders&>(*m.actions()[0]);
+        a.speed.setValue(1.5f);
+        a.count.setValue(7);
+        EXPECT_FLOAT_EQ(*m.variables().find(c.speedName)->storage<float>(), 1.5f);
+        EXPECT_EQ(*m.variables().find("count")->storage<std::int32_t>(), 7);
+        EXPECT_FLOAT_EQ(*o.variables().find("speed")->storage<float>(), 0.0f);
+        *m.variables().find("who")->storage<fsm::ObjectRef>() = fsm::ObjectRef(f.world.find("Copy"));
+        EXPECT_EQ(a.target.gameObject.value().get(), f.world.find("Copy"));
+        EXPECT_EQ(a.done.event(), fsm::events(f.world).getOrCreate("done"));
+        auto& listed = static_cast<Listed&>(*m.actions()[1]);
+        ASSERT_EQ(listed.list.size(), 2u);
+        for (fsm::FloatVar& item : listed.list) item.setValue(item.value() + 1);
+        EXPECT_FLOAT_EQ(*m.variables().find("first")->storage<float>(), 2.0f);
+    }
+}
+
 TEST(MachineDefinition, AnInstanceResumesInAStateOnceWithoutChangingTheSharedStart) {
     MachineFixture f;
     fsm::StateMachine& o = original(f);

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -24,6 +25,22 @@ namespace fsm {
 
 struct TypeInfo;
 class TypeRegistry;
+class VariableSet;
+class StateMachine;
+
+// Where one holder sits in an action and what it names, so that an instance binds it with an
+// indexed store instead of describing the action and looking the name up: found once, when the
+// definition is frozen, from the machine that built it.
+struct HolderSlot {
+    // Binds the holder at `holder` in `m`; false when it cannot (the caller then binds the action
+    // field by field, which says why).
+    using Bind = bool (*)(void* holder, const HolderSlot& slot, StateMachine& m);
+    static constexpr std::uint32_t kNoVariable = UINT32_MAX;
+    Bind bind = nullptr;
+    std::uint32_t offset = 0;              // from the action's address
+    std::uint32_t variable = kNoVariable;  // the named variable's position in the builder's set
+    bool mustNameVariable = false;
+};
 
 class MachineDefinition {
 public:
@@ -64,14 +81,23 @@ public:
     bool carriesReferences(std::size_t position) const {
         return position < references_.size() && references_[position] != 0;
     }
+    // The holder slots of the action at `position`, when `a` (an instance's action there) can be
+    // bound through them: it is of the type they were found in, and every field it has is a holder
+    // in the action itself or has nothing to bind. Null otherwise (a list of holders, say).
+    const std::vector<HolderSlot>* holderSlots(std::size_t position, const StateAction& a) const {
+        if (!slots_ || position >= slots_->types.size()) return nullptr;
+        const std::type_info* t = slots_->types[position];
+        return t && *t == typeid(a) ? &slots_->byPosition[position] : nullptr;
+    }
 
 private:
     friend class StateMachine;
     friend class State;
     // Throws when frozen: a shared definition never changes under its instances.
     void checkEditable(std::string_view what) const;
-    // Freezes it, resolving each action position's type from `actions` (an instance's, by position).
-    void freeze(const TypeRegistry& registry, std::span<StateAction* const> actions);
+    // Freezes it, resolving each action position's type from `actions` (an instance's, by position)
+    // and its holders' slots from them and `variables` (that machine's).
+    void freeze(const TypeRegistry& registry, std::span<StateAction* const> actions, const VariableSet& variables);
 
     NameId name_;
     NameId id_ = 0;  // setId; 0: derived
@@ -88,6 +114,13 @@ private:
     std::vector<const TypeInfo*> types_;
     std::size_t actionBytes_ = 0;
     std::vector<std::uint8_t> references_;
+    // Per position: the holder slots, and the type they hold for (null: bound field by field).
+    // Made when frozen, apart, so that a definition that is never shared stays as small.
+    struct HolderSlots {
+        std::vector<std::vector<HolderSlot>> byPosition;
+        std::vector<const std::type_info*> types;
+    };
+    std::unique_ptr<HolderSlots> slots_;
     // The actions of the machine that builds the definition, by position (its table; it owns them).
     std::vector<StateAction*> builderActions_;
 };

@@ -98,6 +98,7 @@ struct MachineLogEntry {
 class StateMachine {
 public:
     StateMachine(engine::World& world, std::string name);
+    StateMachine(engine::World& world, NameId name);
     ~StateMachine();
     StateMachine(const StateMachine&) = delete;
     StateMachine& operator=(const StateMachine&) = delete;
@@ -106,6 +107,7 @@ public:
     // States, transitions, events and the start state belong to the machine's definition
     // (fsm/Definition.h), which the machine builds until it is first copied; copies share it.
     const std::string& name() const { return internedName(name_); }
+    NameId nameId() const { return name_; }
     // The definition the machine was built from, for stable ids (fsm/Ids.h): a scene file's
     // "Machine" asset name, or the label ("Player/Gun") of a machine written inline; a copy keeps
     // its original's; a sub-machine's is its host's and its own name. Unset: the machine's name.

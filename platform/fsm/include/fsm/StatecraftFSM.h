@@ -7,12 +7,14 @@
 
 namespace fsm {
 
-class StatecraftFSM : public engine::Component {
+class StatecraftFSM final : public engine::Component {
 public:
     static constexpr const char* kTypeName = "StatecraftFSM";
     const char* typeName() const override { return kTypeName; }
 
     explicit StatecraftFSM(engine::World& world, std::string machineName = "FSM");
+    // With the machine's name interned already (a copy's).
+    StatecraftFSM(engine::World& world, NameId machineName);
     ~StatecraftFSM() override;
 
     StateMachine& machine() { return machine_; }

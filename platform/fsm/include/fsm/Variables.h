@@ -79,6 +79,7 @@ private:
 
 public:
     const std::string& name() const { return internedName(name_); }
+    NameId nameId() const { return name_; }
     VarKind kind() const { return kind_; }
 
     // The value, boxed (an array gives float 0).
