@@ -504,26 +504,32 @@ void StateMachine::processDelayed() {
 }
 
 template <StateMachine::Phase P>
-void StateMachine::runPhase() {
-    State* s = active_;
+void StateMachine::callHook(StateAction* a) {
+    if constexpr (P == Phase::Update) a->update();
+    else if constexpr (P == Phase::LateUpdate) a->lateUpdate();
+    else a->fixedUpdate();
+}
+
+void StateMachine::sweepStay() {
+    finishedSince_ = false;
+    stay_.eraseIf([](const StateAction* a) { return a->finished_; });
+}
+
+// The pass as most frames run it: nobody watches the actions' hooks and nothing interrupts. What
+// only an interruption or an observer needs is kept out of line (passWatched, passRest), so this
+// part holds its state in few registers.
+template <StateMachine::Phase P>
+inline void StateMachine::runPhase() {
+    State* const s = active_;
     if (!s) return;
-    StayList& list = stay_;
     // Actions that finished since the last pass (in a routine, between frames) get no more calls.
-    if (finishedSince_) {
-        finishedSince_ = false;
-        list.eraseIf([](const StateAction* a) { return a->finished_; });
+    if (finishedSince_) [[unlikely]]
+        sweepStay();
+    // Observers of action hooks (coverage) get the actions called, once per run of calls.
+    if (!runtime_.actionObservers().empty()) [[unlikely]] {
+        passWatched<P>(s);
+        return;
     }
-    auto call = [](StateAction* a) {
-        if constexpr (P == Phase::Update) a->update();
-        else if constexpr (P == Phase::LateUpdate) a->lateUpdate();
-        else a->fixedUpdate();
-    };
-    // Observers of action hooks (coverage) get the actions called, once per run of calls; without
-    // them the pass tests one flag.
-    const bool watched = !runtime_.actionObservers().empty();
-    auto watch = [this, s](StateAction* const* from, std::size_t count) {
-        for (FsmObserver* o : runtime_.actionObservers()) o->actionsUpdated(*this, *s, {from, count});
-    };
     const StateMachine* was = runtime_.enterActing(this);
     ++hookDepth_;
     interrupted_ = false;
@@ -531,31 +537,62 @@ void StateMachine::runPhase() {
     // the list stays as it is and each action needs no test of its own.
     // (The list's storage moves only when the machine initialises, and it changes only along with
     // an interruption, so the pass reads it once.)
+    StateAction* const* const items = stay_.data();
+    const std::size_t n = stay_.size();
+    for (StateAction* const* at = items; at != items + n; ++at) {
+        callHook<P>(*at);
+        if (interrupted_) [[unlikely]] {
+            passRest<P>(s, static_cast<std::size_t>(at - items), was);
+            return;
+        }
+    }
+    if (finishedSince_ || stay_.size() != n) [[unlikely]] {
+        passRest<P>(s, n, was);
+        return;
+    }
+    --hookDepth_;
+    runtime_.leaveActing(was);
+    // Settling only when a change is held or the state may have finished.
+    if (pendingTarget_ || (active_ && !finishedRaised_ && stay_.empty())) settle();
+}
+
+template <StateMachine::Phase P>
+void StateMachine::passWatched(State* s) {
+    auto watch = [this, s](StateAction* const* from, std::size_t count) {
+        for (FsmObserver* o : runtime_.actionObservers()) o->actionsUpdated(*this, *s, {from, count});
+    };
+    const StateMachine* was = runtime_.enterActing(this);
+    ++hookDepth_;
+    interrupted_ = false;
     std::size_t i = 0;
-    StateAction* const* items = list.data();
-    const std::size_t n = list.size();
+    StateAction* const* items = stay_.data();
+    const std::size_t n = stay_.size();
     for (; i < n; ++i) {
-        call(items[i]);
+        callHook<P>(items[i]);
         if (interrupted_) break;
     }
     // The calls are told after the run: a change of state waits for the pass, so the list still
     // holds them (a machine restarted into another state by one of its own actions is not told).
-    if (watched && n > 0 && (active_ == s || !active_)) watch(items, std::min(i + 1, n));
+    if (n > 0 && (active_ == s || !active_)) watch(items, std::min(i + 1, n));
+    passRest<P>(s, i, was, true);
+}
+
+template <StateMachine::Phase P>
+void StateMachine::passRest(State* s, std::size_t i, const StateMachine* was, bool watched) {
+    StayList& list = stay_;
     if (i < list.size() && !pendingTarget_ && active_ == s) {
         // Interrupted by a finish: the rest of the pass skips finished actions and stops at a change.
         for (++i; i < list.size(); ++i) {
             StateAction* a = list[i];
             if (a->finished_) continue;
-            if (watched) watch(&list.data()[i], 1);
-            call(a);
+            if (watched)
+                for (FsmObserver* o : runtime_.actionObservers()) o->actionsUpdated(*this, *s, {&list.data()[i], 1});
+            callHook<P>(a);
             if (pendingTarget_ || active_ != s) break;
         }
     }
     // Finished actions leave the list at the end of the pass in which they finished.
-    if (finishedSince_ && active_ == s) {
-        finishedSince_ = false;
-        list.eraseIf([](const StateAction* a) { return a->finished_; });
-    }
+    if (finishedSince_ && active_ == s) sweepStay();
     --hookDepth_;
     runtime_.leaveActing(was);
     // Settling only when a change is held or the state may have finished.

@@ -237,8 +237,17 @@ private:
     void noteFinished(const StateAction& a);  // to the observers of action hooks
     // To the observers: `event` arrived, leading to `target` (or nothing; `pending`: a change was held).
     [[gnu::noinline]] void tellReceived(const FsmEvent& event, const State* target, bool pending) const;
+    // One pass of phase P over the stay's list: runPhase as most frames run it, passWatched when
+    // observers get the action hooks, passRest after an interruption (from action `i` on).
     template <Phase P>
     void runPhase();
+    template <Phase P>
+    [[gnu::noinline]] void passWatched(State* s);
+    template <Phase P>
+    [[gnu::noinline]] void passRest(State* s, std::size_t i, const StateMachine* was, bool watched = false);
+    template <Phase P>
+    static void callHook(StateAction* a);
+    [[gnu::noinline]] void sweepStay();  // actions that finished leave the stay's list
     void enterState(State* state);
     void exitActive();
     // Applies held transitions and finished events until the machine settles; `transitions`
