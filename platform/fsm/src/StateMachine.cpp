@@ -201,6 +201,14 @@ void StateMachine::bindContext(StateAction& a) {
     a.machine_ = this;
 }
 
+inline void StateMachine::markEntered(StateAction& a) {
+    // Bound to this machine at initialise (or at its first enter, when it came later): the owner
+    // never changes for a machine.
+    if (a.machine_ != this) bindContext(a);
+    a.finished_ = false;
+    a.entered_ = true;
+}
+
 void StateMachine::bindAll() {
     // Room for the longest stay, once, so entering a state allocates nothing.
     const MachineDefinition& d = definition();
@@ -333,6 +341,10 @@ void StateMachine::sendEvent(FsmEvent* event) {
     if (hookDepth_ == 0) settle();
 }
 
+void StateMachine::tellUpdated(const State& s, StateAction* const* from, std::size_t count) const {
+    for (FsmObserver* o : runtime_.actionObservers()) o->actionsUpdated(*this, s, {from, count});
+}
+
 void StateMachine::tellReceived(const FsmEvent& event, const State* target, bool pending) const {
     for (FsmObserver* o : runtime_.observers()) o->eventReceived(*this, event, target, pending);
 }
@@ -394,11 +406,7 @@ void StateMachine::enterState(State* state) {
     for (std::size_t i = 0; i < count; ++i) {
         StateAction* a = actions[i];
         if (!a->enabled) continue;
-        // Bound to this machine at initialise (or at its first enter, when it came later): the
-        // owner never changes for a machine.
-        if (a->machine_ != this) bindContext(*a);
-        a->finished_ = false;
-        a->entered_ = true;
+        markEntered(*a);
         enteredUpTo_ = i + 1;
         for (FsmObserver* o : runtime_.actionObservers()) o->actionEntered(*this, *a);
         if (a->hooks_ & kHookEnter) a->enter();
@@ -468,9 +476,7 @@ void StateMachine::switchQuietly(State& target) {
     for (std::uint32_t i = 0; i < count; ++i) {
         StateAction* a = actions[i];
         if (!a->enabled) continue;
-        if (a->machine_ != this) bindContext(*a);
-        a->finished_ = false;
-        a->entered_ = true;
+        markEntered(*a);
         upTo = i + 1;
         stay[kept++] = a;
     }
@@ -558,9 +564,6 @@ inline void StateMachine::runPhase() {
 
 template <StateMachine::Phase P>
 void StateMachine::passWatched(State* s) {
-    auto watch = [this, s](StateAction* const* from, std::size_t count) {
-        for (FsmObserver* o : runtime_.actionObservers()) o->actionsUpdated(*this, *s, {from, count});
-    };
     const StateMachine* was = runtime_.enterActing(this);
     ++hookDepth_;
     interrupted_ = false;
@@ -573,7 +576,7 @@ void StateMachine::passWatched(State* s) {
     }
     // The calls are told after the run: a change of state waits for the pass, so the list still
     // holds them (a machine restarted into another state by one of its own actions is not told).
-    if (n > 0 && (active_ == s || !active_)) watch(items, std::min(i + 1, n));
+    if (n > 0 && (active_ == s || !active_)) tellUpdated(*s, items, std::min(i + 1, n));
     passRest<P>(s, i, was, true);
 }
 
@@ -585,8 +588,7 @@ void StateMachine::passRest(State* s, std::size_t i, const StateMachine* was, bo
         for (++i; i < list.size(); ++i) {
             StateAction* a = list[i];
             if (a->finished_) continue;
-            if (watched)
-                for (FsmObserver* o : runtime_.actionObservers()) o->actionsUpdated(*this, *s, {&list.data()[i], 1});
+            if (watched) tellUpdated(*s, &list.data()[i], 1);
             callHook<P>(a);
             if (pendingTarget_ || active_ != s) break;
         }

@@ -237,6 +237,8 @@ private:
     void noteFinished(const StateAction& a);  // to the observers of action hooks
     // To the observers: `event` arrived, leading to `target` (or nothing; `pending`: a change was held).
     [[gnu::noinline]] void tellReceived(const FsmEvent& event, const State* target, bool pending) const;
+    // To the observers of action hooks: `count` actions from `from` of `s` got this phase's hook.
+    void tellUpdated(const State& s, StateAction* const* from, std::size_t count) const;
     // One pass of phase P over the stay's list: runPhase as most frames run it, passWatched when
     // observers get the action hooks, passRest after an interruption (from action `i` on).
     template <Phase P>
@@ -263,6 +265,8 @@ private:
     bool hasDelayed() const { return delayed_ && !delayed_->empty(); }
     State* targetFor(const FsmEvent* e) const;
     [[gnu::noinline]] void bindContext(StateAction& a);
+    // Marks `a` entered into the active state (enterState, switchQuietly), before its enter hook.
+    void markEntered(StateAction& a);
     // The definition being built (made when first needed); throws once it is shared.
     MachineDefinition& building(std::string_view what);
     // Building: `action` joins the end of `state`'s positions.
